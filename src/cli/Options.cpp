@@ -1,0 +1,164 @@
+#include "cli/Options.h"
+
+#include <charconv>
+#include <functional>
+
+namespace cli {
+namespace {
+
+template <typename T>
+bool ParseNumber(const std::string& s, T& out) {
+  if (s.empty()) return false;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc{} && r.ptr == s.data() + s.size();
+}
+
+}  // namespace
+
+std::optional<vga::TimeOfDay> ParseTime(const std::string& text) {
+  // HH:MM:SS.hh, each field two digits.
+  if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') return std::nullopt;
+  int v[4];
+  for (int i = 0; i < 4; ++i)
+    if (!ParseNumber(text.substr(3 * i, 2), v[i])) return std::nullopt;
+  if (v[0] > 23 || v[1] > 59 || v[2] > 59 || v[3] > 99) return std::nullopt;
+  vga::TimeOfDay t;
+  t.Hour = static_cast<uint8_t>(v[0]);
+  t.Minute = static_cast<uint8_t>(v[1]);
+  t.Second = static_cast<uint8_t>(v[2]);
+  t.Hundredths = static_cast<uint8_t>(v[3]);
+  return t;
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  using Setter = std::function<bool(const std::string&)>;
+  struct Valued {
+    const char* Name;
+    Setter Set;
+    const char* Expect;
+  };
+  const Valued valued[] = {
+      {"--render", [&](const std::string& v) { o.Render = v; return !v.empty(); }, "a catalogue name"},
+      {"--frame", [&](const std::string& v) {
+         uint64_t n = 0;
+         if (!ParseNumber(v, n) || n < 1) return false;
+         o.Frame = n;
+         return true;
+       }, "a frame number of 1 or more"},
+      {"--raw", [&](const std::string& v) { o.Raw = v; return !v.empty(); }, "a file name"},
+      {"--png", [&](const std::string& v) { o.Png = v; return !v.empty(); }, "a file name"},
+      {"--repeat", [&](const std::string& v) { return ParseNumber(v, o.Repeat) && o.Repeat >= 1; },
+       "a run count of 1 or more"},
+      {"--time", [&](const std::string& v) {
+         const auto t = ParseTime(v);
+         if (t) o.Time = *t;
+         return t.has_value();
+       }, "a time of day as HH:MM:SS.hh"},
+      {"--run", [&](const std::string& v) { o.Run = v; return !v.empty(); }, "a catalogue name"},
+      {"--keys", [&](const std::string& v) { o.Keys = v; return true; }, "a key script"},
+      {"--screen", [&](const std::string& v) { o.Screen = v; return !v.empty(); }, "a file name"},
+      {"--fps", [&](const std::string& v) { return ParseNumber(v, o.Fps) && o.Fps >= 0 && o.Fps <= 1000; },
+       "a frame rate from 0 to 1000"},
+      {"--scale", [&](const std::string& v) { return ParseNumber(v, o.Scale) && o.Scale >= 1 && o.Scale <= 16; },
+       "a scale from 1 to 16"},
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::optional<std::string> inlineValue;
+    if (arg.rfind("--", 0) == 0) {
+      const auto eq = arg.find('=');
+      if (eq != std::string::npos) {
+        inlineValue = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+      }
+    }
+    bool done = false;
+    for (const Valued& v : valued) {
+      if (arg != v.Name) continue;
+      std::string value;
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        error = arg + " needs " + v.Expect;
+        return std::nullopt;
+      }
+      if (!v.Set(value)) {
+        error = arg + " needs " + v.Expect + ", not '" + value + "'";
+        return std::nullopt;
+      }
+      done = true;
+    }
+    if (done) continue;
+    if (inlineValue) {
+      error = "option " + arg + " takes no value";
+      return std::nullopt;
+    }
+    if (arg == "--help" || arg == "-h") o.Help = true;
+    else if (arg == "--version" || arg == "-V") o.Version = true;
+    else if (arg == "--list") o.List = true;
+    else if (arg == "--window") o.Host = HostChoice::Window;
+    else if (arg == "--terminal") o.Host = HostChoice::Terminal;
+    else if (arg == "--headless") o.Host = HostChoice::Headless;
+    else if (arg == "--integer-scale") o.IntegerScale = true;
+    else {
+      error = "unknown option '" + arg + "'";
+      return std::nullopt;
+    }
+  }
+  if (o.Render && !o.Frame) {
+    error = "--render needs --frame N";
+    return std::nullopt;
+  }
+  if (!o.Render && (o.Frame || o.Raw || o.Png || o.Repeat != 1)) {
+    error = "--frame, --raw, --png and --repeat go with --render NAME";
+    return std::nullopt;
+  }
+  if ((o.Keys || o.Screen) && o.Host != HostChoice::Headless) {
+    error = "--keys and --screen go with --headless";
+    return std::nullopt;
+  }
+  if (o.Screen && !o.Keys) {
+    error = "--screen needs --keys";
+    return std::nullopt;
+  }
+  return o;
+}
+
+std::string UsageText() {
+  return "Usage: vzt [OPTION]...\n"
+         "A catalogue of classic real-time VGA effects: watch them run, read and save\n"
+         "their sources.  With no option, the catalogue opens in a window when a display\n"
+         "is available, else in the terminal.\n"
+         "\n"
+         "Hosts:\n"
+         "      --window            run in a window (SDL2)\n"
+         "      --terminal          run in the terminal\n"
+         "      --headless          run with no screen (with --keys)\n"
+         "      --run NAME          run one catalogue entry and exit when it ends\n"
+         "      --fps N             frames per second of a running effect (default 70;\n"
+         "                          0 runs as fast as possible)\n"
+         "      --scale N           start the window at N times 640x480\n"
+         "      --integer-scale     scale the window's picture by whole multiples only\n"
+         "\n"
+         "Scripted and headless runs:\n"
+         "      --keys \"KEYS\"       type KEYS (space-separated key names) into the catalogue\n"
+         "      --screen FILE       when the keys are used up, write the text screen to FILE\n"
+         "      --list              list the catalogue: group, file name, description\n"
+         "      --render NAME       run NAME headless and take one frame of it:\n"
+         "      --frame N             the frame that ends at the N-th KeyPressed call\n"
+         "      --raw FILE            write display memory (64,000 bytes) and the DAC (768)\n"
+         "      --png FILE            write the frame as a 320x200 PNG\n"
+         "      --repeat K            run NAME K times, take the frame of the last run\n"
+         "      --time HH:MM:SS.hh    the time of day that Randomize reads\n"
+         "\n"
+         "  -h, --help              show this help and exit\n"
+         "  -V, --version           show the version and exit\n"
+         "\n"
+         "Exit status: 0 when all went well, 2 for bad command-line input, a run-time\n"
+         "error's number when the program stops with one.\n";
+}
+
+}  // namespace cli

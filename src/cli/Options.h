@@ -1,0 +1,44 @@
+// The command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vga/Host.h"
+
+namespace cli {
+
+enum class HostChoice { Auto, Window, Terminal, Headless };
+
+struct Options {
+  bool Help = false;
+  bool Version = false;
+  bool List = false;
+  HostChoice Host = HostChoice::Auto;
+
+  std::optional<std::string> Render;  // --render NAME
+  std::optional<uint64_t> Frame;      // --frame N
+  std::optional<std::string> Raw;     // --raw FILE
+  std::optional<std::string> Png;     // --png FILE
+  int Repeat = 1;                     // --repeat K
+  vga::TimeOfDay Time;                // --time HH:MM:SS.hh
+
+  std::optional<std::string> Run;     // --run NAME
+  std::optional<std::string> Keys;    // --keys "KEYS"
+  std::optional<std::string> Screen;  // --screen FILE
+
+  int Fps = 70;                       // --fps N (0: unpaced)
+  int Scale = 0;                      // --scale N (0: largest that fits)
+  bool IntegerScale = false;          // --integer-scale
+};
+
+// Parses argv; on bad input returns nothing and sets error.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+// Parses HH:MM:SS.hh.
+std::optional<vga::TimeOfDay> ParseTime(const std::string& text);
+
+std::string UsageText();
+
+}  // namespace cli

@@ -1,0 +1,74 @@
+#include "host/Headless.h"
+
+#include "vga/Adapter.h"
+#include "vga/Cp866.h"
+#include "vga/Keyboard.h"
+#include "vga/Keys.h"
+
+namespace host {
+
+void HeadlessHost::SetScript(std::vector<ScriptItem> items) {
+  script_.assign(items.begin(), items.end());
+  scripted_ = true;
+  done_ = false;
+}
+
+bool HeadlessHost::Feed() {
+  if (script_.empty()) return false;
+  const ScriptItem item = script_.front();
+  script_.pop_front();
+  if (item.IsClick) {
+    vga::PushMouse({item.X, item.Y, 1});
+    vga::PushMouse({item.X, item.Y, 0});
+  } else {
+    vga::PushKey(item.Key);
+  }
+  return true;
+}
+
+void HeadlessHost::ScriptDone() {
+  if (done_) return;
+  done_ = true;
+  if (OnScriptDone) OnScriptDone();
+  vga::RequestQuit();
+}
+
+void HeadlessHost::FrameEnd() {
+  ++frames_;
+  if (OnFrame) OnFrame(frames_);
+  // A scripted run ends each effect at its first frame with the next key
+  // (clicks mean nothing to an effect); past the script's end, with Esc.
+  if (scripted_ && vga::KeysWaiting() == 0) {
+    while (!script_.empty() && script_.front().IsClick) script_.pop_front();
+    if (!Feed()) vga::PushKey(vga::kbEsc);
+  }
+}
+
+void HeadlessHost::WaitInput(int) {
+  if (!scripted_ || !Feed()) ScriptDone();
+}
+
+vga::TimeOfDay HeadlessHost::Now() {
+  uint64_t hundredths = (((start_.Hour * 60ull + start_.Minute) * 60 + start_.Second) * 100) +
+                        start_.Hundredths + clock_ / 10;
+  hundredths %= 24ull * 60 * 60 * 100;
+  vga::TimeOfDay t;
+  t.Hundredths = static_cast<uint8_t>(hundredths % 100);
+  t.Second = static_cast<uint8_t>(hundredths / 100 % 60);
+  t.Minute = static_cast<uint8_t>(hundredths / 6000 % 60);
+  t.Hour = static_cast<uint8_t>(hundredths / 360000);
+  return t;
+}
+
+std::string TextScreenUtf8() {
+  std::string out;
+  const vga::TextCell* cells = vga::TextScreen();
+  for (int y = 0; y < vga::TextRows; ++y) {
+    for (int x = 0; x < vga::TextCols; ++x)
+      vga::AppendUtf8(out, vga::Cp866GlyphToUnicode(cells[y * vga::TextCols + x].Char));
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace host

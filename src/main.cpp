@@ -1,0 +1,113 @@
+// vzt: the command line, the choice of host, and the wiring of the program.
+#include <cstdio>
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Program.h"
+#include "cli/Options.h"
+#include "cli/Output.h"
+#include "cli/Render.h"
+#include "host/Headless.h"
+#include "host/KeyScript.h"
+#include "shell/EffectCatalog.h"
+#include "vga/Cp866.h"
+#include "vga/Runtime.h"
+
+namespace {
+
+constexpr int BadInput = 2;
+
+int Fail(const std::string& message) {
+  std::cerr << "vzt: " << message << "\n";
+  return BadInput;
+}
+
+std::string KnownNames() {
+  std::string list;
+  for (const std::string& n : cli::CatalogNames()) list += (list.empty() ? "" : ", ") + n;
+  return list;
+}
+
+int ListCatalog() {
+  program::StartUnits();
+  const tv::TCollection& catalog = *shell::EffectCatalog();
+  for (int i = 0; i < catalog.Count(); ++i) {
+    const auto& e = *static_cast<const shell::TEffectItem*>(catalog.At(i));
+    std::cout << e.Group << '\t' << vga::Cp866ToUtf8(e.FileName) << '\t'
+              << vga::Cp866ToUtf8(e.Description) << '\n';
+  }
+  return 0;
+}
+
+int Render(const cli::Options& o) {
+  cli::RenderRequest request;
+  request.Name = *o.Render;
+  request.Frame = *o.Frame;
+  request.Repeat = o.Repeat;
+  request.Time = o.Time;
+  const auto frame = cli::RenderFrame(request);
+  if (!frame) return Fail("no catalogue entry named '" + *o.Render + "' (known: " + KnownNames() + ")");
+  std::string error;
+  if (o.Raw && !cli::WriteFileAtomically(*o.Raw, cli::RawBytes(*frame), error)) return Fail(error);
+  if (o.Png && !cli::WriteFileAtomically(*o.Png, cli::PngBytes(*frame), error)) return Fail(error);
+  return 0;
+}
+
+int RunScripted(const cli::Options& o) {
+  std::string error;
+  const auto script = host::ParseKeyScript(o.Keys.value_or(""), error);
+  if (!script) return Fail(error);
+  program::StartUnits();
+  host::HeadlessHost headless;
+  headless.SetScript(*script);
+  bool screenFailed = false;
+  if (o.Screen) {
+    headless.OnScriptDone = [&] {
+      std::string why;
+      if (!cli::WriteFileAtomically(*o.Screen, host::TextScreenUtf8(), why)) {
+        std::cerr << "vzt: " << why << "\n";
+        screenFailed = true;
+      }
+    };
+  }
+  const vga::ScopedHost scope(&headless);
+  const int code = program::RunCatalog();
+  return screenFailed ? BadInput : code;
+}
+
+int Main(const std::vector<std::string>& args) {
+  std::string error;
+  const auto options = cli::ParseOptions(args, error);
+  if (!options) return Fail(error + "\nTry 'vzt --help' for more information.");
+  const cli::Options& o = *options;
+  if (o.Help) {
+    std::cout << cli::UsageText();
+    return 0;
+  }
+  if (o.Version) {
+    std::cout << "vzt " << VZT_VERSION << "\n";
+    return 0;
+  }
+  if (o.List) return ListCatalog();
+  if (o.Render) return Render(o);
+  if (o.Host == cli::HostChoice::Headless) return RunScripted(o);
+  return Fail("no display and no terminal to run in: use --headless --keys, --render or --list");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    return Main(args);
+  } catch (const vga::RunTimeError& e) {
+    std::fflush(stdout);
+    std::cerr << e.what() << "\n";
+    return e.Code();
+  } catch (const std::bad_alloc&) {
+    std::cerr << "Runtime error " << vga::HeapOverflow << "\n";
+    return vga::HeapOverflow;
+  }
+}

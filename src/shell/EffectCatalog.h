@@ -1,0 +1,42 @@
+// The effect catalogue: one TEffectItem per runnable entry, in registration
+// order, and the five group captions.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "tv/Objects.h"
+
+namespace shell {
+
+using EffectProc = void (*)();
+
+class TEffectItem : public tv::TObject {
+ public:
+  TEffectItem(std::string_view aFileName, EffectProc aProc, int16_t aGroup,
+              std::string_view aDescription);
+
+  tv::TString<12> FileName;
+  EffectProc Proc;
+  int16_t Group;
+  tv::TString<80> Description;
+};
+
+// The global catalogue (nullptr before the registry's start-up step).
+tv::TCollection* EffectCatalog();
+// The registry's start-up step: a new, empty catalogue (limit 1, delta 1).
+void UnitEffectCatalog();
+// Disposes the catalogue (at program end and between fresh runs in tests).
+void DoneEffectCatalog();
+
+// A new collection of copies of the entries of one group, in catalogue order.
+tv::TCollection* EffectsOfGroup(int16_t group);
+void RunEffectAt(int index, const tv::TCollection& list);
+std::string_view FileNameOf(int index, const tv::TCollection& list);
+std::string_view DescriptionOf(int index, const tv::TCollection& list);
+
+// Captions of groups 1..5 (index 0 unused), CP866.
+std::string_view GroupName(int group);
+constexpr int GroupCount = 5;
+
+}  // namespace shell

@@ -1,0 +1,83 @@
+#include "vga/Keyboard.h"
+
+#include <deque>
+
+#include "vga/Host.h"
+
+namespace vga {
+namespace {
+
+struct KeyboardState {
+  std::deque<uint16_t> Keys;
+  std::deque<MouseState> MouseEvents;
+  MouseState LastMouse;
+  bool ScanPending = false;
+  uint8_t PendingScan = 0;
+  bool Quit = false;
+};
+
+KeyboardState& State() {
+  static KeyboardState state;
+  return state;
+}
+
+}  // namespace
+
+void PushKey(uint16_t biosCode) { State().Keys.push_back(biosCode); }
+void PushMouse(const MouseState& m) { State().MouseEvents.push_back(m); }
+void RequestQuit() { State().Quit = true; }
+bool QuitRequested() { return State().Quit; }
+int KeysWaiting() { return static_cast<int>(State().Keys.size()); }
+const MouseState& Mouse() { return State().LastMouse; }
+
+bool KeyPressed() {
+  CurrentHost().FrameEnd();
+  const KeyboardState& s = State();
+  return s.ScanPending || !s.Keys.empty() || s.Quit;
+}
+
+uint8_t ReadKey() {
+  KeyboardState& s = State();
+  if (s.ScanPending) {
+    s.ScanPending = false;
+    return s.PendingScan;
+  }
+  while (s.Keys.empty()) {
+    if (s.Quit) return 27;  // the program is closing: the effect gets Esc and ends
+    CurrentHost().WaitInput(-1);
+  }
+  const uint16_t key = s.Keys.front();
+  s.Keys.pop_front();
+  const uint8_t ch = key & 0xFF;
+  if (ch == 0) {
+    s.ScanPending = true;
+    s.PendingScan = key >> 8;
+  }
+  return ch;
+}
+
+bool PollKey(uint16_t& biosCode) {
+  KeyboardState& s = State();
+  if (s.Keys.empty()) return false;
+  biosCode = s.Keys.front();
+  s.Keys.pop_front();
+  return true;
+}
+
+bool PollMouse(MouseState& m) {
+  KeyboardState& s = State();
+  if (s.MouseEvents.empty()) return false;
+  m = s.MouseEvents.front();
+  s.MouseEvents.pop_front();
+  s.LastMouse = m;
+  return true;
+}
+
+void WaitForInput(int timeoutMs) {
+  const KeyboardState& s = State();
+  if (s.Keys.empty() && s.MouseEvents.empty() && !s.Quit) CurrentHost().WaitInput(timeoutMs);
+}
+
+void ResetKeyboard() { State() = KeyboardState{}; }
+
+}  // namespace vga

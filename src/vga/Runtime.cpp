@@ -1,0 +1,115 @@
+#include "vga/Runtime.h"
+
+#include <cfenv>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "vga/Timer.h"
+
+namespace vga {
+namespace {
+
+struct Block {
+  std::unique_ptr<uint8_t[]> Data;
+  uint32_t Size;
+  uint64_t Serial;
+};
+
+struct HeapState {
+  std::vector<Block> Blocks;  // in allocation order
+  std::size_t Used = 0;
+  std::size_t Limit = DefaultHeapLimit;
+  uint64_t NextSerial = 1;
+};
+
+HeapState& Heap() {
+  static HeapState heap;
+  return heap;
+}
+
+uint32_t Seed = 0;
+
+}  // namespace
+
+uint32_t& RandSeed() { return Seed; }
+
+uint16_t Random(uint16_t n) {
+  Seed = Seed * 134775813u + 1u;
+  return static_cast<uint16_t>((static_cast<uint64_t>(Seed) * n) >> 32);
+}
+
+void Randomize() {
+  const TimeOfDay t = GetTime();
+  const uint32_t cx = static_cast<uint32_t>(t.Hour) << 8 | t.Minute;
+  const uint32_t dx = static_cast<uint32_t>(t.Second) << 8 | t.Hundredths;
+  Seed = dx << 16 | cx;
+}
+
+int32_t Round(long double x) {
+  // nearbyint rounds in the current mode, which the program never changes
+  // from round-to-nearest-even.
+  const long double r = std::nearbyintl(x);
+  if (!(r >= -2147483648.0L && r <= 2147483647.0L)) RunError(FloatOverflow);
+  return static_cast<int32_t>(r);
+}
+
+int32_t Trunc(long double x) {
+  const long double r = std::truncl(x);
+  if (!(r >= -2147483648.0L && r <= 2147483647.0L)) RunError(FloatOverflow);
+  return static_cast<int32_t>(r);
+}
+
+RunTimeError::RunTimeError(int code)
+    : std::runtime_error("Runtime error " + std::to_string(code)), code_(code) {}
+
+void RunError(int code) { throw RunTimeError(code); }
+
+void* GetMemSpan(uint32_t size, uint32_t capacity) {
+  HeapState& h = Heap();
+  if (h.Used > h.Limit || size > h.Limit - h.Used) RunError(HeapOverflow);
+  if (capacity < size) capacity = size;
+  Block b{std::make_unique<uint8_t[]>(capacity == 0 ? 1 : capacity), size, h.NextSerial++};
+  void* p = b.Data.get();
+  h.Blocks.push_back(std::move(b));
+  h.Used += size;
+  return p;
+}
+
+void* GetMem(uint32_t size) { return GetMemSpan(size, size); }
+
+void FreeMem(void* p, uint32_t size) {
+  HeapState& h = Heap();
+  for (auto it = h.Blocks.begin(); it != h.Blocks.end(); ++it) {
+    if (it->Data.get() == p) {
+      if (it->Size != size) RunError(InvalidPointer);
+      h.Used -= it->Size;
+      h.Blocks.erase(it);
+      return;
+    }
+  }
+  RunError(InvalidPointer);
+}
+
+HeapMark Mark() { return HeapMark{Heap().NextSerial}; }
+
+void Release(HeapMark mark) {
+  HeapState& h = Heap();
+  std::erase_if(h.Blocks, [&](const Block& b) {
+    if (b.Serial < mark.Serial) return false;
+    h.Used -= b.Size;
+    return true;
+  });
+}
+
+std::size_t HeapUsed() { return Heap().Used; }
+std::size_t HeapBlocks() { return Heap().Blocks.size(); }
+std::size_t HeapLimit() { return Heap().Limit; }
+void SetHeapLimit(std::size_t bytes) { Heap().Limit = bytes; }
+
+void ResetRuntime() {
+  Heap() = HeapState{};
+  Seed = 0;
+}
+
+}  // namespace vga
