@@ -1,0 +1,27 @@
+// Frames of catalogue entries, rendered exactly as `vzt --render` does, and a
+// hash of their raw bytes (display memory, then the DAC).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cli/Output.h"
+#include "cli/Render.h"
+
+namespace testing_fx {
+
+// FNV-1a, 64 bits, over the 64,768 raw bytes of a frame.
+inline uint64_t HashFrame(const cli::Frame& f) {
+  const std::string raw = cli::RawBytes(f);
+  uint64_t h = 14695981039346656037ull;
+  for (const char c : raw) {
+    h ^= static_cast<uint8_t>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// Renders NAME's frame N (of run K) in a fresh program.
+cli::Frame RenderOrDie(const std::string& name, uint64_t frame, int repeat = 1);
+
+}  // namespace testing_fx

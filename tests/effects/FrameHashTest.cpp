@@ -1,0 +1,91 @@
+// Pins a hash of chosen frames of every effect, so that an optimisation
+// cannot silently change a picture.  Every pinned frame was looked at as a
+// PNG (`vzt --render NAME --frame N --png F.png`) before its hash went in.
+//
+// A frame is rendered in a child process: a fresh program, with module state
+// as at program start, exactly as the command line renders it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "effects/FrameHash.h"
+
+namespace testing_fx {
+
+cli::Frame RenderOrDie(const std::string& name, uint64_t frame, int repeat) {
+  cli::RenderRequest request;
+  request.Name = name;
+  request.Frame = frame;
+  request.Repeat = repeat;
+  const auto f = cli::RenderFrame(request);
+  if (!f) {
+    ADD_FAILURE() << "no catalogue entry " << name;
+    return {};
+  }
+  return *f;
+}
+
+namespace {
+
+struct PinnedFrame {
+  const char* Name;
+  uint64_t Frame;
+  int Repeat;
+  uint64_t Hash;
+};
+
+// One row per pinned frame: entry, frame number, runs, hash.
+constexpr PinnedFrame Pinned[] = {
+#include "effects/FrameHashes.inc"
+};
+
+// Renders in a forked child so that every row starts from a fresh program.
+uint64_t HashInChild(const PinnedFrame& row) {
+  int fds[2];
+  if (pipe(fds) != 0) return 0;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const uint64_t h = HashFrame(RenderOrDie(row.Name, row.Frame, row.Repeat));
+    const ssize_t n = write(fds[1], &h, sizeof h);
+    _exit(n == sizeof h ? 0 : 1);
+  }
+  close(fds[1]);
+  uint64_t h = 0;
+  const ssize_t n = read(fds[0], &h, sizeof h);
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == sizeof h)
+      << row.Name << " frame " << row.Frame << " did not render";
+  return h;
+}
+
+void PrintTo(const PinnedFrame& row, std::ostream* os) {
+  *os << row.Name << " frame " << row.Frame << " run " << row.Repeat;
+}
+
+class FrameHash : public ::testing::TestWithParam<PinnedFrame> {};
+
+TEST_P(FrameHash, IsPinned) {
+  const PinnedFrame& row = GetParam();
+  char expected[32];
+  char actual[32];
+  const uint64_t h = HashInChild(row);
+  std::snprintf(expected, sizeof expected, "0x%016llx", static_cast<unsigned long long>(row.Hash));
+  std::snprintf(actual, sizeof actual, "0x%016llx", static_cast<unsigned long long>(h));
+  EXPECT_STREQ(actual, expected) << row.Name << " frame " << row.Frame << " run " << row.Repeat;
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, FrameHash, ::testing::ValuesIn(Pinned),
+                         [](const ::testing::TestParamInfo<PinnedFrame>& info) {
+                           return std::string(info.param.Name) + "_frame" +
+                                  std::to_string(info.param.Frame) + "_run" +
+                                  std::to_string(info.param.Repeat);
+                         });
+
+}  // namespace
+}  // namespace testing_fx
