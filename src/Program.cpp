@@ -9,6 +9,11 @@
 // The modules, in the order they register (the catalogue's table order).
 // Each one's start-up step calls RegisterEffect once.
 void UnitDEMOVGA();
+void UnitFIRE();
+void UnitSINPLAS1();
+void UnitTORE();
+void UnitPLASINTR();
+void UnitXCIR();
 
 namespace program {
 
@@ -19,6 +24,11 @@ void StartUnits() {
   vga::ResetKeyboard();
 
   UnitDEMOVGA();
+  UnitFIRE();
+  UnitSINPLAS1();
+  UnitTORE();
+  UnitPLASINTR();
+  UnitXCIR();
 }
 
 int RunCatalog() {

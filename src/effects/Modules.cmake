@@ -2,5 +2,10 @@
 # The program's main unit starts the same modules in the same order, and the
 # archive packer packs their sources under their catalogue file names.
 set(VZT_EFFECT_MODULES
+  effects/basic/FIRE
+  effects/sinus/SINPLAS1
+  effects/3d/TORE
+  effects/combined/PLASINTR
+  effects/tables/XCIR
 )
 set(VZT_ARCHIVE_MODULES vga/DEMOVGA ${VZT_EFFECT_MODULES})

@@ -14,6 +14,7 @@ struct KeyboardState {
   bool ScanPending = false;
   uint8_t PendingScan = 0;
   bool Quit = false;
+  bool PointerShown = false;
 };
 
 KeyboardState& State() {
@@ -27,6 +28,8 @@ void PushKey(uint16_t biosCode) { State().Keys.push_back(biosCode); }
 void PushMouse(const MouseState& m) { State().MouseEvents.push_back(m); }
 void RequestQuit() { State().Quit = true; }
 bool QuitRequested() { return State().Quit; }
+void ShowMousePointer(bool shown) { State().PointerShown = shown; }
+bool MousePointerShown() { return State().PointerShown; }
 int KeysWaiting() { return static_cast<int>(State().Keys.size()); }
 const MouseState& Mouse() { return State().LastMouse; }
 

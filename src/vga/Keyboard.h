@@ -33,6 +33,10 @@ bool PollKey(uint16_t& biosCode);
 bool PollMouse(MouseState& m);
 const MouseState& Mouse();  // the last position and buttons delivered
 bool QuitRequested();
+// The mouse driver's pointer (functions 1 and 2): shown, the host draws it as
+// an inverted cell at Mouse()'s position.
+void ShowMousePointer(bool shown);
+bool MousePointerShown();
 // Blocks (through the host) until a keystroke or mouse event waits or a quit
 // is requested; timeoutMs < 0 waits without limit.
 void WaitForInput(int timeoutMs = -1);

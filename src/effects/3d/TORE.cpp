@@ -1,0 +1,4 @@
+// Placeholder while the module is written: registers nothing yet.
+#include "vga/DEMOVGA.h"
+
+void UnitTORE() {}
