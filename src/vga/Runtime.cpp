@@ -1,6 +1,5 @@
 #include "vga/Runtime.h"
 
-#include <cfenv>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -44,20 +43,6 @@ void Randomize() {
   const uint32_t cx = static_cast<uint32_t>(t.Hour) << 8 | t.Minute;
   const uint32_t dx = static_cast<uint32_t>(t.Second) << 8 | t.Hundredths;
   Seed = dx << 16 | cx;
-}
-
-int32_t Round(long double x) {
-  // nearbyint rounds in the current mode, which the program never changes
-  // from round-to-nearest-even.
-  const long double r = std::nearbyintl(x);
-  if (!(r >= -2147483648.0L && r <= 2147483647.0L)) RunError(FloatOverflow);
-  return static_cast<int32_t>(r);
-}
-
-int32_t Trunc(long double x) {
-  const long double r = std::truncl(x);
-  if (!(r >= -2147483648.0L && r <= 2147483647.0L)) RunError(FloatOverflow);
-  return static_cast<int32_t>(r);
 }
 
 RunTimeError::RunTimeError(int code)

@@ -2,6 +2,7 @@
 // generator, rounding, run-time errors and the heap with its mark.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -15,12 +16,6 @@ uint32_t& RandSeed();
 uint16_t Random(uint16_t n);
 // RandSeed from the time of day: DX * 65536 + CX of DOS service 2Ch.
 void Randomize();
-
-// --- Rounding (extended precision in, 32-bit integer out).
-// To the nearest integer, halves to the even neighbour.
-int32_t Round(long double x);
-// Toward zero.
-int32_t Trunc(long double x);
 
 // --- Run-time errors.  They unwind to the program's top level, which puts the
 // screen back, writes "Runtime error N" and ends with exit code N.
@@ -37,6 +32,22 @@ class RunTimeError : public std::runtime_error {
 constexpr int HeapOverflow = 203;
 constexpr int InvalidPointer = 204;
 constexpr int FloatOverflow = 205;
+
+// --- Rounding (extended precision in, 32-bit integer out; a result outside
+// 32 bits is error 205).
+// To the nearest integer, halves to the even neighbour.  rint rounds in the
+// current mode, which the program never changes from round-to-nearest-even.
+inline int32_t Round(long double x) {
+  const long double r = std::rintl(x);
+  if (!(r >= -2147483648.0L && r <= 2147483647.0L)) RunError(FloatOverflow);
+  return static_cast<int32_t>(r);
+}
+// Toward zero.
+inline int32_t Trunc(long double x) {
+  const long double r = std::truncl(x);
+  if (!(r >= -2147483648.0L && r <= 2147483647.0L)) RunError(FloatOverflow);
+  return static_cast<int32_t>(r);
+}
 
 // --- The heap.
 //

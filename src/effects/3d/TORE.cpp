@@ -1,4 +1,103 @@
-// Placeholder while the module is written: registers nothing yet.
+// TORE: basic 3D graphics, a simple rotating torus.
+//
+// A flat-shaded torus of 144 quadrilaterals tumbles about three axes.  Each
+// face's colour grows with its area on the screen, so faces that turn toward
+// the viewer light up and faces seen at a slant go dark.  The screen is never
+// cleared: a four-neighbour blur after every frame leaves a fading smear of
+// the torus's earlier positions.
+#include <cstring>
+
+#include "effects/3d/Pipeline.h"
 #include "vga/DEMOVGA.h"
 
-void UnitTORE() {}
+namespace {
+
+using namespace fx3d;
+
+TPoint3* Verts = nullptr;
+TPoint3* RotVerts = nullptr;
+TFace4* Faces = nullptr;
+uint8_t FaceColour = 0;
+uint16_t AngleX = 0;
+uint16_t AngleY = 0;
+uint16_t AngleZ = 0;
+
+void FlatSpan(int16_t X1, int16_t X2, int16_t Y) {
+  const int16_t Left = X1 < X2 ? X1 : X2;
+  const int Count = X1 < X2 ? X2 - X1 + 1 : X1 - X2 + 1;
+  const uint16_t Off = static_cast<uint16_t>(320 * Y + Left);
+  if (Off + Count <= 65536) {
+    std::memset(Virt + Off, FaceColour, Count);
+  } else {  // a run off the segment's end goes on at its start
+    for (int k = 0; k < Count; ++k) Virt[static_cast<uint16_t>(Off + k)] = FaceColour;
+  }
+}
+
+// In place and linear: the left and upper neighbours are already this pass's
+// values, which is what drags the smear right and down; a row's first pixel
+// takes the previous row's last as its left neighbour.  Only the left
+// neighbour chains one pixel to the next, so the other three of a row are
+// summed first and the chain runs on in a register.  The colours stay at or
+// below 60, so the byte sum of four never wraps here.
+void BlurVirtual() {
+  uint8_t Rest[320];
+  uint8_t Left = Virt[319];
+  for (int Row = 320; Row < 199 * 320; Row += 320) {
+    for (int x = 0; x < 320; ++x)
+      Rest[x] = static_cast<uint8_t>(Virt[Row + x + 1] + Virt[Row + x - 320] + Virt[Row + x + 320]);
+    for (int x = 0; x < 320; ++x) {
+      Left = static_cast<uint8_t>(static_cast<uint8_t>(Left + Rest[x]) >> 2);
+      Virt[Row + x] = Left;
+    }
+  }
+}
+
+void DrawFace(const TFace4& F) {
+  const int32_t S = FaceArea(F, RotVerts);
+  FaceColour = static_cast<uint8_t>(S / 13);  // truncated: 788, the largest, gives 60
+  if (S <= 0) return;
+  const TScreenVertex<0> A = Screen(RotVerts[F.A]);
+  const TScreenVertex<0> B = Screen(RotVerts[F.B]);
+  const TScreenVertex<0> C = Screen(RotVerts[F.C]);
+  const TScreenVertex<0> D = Screen(RotVerts[F.D]);
+  const auto Span = [](int16_t X1, int16_t X2, int16_t Y) { FlatSpan(X1, X2, Y); };
+  FillTriangle<0, TFlatRule::OneSpan>(A, B, C, Span);
+  FillTriangle<0, TFlatRule::OneSpan>(A, C, D, Span);
+}
+
+void RunTorus() {
+  InitVGA();
+  Verts = static_cast<TPoint3*>(GetMem(PointTableSize));
+  RotVerts = static_cast<TPoint3*>(GetMem(PointTableSize));
+  Faces = static_cast<TFace4*>(GetMem(FaceTableSize));
+  BuildTorus(Verts, Faces);
+  // Black to yellow.  Entry 64 is out of the DAC's 6-bit range and shows
+  // black, but no face is ever brighter than 60.
+  for (int i = 1; i <= 64; ++i) SetPal(i, i, i, 0);
+  AngleX = AngleY = AngleZ = 0;
+  ClearVirtual();
+  BlurVirtual();
+
+  do {
+    RotateAll(AngleX, AngleY, AngleZ, TorusCount, Verts, RotVerts);
+    StepAngle(AngleX, 6);
+    StepAngle(AngleY, 4);
+    StepAngle(AngleZ, 5);
+    SortFaces(Faces, TorusCount, RotVerts);
+    for (int k = 0; k < TorusCount; ++k) DrawFace(Faces[k]);
+    BlurVirtual();
+    Flip();
+  } while (!KeyPressed());
+
+  ReadKey();
+  FreeMem(Faces, FaceTableSize);
+  FreeMem(RotVerts, PointTableSize);
+  FreeMem(Verts, PointTableSize);
+  CloseVGA();
+}
+
+}  // namespace
+
+void UnitTORE() {
+  RegisterEffect("TORE", RunTorus, 3, "Базовая 3D графика. Простой вращающийся тор"_866);
+}

@@ -1,0 +1,100 @@
+// One frame of every catalogue entry on the headless host, unpaced, beside a
+// plain copy of one picture in the same run.
+//
+// An effect runs as it does for the user: its entry procedure, from set-up to
+// CloseVGA.  The host's frame-end callback marks the frame boundaries; after
+// a few warm-up frames each frame is one timed iteration, so set-up and
+// shut-down are never timed.  At the end a table gives each entry's frame
+// cost and its ratio to the copy.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Program.h"
+#include "cli/Render.h"
+#include "host/Headless.h"
+#include "shell/EffectCatalog.h"
+#include "vga/Keyboard.h"
+#include "vga/Keys.h"
+
+namespace {
+
+constexpr uint64_t WarmUpFrames = 3;
+const std::string CopyName = "memcpy 64000";
+
+void BM_Memcpy64000(benchmark::State& state) {
+  static std::array<uint8_t, 64000> From{};
+  static std::array<uint8_t, 64000> To{};
+  for (auto _ : state) {
+    std::memcpy(To.data(), From.data(), To.size());
+    benchmark::DoNotOptimize(To.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_EffectFrame(benchmark::State& state, int index) {
+  program::StartUnits();
+  host::HeadlessHost headless;
+  const vga::ScopedHost scope(&headless);
+  bool Stopped = false;
+  headless.OnFrame = [&](uint64_t n) {
+    if (n <= WarmUpFrames || Stopped) return;
+    // Each call ends the previous frame's iteration and starts the next.
+    if (!state.KeepRunning()) {
+      Stopped = true;
+      vga::PushKey(vga::kbSpace);
+    }
+  };
+  shell::RunEffectAt(index, *shell::EffectCatalog());
+}
+
+// Keeps each benchmark's time per iteration for the table at the end.
+class TTableReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> Nanoseconds;
+  std::vector<std::string> Order;
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
+      const std::string name = r.benchmark_name();
+      if (!Nanoseconds.count(name)) Order.push_back(name);
+      Nanoseconds[name] = r.GetAdjustedRealTime() *
+                          benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+                          benchmark::GetTimeUnitMultiplier(r.time_unit);
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::RegisterBenchmark(CopyName.c_str(), BM_Memcpy64000);
+  const std::vector<std::string> names = cli::CatalogNames();
+  for (int i = 0; i < static_cast<int>(names.size()); ++i)
+    benchmark::RegisterBenchmark(("frame " + names[i]).c_str(), BM_EffectFrame, i)
+        ->Unit(benchmark::kMicrosecond);
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TTableReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  if (!reporter.Nanoseconds.count(CopyName)) return 0;
+  const double copy = reporter.Nanoseconds[CopyName];
+  std::printf("\n%-20s %12s %10s\n", "entry", "frame (us)", "x memcpy");
+  std::printf("%-20s %12.2f %10.1f\n", CopyName.c_str(), copy / 1000, 1.0);
+  for (const std::string& name : reporter.Order) {
+    if (name == CopyName) continue;
+    const double ns = reporter.Nanoseconds[name];
+    std::printf("%-20s %12.2f %10.1f\n", name.c_str(), ns / 1000, ns / copy);
+  }
+  return 0;
+}

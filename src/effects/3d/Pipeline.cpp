@@ -1,0 +1,136 @@
+// The parts of the 3D pipeline that are not templates: mesh, normals,
+// rotation, depth sort and back-face test.  Reals are extended precision
+// throughout; a point becomes integers again only when it is stored.
+#include "effects/3d/Pipeline.h"
+
+#include <cmath>
+#include <utility>
+
+#include "vga/DEMOVGA.h"
+
+namespace fx3d {
+
+void BuildTorus(TPoint3* Verts, TFace4* Faces) {
+  // theta = i / (8 / pi) round the ring, phi = j / (4.5 / pi) round the tube.
+  constexpr long double RingStep = 8.0L / Pi;
+  constexpr long double TubeStep = 4.5L / Pi;
+  for (int i = 0; i < TorusRing; ++i) {
+    const long double Theta = i / RingStep;
+    const long double A = 65 * std::cos(Theta);
+    const long double B = 65 * std::sin(Theta);
+    for (int j = 0; j < TorusTube; ++j) {
+      const long double Phi = j / TubeStep;
+      TPoint3& V = Verts[TorusTube * i + j];
+      V.X = Round(A + std::cos(Phi) * std::cos(Theta) * 30);
+      V.Y = Round(B + std::cos(Phi) * std::sin(Theta) * 30);
+      V.Z = Round(std::sin(Phi) * 30);
+    }
+  }
+  for (int i = 0; i < TorusRing; ++i) {
+    for (int j = 0; j < TorusTube; ++j) {
+      const int a = TorusTube * i + j;
+      int b = a + 1;
+      int c = a + TorusTube + 1;
+      int d = a + TorusTube;
+      if (j == TorusTube - 1) {  // the tube closes
+        b = TorusTube * i;
+        c = TorusTube * (i + 1);
+      }
+      if (i == TorusRing - 1) {  // the ring closes
+        c -= TorusCount;
+        d -= TorusCount;
+      }
+      Faces[a] = {static_cast<uint16_t>(a), static_cast<uint16_t>(b), static_cast<uint16_t>(c),
+                  static_cast<uint16_t>(d)};
+    }
+  }
+}
+
+void MakeNormals(const TPoint3* Verts, const TFace4* Faces, TPoint3* FaceNormals,
+                 TPoint3* VertNormals) {
+  for (int k = 0; k < TorusCount; ++k) {
+    const TPoint3& A = Verts[Faces[k].A];
+    const TPoint3& B = Verts[Faces[k].B];
+    const TPoint3& C = Verts[Faces[k].C];
+    // Word arithmetic: differences and products keep their low 16 bits.
+    const auto Word = [](int32_t v) { return static_cast<int16_t>(v); };
+    const int16_t Dx1 = Word(B.X - A.X), Dy1 = Word(B.Y - A.Y), Dz1 = Word(B.Z - A.Z);
+    const int16_t Dx2 = Word(C.X - A.X), Dy2 = Word(C.Y - A.Y), Dz2 = Word(C.Z - A.Z);
+    FaceNormals[k].X = Word(Word(Dy1 * Dz2) - Word(Dz1 * Dy2));
+    FaceNormals[k].Y = Word(Word(Dz1 * Dx2) - Word(Dx1 * Dz2));
+    FaceNormals[k].Z = Word(Word(Dx1 * Dy2) - Word(Dy1 * Dx2));
+  }
+  for (int j = 0; j < TorusCount; ++j) {
+    int32_t Sx = 0, Sy = 0, Sz = 0;
+    for (int k = 0; k < TorusCount; ++k) {
+      const TFace4& F = Faces[k];
+      if (F.A == j || F.B == j || F.C == j || F.D == j) {
+        Sx += FaceNormals[k].X;
+        Sy += FaceNormals[k].Y;
+        Sz += FaceNormals[k].Z;
+      }
+    }
+    // Every vertex of the torus has four faces round it.
+    VertNormals[j] = {Sx / 4, Sy / 4, Sz / 4};
+  }
+}
+
+TRotation MakeRotation(uint16_t AngleX, uint16_t AngleY, uint16_t AngleZ) {
+  const long double Ax = AngleX * Pi / 180;
+  const long double Ay = AngleY * Pi / 180;
+  const long double Az = AngleZ * Pi / 180;
+  return {std::sin(Ax), std::cos(Ax), std::sin(Ay), std::cos(Ay), std::sin(Az), std::cos(Az)};
+}
+
+TRealPoint3 RotateReal(const TRotation& R, const TPoint3& P) {
+  const long double X = P.X, Y = P.Y, Z = P.Z;
+  const long double Y1 = Y * R.CosX - Z * R.SinX;
+  const long double Z1 = Y * R.SinX + Z * R.CosX;
+  const long double X2 = X * R.CosY + Z1 * R.SinY;
+  const long double Z2 = -X * R.SinY + Z1 * R.CosY;
+  const long double X3 = X2 * R.CosZ - Y1 * R.SinZ;
+  const long double Y3 = X2 * R.SinZ + Y1 * R.CosZ;
+  return {X3, Y3, Z2};
+}
+
+void RotatePoint(const TRotation& R, const TPoint3& Source, TPoint3& Dest) {
+  const TRealPoint3 P = RotateReal(R, Source);
+  Dest = {Round(P.X), Round(P.Y), Round(P.Z)};
+}
+
+void RotateAll(uint16_t AngleX, uint16_t AngleY, uint16_t AngleZ, int Count,
+               const TPoint3* Verts, TPoint3* RotVerts, const TPoint3* VertNormals,
+               TPoint3* RotNormals) {
+  const TRotation R = MakeRotation(AngleX, AngleY, AngleZ);
+  for (int k = 0; k < Count; ++k) RotatePoint(R, Verts[k], RotVerts[k]);
+  if (VertNormals != nullptr && RotNormals != nullptr)
+    for (int k = 0; k < Count; ++k) RotatePoint(R, VertNormals[k], RotNormals[k]);
+}
+
+void SortFaces(TFace4* Faces, int Count, const TPoint3* RotVerts) {
+  // The keys travel with their faces, so each is summed once per frame.
+  int16_t Keys[TorusCount];
+  for (int k = 0; k < Count; ++k) {
+    const TFace4& F = Faces[k];
+    Keys[k] = static_cast<int16_t>(RotVerts[F.A].Z + RotVerts[F.B].Z + RotVerts[F.C].Z);
+  }
+  for (int i = 0; i < Count; ++i) {
+    int Best = i;
+    for (int k = i + 1; k < Count; ++k)
+      if (Keys[k] < Keys[Best]) Best = k;
+    std::swap(Faces[i], Faces[Best]);
+    std::swap(Keys[i], Keys[Best]);
+  }
+}
+
+int32_t FaceArea(const TFace4& F, const TPoint3* RotVerts) {
+  const TPoint3& A = RotVerts[F.A];
+  const TPoint3& B = RotVerts[F.B];
+  const TPoint3& D = RotVerts[F.D];
+  // Doubleword arithmetic; the products of this mesh never come near its wrap.
+  const int64_t S = static_cast<int64_t>(D.X - A.X) * (B.Y - A.Y) -
+                    static_cast<int64_t>(B.X - A.X) * (D.Y - A.Y);
+  return static_cast<int32_t>(S);
+}
+
+}  // namespace fx3d

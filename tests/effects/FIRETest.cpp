@@ -1,0 +1,116 @@
+// The flame: its palette ramp, the spark rows, the burn rule between two
+// frames, and the rows that are never shown.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "effects/FrameHash.h"
+#include "vga/Adapter.h"
+#include "vga/Runtime.h"
+
+namespace {
+
+struct Rgb {
+  int R, G, B;
+};
+
+// Entries 1..99 as the 6-byte sums round them (51 has red 32, 81 green 45).
+constexpr uint8_t RampR[99] = {
+    0,  1,  1,  2,  3,  3,  4,  4,  5,  6,  6,  7,  8,  8,  9,  9,  10, 11, 11, 12,
+    13, 13, 14, 14, 15, 16, 16, 17, 18, 18, 19, 20, 20, 21, 21, 22, 23, 23, 24, 25,
+    25, 26, 26, 27, 28, 28, 29, 30, 30, 31, 32, 32, 33, 33, 34, 35, 35, 36, 37, 37,
+    38, 38, 39, 40, 40, 41, 42, 42, 43, 43, 44, 45, 45, 46, 47, 47, 48, 49, 49, 50,
+    50, 51, 52, 52, 53, 54, 54, 55, 55, 56, 57, 57, 58, 59, 59, 60, 60, 61, 62};
+constexpr uint8_t RampG[99] = {
+    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  1,  2,  3,  4,  5,  5,  6,  7,  8,
+    9,  10, 11, 12, 13, 14, 15, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 25, 26,
+    27, 28, 29, 30, 31, 32, 33, 34, 35, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45,
+    45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 56, 57, 58, 59, 60, 61, 62};
+constexpr uint8_t RampB[99] = {
+    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+    0,  2,  3,  4,  6,  8,  9,  10, 12, 14, 15, 16, 18, 20, 21, 22, 24, 26, 27, 28,
+    30, 32, 33, 34, 36, 38, 39, 40, 42, 44, 45, 46, 48, 50, 51, 52, 54, 56, 57};
+
+Rgb Entry(const vga::DacTable& dac, int i) { return {dac[3 * i], dac[3 * i + 1], dac[3 * i + 2]}; }
+
+TEST(Fire, PaletteIsTheRampThenPaleGrey) {
+  const cli::Frame f = testing_fx::RenderOrDie("FIRE", 1);
+  for (int i = 1; i <= 99; ++i) {
+    const Rgb c = Entry(f.Dac, i);
+    EXPECT_EQ(c.R, RampR[i - 1]) << "entry " << i;
+    EXPECT_EQ(c.G, RampG[i - 1]) << "entry " << i;
+    EXPECT_EQ(c.B, RampB[i - 1]) << "entry " << i;
+  }
+  // Entry 100 ends grey, not as the last ramp colour.
+  for (int i = 100; i <= 250; ++i) {
+    const Rgb c = Entry(f.Dac, i);
+    EXPECT_TRUE(c.R == 60 && c.G == 60 && c.B == 60) << "entry " << i;
+  }
+  // 0 and 251..255 keep what the mode switch loaded.
+  const vga::DacTable& bios = vga::DefaultPalette();
+  for (int i : {0, 251, 252, 253, 254, 255})
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(f.Dac[3 * i + k], bios[3 * i + k]) << "entry " << i;
+}
+
+// The first frame burns from a cleared buffer with one row of sparks two rows
+// below display row 195: its pixel x sees the sparks at x - 1, x, x + 1 of
+// row 198, the last one taken from the start of row 199 at the row end.
+TEST(Fire, FirstFrameShowsTheSparksOfThe320Draws) {
+  vga::ResetRuntime();
+  std::array<int, 321> Spark{};
+  for (int x = 0; x < 320; ++x) Spark[x] = vga::Random(2);
+  Spark[320] = Spark[0];  // row 199, column 0
+
+  const cli::Frame f = testing_fx::RenderOrDie("FIRE", 1);
+  // Eight neighbours of heat 255, n of them sparks: (255 n) >> 3, less 1.
+  constexpr uint8_t ByCount[4] = {0, 30, 62, 94};
+  for (int x = 0; x < 320; ++x) {
+    const int n = (x > 0 ? Spark[x - 1] : 0) + Spark[x] + Spark[x + 1];
+    EXPECT_EQ(f.Pixels[195 * 320 + x], ByCount[n]) << "column " << x;
+  }
+  for (int k = 0; k < 195 * 320; ++k) ASSERT_EQ(f.Pixels[k], 0) << "pixel " << k;
+}
+
+// Frame N + 1 of rows 0..192 is the burn of frame N: those rows read only
+// rows 0..195 of the buffer, which the display shows, and no spark.
+TEST(Fire, EachFrameIsTheBurnOfThePreviousOne) {
+  for (uint64_t n : {40u, 300u}) {
+    const cli::Frame a = testing_fx::RenderOrDie("FIRE", n);
+    const cli::Frame b = testing_fx::RenderOrDie("FIRE", n + 1);
+    int Mismatches = 0;
+    for (int k = 0; k + 640 + 321 < 196 * 320; ++k) {
+      const uint8_t* c = a.Pixels.data() + k + 640;
+      const int s = c[-321] + c[-320] + c[-319] + c[-1] + c[1] + c[319] + c[320] + c[321];
+      const int v = std::max((s >> 3) - 1, 0);
+      if (b.Pixels[k] != v && ++Mismatches < 5)
+        ADD_FAILURE() << "frame " << n + 1 << " pixel " << k << ": " << int{b.Pixels[k]}
+                      << " for neighbour sum " << s;
+    }
+    EXPECT_EQ(Mismatches, 0);
+  }
+}
+
+TEST(Fire, NeverShowsHeat255NorTheFourBottomRows) {
+  for (uint64_t n : {1u, 2u, 60u, 600u}) {
+    const cli::Frame f = testing_fx::RenderOrDie("FIRE", n);
+    EXPECT_LE(*std::max_element(f.Pixels.begin(), f.Pixels.end()), 254) << "frame " << n;
+    EXPECT_TRUE(std::all_of(f.Pixels.begin() + 196 * 320, f.Pixels.end(),
+                            [](uint8_t p) { return p == 0; }))
+        << "frame " << n;
+  }
+}
+
+TEST(Fire, DrawsExactly320NumbersAFrame) {
+  vga::ResetRuntime();
+  for (int i = 0; i < 320 * 7; ++i) vga::Random(2);
+  const uint32_t Expected = vga::RandSeed();
+  testing_fx::RenderOrDie("FIRE", 7);
+  EXPECT_EQ(vga::RandSeed(), Expected);
+}
+
+}  // namespace
