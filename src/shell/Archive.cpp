@@ -1,0 +1,202 @@
+#include "shell/Archive.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+namespace shell {
+
+namespace {
+
+constexpr std::array<uint8_t, 181> MakeCaseFoldTable() {
+  std::array<uint8_t, 181> t{};
+  for (int c = 65; c <= 245; ++c) {
+    int f = c;
+    if (c >= 'A' && c <= 'Z') f = c + 32;
+    else if (c >= 128 && c <= 143) f = c + 32;                 // А..П -> а..п
+    else if (c >= 144 && c <= 159) f = c + 80;                 // Р..Я -> р..я
+    else if (c == 240 || c == 242 || c == 244) f = c + 1;      // Ё Є Ї -> ё є ї
+    t[c - 65] = static_cast<uint8_t>(f);
+  }
+  return t;
+}
+
+uint8_t Fold(uint8_t c) { return c >= 65 && c <= 245 ? CaseFoldTable[c - 65] : c; }
+
+int32_t LittleEndian32(const uint8_t* b) {
+  const uint32_t u = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  return static_cast<int32_t>(u);
+}
+
+}  // namespace
+
+const std::array<uint8_t, 181> CaseFoldTable = MakeCaseFoldTable();
+
+TArchiveDir* ArchiveDir = nullptr;
+
+int16_t CompareNames(std::string_view A, std::string_view B, bool IgnoreCase) {
+  const std::size_t N = A.size() < B.size() ? A.size() : B.size();
+  for (std::size_t i = 0; i < N; ++i) {
+    uint8_t a = static_cast<uint8_t>(A[i]);
+    uint8_t b = static_cast<uint8_t>(B[i]);
+    if (IgnoreCase) {
+      a = Fold(a);
+      b = Fold(b);
+    }
+    if (a != b) return static_cast<int16_t>(int(a) - int(b));
+  }
+  return 0;
+}
+
+// --- TArchiveDir
+
+TArchiveDir::TArchiveDir(std::string_view fileName, uint16_t mode) : TDosStream(fileName, mode) {}
+
+std::unique_ptr<TArchiveDir> TArchiveDir::Init(std::string_view fileName, uint16_t mode) {
+  std::unique_ptr<TArchiveDir> dir(new TArchiveDir(fileName, mode));
+  if (dir->Status != tv::stOk) return nullptr;
+  if (mode == tv::stOpenRead) dir->LoadDirectory();
+  return dir;
+}
+
+void TArchiveDir::LoadDirectory() {
+  uint8_t count[2];
+  Read(count, sizeof count);
+  if (Status != tv::stOk) return;
+  const int16_t stored = static_cast<int16_t>(uint16_t(count[0] | count[1] << 8));
+  const int wanted = stored < MaxArchiveEntries ? stored : MaxArchiveEntries;
+  // EntryCount grows one whole record at a time, so a directory cut short
+  // keeps exactly the records that were there.
+  for (int i = 0; i < wanted; ++i) {
+    uint8_t record[ArchiveRecordSize];
+    Read(record, sizeof record);
+    if (Status != tv::stOk) return;
+    const uint8_t length = record[0] < ArchiveNameLength ? record[0] : ArchiveNameLength;
+    Names[i].Assign(std::string_view(reinterpret_cast<const char*>(record + 1), length));
+    Offsets[i] = LittleEndian32(record + 1 + ArchiveNameLength);
+    Sizes[i] = LittleEndian32(record + 1 + ArchiveNameLength + 4);
+    EntryCount = static_cast<int16_t>(i + 1);
+  }
+}
+
+void TArchiveDir::Read(void* buf, std::size_t count) {
+  TDosStream::Read(buf, count);
+  auto* b = static_cast<uint8_t*>(buf);
+  for (std::size_t i = 0; i < count; ++i) b[i] ^= ArchiveKey;
+}
+
+void TArchiveDir::Write(const void* buf, std::size_t count) {
+  const auto* in = static_cast<const uint8_t*>(buf);
+  uint8_t chunk[512];
+  for (std::size_t done = 0; done < count && Status == tv::stOk;) {
+    const std::size_t n = count - done < sizeof chunk ? count - done : sizeof chunk;
+    for (std::size_t i = 0; i < n; ++i) chunk[i] = in[done + i] ^ ArchiveKey;
+    TDosStream::Write(chunk, n);
+    done += n;
+  }
+}
+
+// --- Lookups
+
+namespace {
+
+int FindIndex(std::string_view Name, const TArchiveDir* Dir) {
+  if (Dir == nullptr || Dir->EntryCount < 1) return -1;
+  for (int i = 0; i < Dir->EntryCount; ++i)
+    if (CompareNames(Name, Dir->Names[i], true) == 0) return i;
+  return -1;
+}
+
+}  // namespace
+
+int32_t FindOffset(std::string_view Name, const TArchiveDir* Dir) {
+  const int i = FindIndex(Name, Dir);
+  return i < 0 ? -1 : Dir->Offsets[i];
+}
+
+int32_t FindSize(std::string_view Name, const TArchiveDir* Dir) {
+  const int i = FindIndex(Name, Dir);
+  return i < 0 ? -1 : Dir->Sizes[i];
+}
+
+// --- TArchiveEntry
+
+TArchiveEntry::TArchiveEntry(const std::string& fileName) : TDosStream(fileName, tv::stOpenRead) {}
+
+std::unique_ptr<TArchiveEntry> TArchiveEntry::Init(std::string_view Name) {
+  if (FindOffset(Name, ArchiveDir) == -1) return nullptr;
+  std::unique_ptr<TArchiveEntry> entry(new TArchiveEntry(ArchiveDir->FileName()));
+  if (entry->Status != tv::stOk) return nullptr;
+  entry->Base = FindOffset(Name, ArchiveDir);
+  entry->EntrySize = FindSize(Name, ArchiveDir);
+  entry->Seek(0);
+  return entry;
+}
+
+int32_t TArchiveEntry::GetPos() {
+  // In the error state the file reports -1, so the entry reports -1 - Base;
+  // with Base a 32-bit number that difference always fits.
+  return static_cast<int32_t>(int64_t(TDosStream::GetPos()) - Base);
+}
+
+int32_t TArchiveEntry::GetSize() { return EntrySize; }
+
+void TArchiveEntry::Read(void* buf, std::size_t count) {
+  TDosStream::Read(buf, count);
+  auto* b = static_cast<uint8_t*>(buf);
+  for (std::size_t i = 0; i < count; ++i) b[i] ^= ArchiveKey;
+}
+
+void TArchiveEntry::Seek(int32_t pos) {
+  // A hostile offset plus a position can leave the 32-bit range; such a
+  // place is no place in a DOS file, so the seek fails instead of wrapping.
+  const int64_t target = int64_t(Base) + pos;
+  if (target < 0 || target > INT32_MAX) {
+    if (Status == tv::stOk) {
+      OsError = EINVAL;
+      Error(tv::stError, tv::dosSeekError);
+    }
+    return;
+  }
+  TDosStream::Seek(static_cast<int32_t>(target));
+}
+
+// --- Finding the file, start-up and shut-down
+
+std::string ArchivePath() {
+  if (::access(ArchiveFileName, R_OK) == 0) {
+    if (char* full = ::realpath(ArchiveFileName, nullptr)) {
+      std::string path(full);
+      std::free(full);
+      return path;
+    }
+    return ArchiveFileName;
+  }
+  std::vector<char> exe(PATH_MAX + 1);
+  const ssize_t n = ::readlink("/proc/self/exe", exe.data(), PATH_MAX);
+  if (n > 0) {
+    std::string path(exe.data(), static_cast<std::size_t>(n));
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos) {
+      path.resize(slash + 1);
+      path += ArchiveFileName;
+      if (::access(path.c_str(), R_OK) == 0) return path;
+    }
+  }
+  return ArchiveFileName;
+}
+
+void UnitArchive() {
+  DoneArchive();  // a fresh program in the same process starts clean
+  ArchiveDir = TArchiveDir::Init(ArchivePath(), tv::stOpenRead).release();
+}
+
+void DoneArchive() {
+  delete ArchiveDir;
+  ArchiveDir = nullptr;
+}
+
+}  // namespace shell

@@ -1,0 +1,95 @@
+// The source archive: the directory of ZYVATROV.DAT, loaded once at start-up
+// into ArchiveDir, and TArchiveEntry, a read-only stream over one entry found
+// by name.  The file format is in shell/ArchiveFormat.h.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "shell/ArchiveFormat.h"
+#include "tv/Objects.h"
+#include "tv/Streams.h"
+
+namespace shell {
+
+// Folded form of codes 65..245 (entry c - 65): capitals to small letters,
+// Latin and Cyrillic, every other code to itself.
+extern const std::array<uint8_t, 181> CaseFoldTable;
+
+// Compares the first min(length) characters of A and B: 0 when they agree,
+// else the (folded, with IgnoreCase) code of A minus that of B at the first
+// difference.  So a name equals every longer name that starts with it.
+int16_t CompareNames(std::string_view A, std::string_view B, bool IgnoreCase);
+
+class TArchiveDir : public tv::TDosStream {
+ public:
+  // Opens the file with the DOS open mode; nullptr when that fails.  With
+  // stOpenRead the directory is loaded; with any other mode nothing is.
+  //
+  // A directory the format does not allow is cut down, never refused:
+  // an EntryCount above 200 keeps the first 200 records, and a directory cut
+  // short keeps the records read whole before the end.  Entries of such a
+  // file point where they point; reading them past the end of the file runs
+  // into the stream's error state, which readers stop at.
+  static std::unique_ptr<TArchiveDir> Init(std::string_view fileName, uint16_t mode);
+
+  // Stream reads and writes unscrambled.  Write scrambles a copy: the
+  // caller's buffer is left as it was.
+  void Read(void* buf, std::size_t count) override;
+  void Write(const void* buf, std::size_t count) override;
+
+  int16_t EntryCount = 0;  // records loaded, 0..200
+  std::array<tv::TString<ArchiveNameLength>, MaxArchiveEntries> Names;  // record i at [i - 1]
+  std::array<int32_t, MaxArchiveEntries> Offsets{};
+  std::array<int32_t, MaxArchiveEntries> Sizes{};
+
+ private:
+  TArchiveDir(std::string_view fileName, uint16_t mode);
+  void LoadDirectory();
+};
+
+// The archive of the running program; nullptr when it could not be opened.
+extern TArchiveDir* ArchiveDir;
+
+// Offset (size) of the first entry of Dir whose name compares equal to
+// Name, case ignored; -1 when there is none or Dir is nullptr.
+int32_t FindOffset(std::string_view Name, const TArchiveDir* Dir);
+int32_t FindSize(std::string_view Name, const TArchiveDir* Dir);
+
+class TArchiveEntry : public tv::TDosStream {
+ public:
+  // A stream over the entry Name of ArchiveDir, with a file handle of its
+  // own on the same file; nullptr when the name is not in the directory or
+  // the file cannot be opened again.
+  static std::unique_ptr<TArchiveEntry> Init(std::string_view Name);
+
+  // Positions are relative to the entry.  Reads are not bounded by the
+  // entry: past EntrySize they return the file's following bytes, and
+  // readers stop at GetSize themselves.
+  int32_t GetPos() override;
+  int32_t GetSize() override;
+  void Read(void* buf, std::size_t count) override;
+  void Seek(int32_t pos) override;
+
+  int32_t Base = 0;
+  int32_t EntrySize = 0;
+
+ private:
+  explicit TArchiveEntry(const std::string& fileName);
+};
+
+// Where the program looks for the archive: ZYVATROV.DAT in the current
+// directory, else the one beside the executable, so the catalogue works
+// from any directory.  Returns the path to open (absolute when found).
+std::string ArchivePath();
+
+// Start-up step: opens the archive and loads its directory into ArchiveDir
+// (nullptr when the file cannot be opened; the program goes on without it).
+void UnitArchive();
+// Shut-down step: disposes ArchiveDir, closing the file.
+void DoneArchive();
+
+}  // namespace shell

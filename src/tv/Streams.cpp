@@ -1,0 +1,160 @@
+#include "tv/Streams.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+namespace tv {
+
+int16_t DosErrorOf(int osError) {
+  switch (osError) {
+    case ENOENT: return dosFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return dosPathNotFound;
+    case EMFILE:
+    case ENFILE: return dosTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EEXIST: return dosAccessDenied;
+    case EBADF: return dosInvalidHandle;
+    case EINVAL: return dosInvalidAccessCode;
+    case ESPIPE:
+    case EOVERFLOW: return dosSeekError;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT: return dosDiskWriteError;
+    default: return dosDiskReadError;
+  }
+}
+
+void TStream::Error(int16_t code, int16_t info) {
+  Status = code;
+  ErrorInfo = info;
+}
+
+void TStream::Reset() {
+  Status = stOk;
+  ErrorInfo = 0;
+  OsError = 0;
+}
+
+TDosStream::TDosStream(std::string_view fileName, uint16_t mode) : fileName_(fileName) {
+  int flags;
+  switch (mode) {
+    case stCreate: flags = O_RDWR | O_CREAT | O_TRUNC; break;
+    case stOpenRead: flags = O_RDONLY; break;
+    case stOpenWrite: flags = O_WRONLY; break;
+    case stOpen: flags = O_RDWR; break;
+    default:
+      Error(stInitError, dosInvalidAccessCode);
+      return;
+  }
+  // A name with a NUL in it would be cut short by the system call and open
+  // some other file.
+  if (fileName_.find('\0') != std::string::npos) {
+    Error(stInitError, dosPathNotFound);
+    return;
+  }
+  do {
+    handle_ = ::open(fileName_.c_str(), flags | O_CLOEXEC, 0666);
+  } while (handle_ < 0 && errno == EINTR);
+  if (handle_ < 0) {
+    OsError = errno;
+    Error(stInitError, DosErrorOf(OsError));
+  }
+}
+
+TDosStream::~TDosStream() {
+  if (handle_ >= 0) ::close(handle_);
+}
+
+void TDosStream::Fail(int16_t code, int osError) {
+  OsError = osError;
+  Error(code, osError ? DosErrorOf(osError) : 0);
+}
+
+int32_t TDosStream::GetPos() {
+  if (Status != stOk) return -1;
+  const off_t pos = ::lseek(handle_, 0, SEEK_CUR);
+  if (pos < 0) {
+    Fail(stError, errno);
+    return -1;
+  }
+  // A DOS position is a signed 32-bit number; a file beyond 2 GB has none.
+  if (pos > std::numeric_limits<int32_t>::max()) {
+    Fail(stError, EOVERFLOW);
+    return -1;
+  }
+  return static_cast<int32_t>(pos);
+}
+
+int32_t TDosStream::GetSize() {
+  if (Status != stOk) return -1;
+  struct stat st;
+  if (::fstat(handle_, &st) != 0) {
+    Fail(stError, errno);
+    return -1;
+  }
+  if (st.st_size > std::numeric_limits<int32_t>::max()) {
+    Fail(stError, EOVERFLOW);
+    return -1;
+  }
+  return static_cast<int32_t>(st.st_size);
+}
+
+void TDosStream::Read(void* buf, std::size_t count) {
+  auto* out = static_cast<unsigned char*>(buf);
+  std::size_t done = 0;
+  while (Status == stOk && done < count) {
+    const ssize_t got = ::read(handle_, out + done, count - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      Fail(stError, errno);
+    } else if (got == 0) {
+      Fail(stReadError, 0);
+    } else {
+      done += static_cast<std::size_t>(got);
+    }
+  }
+  // Whatever could not be read reads as zeros, now and on every later read.
+  if (done < count) std::memset(out + done, 0, count - done);
+}
+
+void TDosStream::Seek(int32_t pos) {
+  if (Status != stOk) return;
+  if (::lseek(handle_, pos, SEEK_SET) < 0) Fail(stError, errno);
+}
+
+void TDosStream::Truncate() {
+  if (Status != stOk) return;
+  const off_t pos = ::lseek(handle_, 0, SEEK_CUR);
+  if (pos < 0 || ::ftruncate(handle_, pos) != 0) Fail(stError, errno);
+}
+
+void TDosStream::Write(const void* buf, std::size_t count) {
+  const auto* in = static_cast<const unsigned char*>(buf);
+  std::size_t done = 0;
+  while (Status == stOk && done < count) {
+    const ssize_t put = ::write(handle_, in + done, count - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      // A full disk is the short write of DOS; anything else is the call failing.
+      const int e = errno;
+      Fail(e == ENOSPC || e == EFBIG || e == EDQUOT ? stWriteError : stError, e);
+    } else if (put == 0) {
+      Fail(stWriteError, ENOSPC);
+    } else {
+      done += static_cast<std::size_t>(put);
+    }
+  }
+}
+
+}  // namespace tv

@@ -1,0 +1,23 @@
+# The source archive: vzt_pack packs the source of every module of the
+# catalogue, in catalogue order, into ZYVATROV.DAT beside the vzt binary.
+# The module list is the build's own (src/effects/Modules.cmake), so a new
+# effect gets its entry without further steps.
+add_executable(vzt_pack "${CMAKE_SOURCE_DIR}/tools/ArchivePack.cpp")
+target_include_directories(vzt_pack PRIVATE "${CMAKE_SOURCE_DIR}/src")
+
+set(VZT_ARCHIVE_SOURCES)
+foreach(module IN LISTS VZT_ARCHIVE_MODULES)
+  list(APPEND VZT_ARCHIVE_SOURCES "${CMAKE_SOURCE_DIR}/src/${module}.cpp")
+endforeach()
+set(VZT_ARCHIVE "${CMAKE_BINARY_DIR}/ZYVATROV.DAT")
+add_custom_command(OUTPUT "${VZT_ARCHIVE}"
+  COMMAND vzt_pack --pack "${VZT_ARCHIVE}" ${VZT_ARCHIVE_SOURCES}
+  DEPENDS vzt_pack ${VZT_ARCHIVE_SOURCES}
+  COMMENT "Packing the sources into ZYVATROV.DAT"
+  VERBATIM)
+add_custom_target(vzt_archive ALL DEPENDS "${VZT_ARCHIVE}")
+add_dependencies(vzt vzt_archive)
+
+if(VZT_FUZZ)
+  add_subdirectory("${CMAKE_SOURCE_DIR}/fuzz" "${CMAKE_BINARY_DIR}/fuzz")
+endif()

@@ -1,0 +1,220 @@
+// Build-time tool: packs the sources of the catalogue's modules into the
+// source archive ZYVATROV.DAT, and lets a person look into one.
+//
+//   vzt_pack --pack ARCHIVE SOURCE...       one entry per source, in order
+//   vzt_pack --list ARCHIVE                 name, offset and size of each entry
+//   vzt_pack --extract NAME ARCHIVE [OUT]   the plain text of one entry
+//
+// An entry is named after its source's base name (src/effects/basic/FIRE.cpp
+// is FIRE) and holds the source as the program shows and saves it: UTF-8
+// turned into code page 866, every line end made CR LF (a final break is kept
+// when the source has one, none is added), tabs as they are.  A character
+// that code page 866 cannot hold stops the build with the file and line.
+// The archive is written under a temporary name and renamed into place, so a
+// failed run never leaves half an archive behind.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/ArchiveFormat.h"
+#include "vga/Cp866.h"
+
+namespace {
+
+using shell::ArchiveKey;
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::fprintf(stderr, "vzt_pack: %s\n", message.c_str());
+  std::exit(1);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail("cannot open " + path + ": " + std::strerror(errno));
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) Fail("cannot read " + path);
+  return data;
+}
+
+void WriteFileAtomically(const std::string& path, const std::string& data) {
+  const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) Fail("cannot create " + tmp + ": " + std::strerror(errno));
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    out.close();
+    if (!out) {
+      std::remove(tmp.c_str());
+      Fail("cannot write " + tmp);
+    }
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    const std::string reason = std::strerror(errno);
+    std::remove(tmp.c_str());
+    Fail("cannot rename " + tmp + " to " + path + ": " + reason);
+  }
+}
+
+// The UTF-8 source as CP866 text with CR LF line ends.
+std::string ConvertSource(const std::string& path, std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size() + utf8.size() / 16);
+  int line = 1;
+  std::size_t i = 0;
+  if (utf8.substr(0, 3) == "\xEF\xBB\xBF") i = 3;  // a byte-order mark is no text
+  while (i < utf8.size()) {
+    const long c = vga::DecodeUtf8(utf8, i);
+    if (c < 0) Fail(path + ":" + std::to_string(line) + ": not valid UTF-8");
+    if (c == '\r' || c == '\n') {
+      // CR LF, a lone LF and a lone CR are each one line end.
+      if (c == '\r' && i < utf8.size() && utf8[i] == '\n') ++i;
+      out += "\r\n";
+      ++line;
+      continue;
+    }
+    const int b = vga::UnicodeToCp866(static_cast<char32_t>(c));
+    if (b < 0) {
+      char code[24];
+      std::snprintf(code, sizeof code, "U+%04lX", c);
+      Fail(path + ":" + std::to_string(line) + ": character " + code + " has no code in code page 866");
+    }
+    out += static_cast<char>(b);
+  }
+  return out;
+}
+
+std::string BaseName(const std::string& path) {
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  const std::size_t dot = name.find('.');
+  if (dot != std::string::npos) name.resize(dot);
+  return name;
+}
+
+void Put32(std::string& s, uint32_t v) {
+  for (int k = 0; k < 4; ++k) s += static_cast<char>(v >> (8 * k) & 0xFF);
+}
+
+int Pack(const std::string& archive, const std::vector<std::string>& sources) {
+  if (sources.empty()) Fail("no sources to pack");
+  if (sources.size() > shell::MaxArchiveEntries)
+    Fail("an archive holds at most " + std::to_string(shell::MaxArchiveEntries) + " entries");
+  std::vector<std::string> names, texts;
+  for (const std::string& path : sources) {
+    const std::string name = BaseName(path);
+    if (name.empty() || name.size() > shell::ArchiveNameLength)
+      Fail(path + ": entry name \"" + name + "\" must be 1 to 12 characters");
+    names.push_back(name);
+    texts.push_back(ConvertSource(path, ReadFile(path)));
+  }
+  std::string file;
+  const auto count = static_cast<uint16_t>(sources.size());
+  file += static_cast<char>(count & 0xFF);
+  file += static_cast<char>(count >> 8);
+  uint64_t offset = shell::ArchiveHeaderSize + uint64_t(shell::ArchiveRecordSize) * sources.size();
+  for (std::size_t k = 0; k < sources.size(); ++k) {
+    if (offset + texts[k].size() > INT32_MAX) Fail("the archive would exceed 2 GB");
+    std::string record(1 + shell::ArchiveNameLength, '\0');
+    record[0] = static_cast<char>(names[k].size());
+    names[k].copy(&record[1], names[k].size());
+    file += record;
+    Put32(file, static_cast<uint32_t>(offset));
+    Put32(file, static_cast<uint32_t>(texts[k].size()));
+    offset += texts[k].size();
+  }
+  for (const std::string& text : texts) file += text;
+  for (char& c : file) c = static_cast<char>(static_cast<uint8_t>(c) ^ ArchiveKey);
+  WriteFileAtomically(archive, file);
+  return 0;
+}
+
+// --- Looking into an archive, with every field checked against the file.
+
+struct Entry {
+  std::string Name;
+  int32_t Offset, Size;
+};
+
+int32_t Get32(const std::string& s, std::size_t at) {
+  uint32_t v = 0;
+  for (int k = 3; k >= 0; --k) v = v << 8 | static_cast<uint8_t>(s[at + k]);
+  return static_cast<int32_t>(v);
+}
+
+std::vector<Entry> Directory(const std::string& path, std::string& plain) {
+  plain = ReadFile(path);
+  for (char& c : plain) c = static_cast<char>(static_cast<uint8_t>(c) ^ ArchiveKey);
+  if (plain.size() < 2) Fail(path + ": no directory");
+  const auto count = static_cast<int16_t>(static_cast<uint8_t>(plain[0]) | static_cast<uint8_t>(plain[1]) << 8);
+  if (count > shell::MaxArchiveEntries) Fail(path + ": " + std::to_string(count) + " entries, more than an archive holds");
+  std::vector<Entry> dir;
+  for (int i = 0; i < count; ++i) {
+    const std::size_t at = shell::ArchiveHeaderSize + std::size_t(i) * shell::ArchiveRecordSize;
+    if (at + shell::ArchiveRecordSize > plain.size()) Fail(path + ": directory cut short at record " + std::to_string(i + 1));
+    const std::size_t len = std::min<std::size_t>(static_cast<uint8_t>(plain[at]), shell::ArchiveNameLength);
+    dir.push_back({plain.substr(at + 1, len), Get32(plain, at + 13), Get32(plain, at + 17)});
+  }
+  return dir;
+}
+
+bool Inside(const Entry& e, const std::string& plain) {
+  return e.Offset >= 0 && e.Size >= 0 && uint64_t(e.Offset) + uint64_t(e.Size) <= plain.size();
+}
+
+int List(const std::string& path) {
+  std::string plain;
+  for (const Entry& e : Directory(path, plain))
+    std::printf("%-12s %10d %10d%s\n", e.Name.c_str(), e.Offset, e.Size, Inside(e, plain) ? "" : "  (outside the file)");
+  return 0;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+int Extract(const std::string& name, const std::string& path, const char* out) {
+  std::string plain;
+  for (const Entry& e : Directory(path, plain)) {
+    if (!SameName(e.Name, name)) continue;
+    if (!Inside(e, plain)) Fail(path + ": entry " + e.Name + " lies outside the file");
+    const std::string text = plain.substr(std::size_t(e.Offset), std::size_t(e.Size));
+    if (out) {
+      WriteFileAtomically(out, text);
+    } else {
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      if (std::fflush(stdout) != 0) Fail("cannot write the output");
+    }
+    return 0;
+  }
+  Fail(path + ": no entry " + name);
+}
+
+[[noreturn]] void Usage() {
+  Fail("usage: vzt_pack --pack ARCHIVE SOURCE... | --list ARCHIVE | --extract NAME ARCHIVE [OUT]");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) Usage();
+  const std::string_view command = argv[1];
+  if (command == "--pack" && argc >= 4) return Pack(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+  if (command == "--list" && argc == 3) return List(argv[2]);
+  if (command == "--extract" && (argc == 4 || argc == 5)) return Extract(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
+  Usage();
+}
