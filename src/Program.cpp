@@ -1,6 +1,9 @@
 #include "Program.h"
 
+#include "shell/Archive.h"
+#include "shell/CatalogApp.h"
 #include "shell/EffectCatalog.h"
+#include "tv/Drivers.h"
 #include "vga/Adapter.h"
 #include "vga/DEMOVGA.h"
 #include "vga/Keyboard.h"
@@ -31,7 +34,24 @@ void StartUnits() {
   UnitXCIR();
 }
 
+// The main loop's last menu result.
+int16_t Command = 0;
+
 int RunCatalog() {
+  // Step 1, the coprocessor check, has nothing to find on this machine:
+  // extended precision is always there.
+  tv::UnitDrivers();
+  shell::UnitArchive();
+  {
+    shell::TCatalogApp App;
+    Command = 1;
+    while (Command != 0) {
+      Command = static_cast<int16_t>(App.MenuBox->Execute());
+      if (Command >= shell::cmGroupBase && Command <= shell::cmGroupBase + 5)
+        shell::ShowGroup(static_cast<int16_t>(Command - shell::cmGroupBase));
+    }
+  }
+  shell::DoneArchive();
   return 0;
 }
 

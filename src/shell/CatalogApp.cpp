@@ -1,0 +1,99 @@
+#include "shell/CatalogApp.h"
+
+#include "shell/EffectCatalog.h"
+#include "shell/SourceViewer.h"
+#include "vga/Cp866.h"
+
+namespace shell {
+namespace {
+
+const tv::TString<70> NoticeLines[NoticeLineCount + 1] = {
+    {},
+    "Добро пожаловать!"_866,
+    "Коллекция графических эффектов VZT"_866,
+    ""_866,
+    " Note: Если вы хотите откомпилировать исходники, приведенные в"_866,
+    "VZT вы должны использовать файл DEMOVGA, который находится в первом"_866,
+    "первом разделе. Если вы хотите записать текст эффекта в файл,"_866,
+    "то в окошке просмотра нажмите клавишу F2."_866,
+};
+
+// Item k of the group menu, a separator, and the items after it.
+tv::TMenuItem* NewGroupItems(int k) {
+  tv::TMenuItem* rest = k < GroupCount ? tv::NewLine(NewGroupItems(k + 1)) : nullptr;
+  return tv::NewItem(GroupName(k), "", 0, static_cast<uint16_t>(cmGroupBase + k), 0, rest);
+}
+
+}  // namespace
+
+std::string_view NoticeLine(int i) {
+  return i >= 1 && i <= NoticeLineCount ? NoticeLines[i].View() : std::string_view{};
+}
+
+TCatalogApp::TCatalogApp() {
+  ShowNotice();
+  MenuBox = new tv::TMenuPopup({1, 5, 32, 19}, tv::NewMenu(NewGroupItems(1)));
+  tv::Desktop->Insert(MenuBox);
+}
+
+void TCatalogApp::ShowNotice() {
+  const tv::TPoint d = tv::Desktop->Size;
+  auto* dialog = new tv::TDialog({d.X / 2 - 34, d.Y / 2 - 8, d.X / 2 + 34, d.Y / 2 + 8}, "Внимание"_866);
+  // Each text is two rows tall and starts one row below the previous one, so
+  // the next text covers its second row: a line that wraps loses its last
+  // word (line 5's "первом", which line 6 repeats at its start).
+  tv::TRect r(3, 3, dialog->Size.X - 1, 5);
+  for (int i = 1; i <= NoticeLineCount; ++i) {
+    dialog->Insert(new tv::TStaticText(r, NoticeLines[i]));
+    r.Move(0, 1);
+  }
+  const tv::TPoint s = dialog->Size;
+  dialog->Insert(new tv::TButton({s.X / 2 - 15, s.Y - 5, s.X / 2 + 15, s.Y - 1}, "Запустить VZT"_866,
+                                 tv::cmOK, tv::bfDefault));
+  tv::Desktop->ExecView(dialog);
+  delete dialog;
+}
+
+std::string TEffectListBox::GetText(int Item, int) { return std::string(DescriptionOf(Item, *List)); }
+
+TGroupDialog::TGroupDialog(const tv::TRect& Bounds, int16_t Group) : tv::TDialog(Bounds, "Список эффектов"_866) {
+  const tv::TRect extent = GetExtent();
+  Insert(new tv::TButton({5, extent.B.Y - 3, 35, extent.B.Y - 1}, "Запустить эффект"_866, cmRunEffect,
+                         tv::bfDefault));
+  Insert(new tv::TButton({extent.B.X - 40, extent.B.Y - 3, extent.B.X - 5, extent.B.Y - 1},
+                         "Показать описание"_866, cmShowSource, tv::bfNormal));
+  tv::TRect r = extent;
+  r.Grow(-2, -3);
+  r.Move(0, -1);
+  tv::TScrollBar* bar = StandardScrollBar(tv::sbVertical | tv::sbHandleKeyboard);
+  ListBox = new TEffectListBox(r, 1, bar);
+  ListBox->NewList(EffectsOfGroup(Group));
+  Insert(ListBox);
+}
+
+void TGroupDialog::HandleEvent(tv::TEvent& Event) {
+  tv::TDialog::HandleEvent(Event);
+  if (Event.What != tv::evCommand || !ListBox->List || ListBox->Range == 0) return;
+  if (Event.Command == cmRunEffect) RunEffect(ListBox->Focused);
+  else if (Event.Command == cmShowSource) ShowSource(ListBox->Focused, *ListBox->List);
+}
+
+void TGroupDialog::RunEffect(int Index) {
+  tv::DoneEvents();
+  tv::DoneVideo();
+  RunEffectAt(Index, *ListBox->List);
+  tv::InitVideo();
+  tv::InitEvents();
+  tv::Application->Redraw();
+}
+
+void ShowGroup(int16_t Group) {
+  const tv::TPoint d = tv::Desktop->Size;
+  auto* dialog = new TGroupDialog({d.X / 2 - 40, d.Y / 2 - 10, d.X / 2 + 40, d.Y / 2 + 10}, Group);
+  tv::Desktop->ExecView(dialog);
+  tv::TCollection* list = dialog->ListBox->List;
+  delete dialog;
+  delete list;
+}
+
+}  // namespace shell

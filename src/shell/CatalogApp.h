@@ -1,0 +1,50 @@
+// The catalogue application: the start-up notice, the group menu, the group
+// dialog and the running of an effect.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tv/App.h"
+
+namespace shell {
+
+constexpr uint16_t cmShowSource = 101;
+constexpr uint16_t cmRunEffect = 102;
+constexpr uint16_t cmGroupBase = 110;
+
+// Line i (1..7) of the start-up notice, CP866.
+std::string_view NoticeLine(int i);
+constexpr int NoticeLineCount = 7;
+
+class TCatalogApp : public tv::TApplication {
+ public:
+  // Shows the notice modally, then puts the group menu into the desktop.
+  TCatalogApp();
+  void ShowNotice();
+
+  tv::TMenuPopup* MenuBox = nullptr;
+};
+
+// The list of a group dialog: the descriptions of a group collection.
+class TEffectListBox : public tv::TListBox {
+ public:
+  using tv::TListBox::TListBox;
+  std::string GetText(int Item, int MaxLen) override;
+};
+
+class TGroupDialog : public tv::TDialog {
+ public:
+  TGroupDialog(const tv::TRect& Bounds, int16_t Group);
+  void HandleEvent(tv::TEvent& Event) override;
+  // Suspends the framework, runs the entry, resumes and repaints everything.
+  void RunEffect(int Index);
+
+  TEffectListBox* ListBox = nullptr;
+};
+
+// Runs the dialog of one group modally, then disposes it and its list.
+void ShowGroup(int16_t Group);
+
+}  // namespace shell
