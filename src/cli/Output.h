@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "tv/Files.h"
 #include "vga/Adapter.h"
 
 namespace cli {
 
-// Writes data to a temporary file beside path, then renames it over path.
-// On failure returns false with a message in error, and leaves no file.
-bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error);
+// Output files are written whole or not at all.
+using tv::WriteFileAtomically;
 
 // A captured mode-13h frame: the visible display memory and the DAC.
 struct Frame {

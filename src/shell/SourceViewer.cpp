@@ -1,9 +1,119 @@
 #include "shell/SourceViewer.h"
 
-namespace shell {
+#include <cerrno>
+#include <cstring>
+#include <string>
 
-// The archive is not part of the program yet, so there is never a source to
-// show: exactly the missing-archive case, which opens no window.
-void ShowSource(int, const tv::TCollection&) {}
+#include "shell/Archive.h"
+#include "shell/EffectCatalog.h"
+#include "shell/TextLines.h"
+#include "tv/App.h"
+#include "tv/Files.h"
+#include "tv/MsgBox.h"
+#include "vga/Cp866.h"
+#include "vga/Keys.h"
+
+namespace shell {
+namespace {
+
+// The blue dialog palette as the window's own: entries 1..28 to application
+// entries 64..91, 29 and 30 both to 92, 31 to 94, 32 to 95.
+constexpr char SourceWindowPalette[32] = {
+    64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79,
+    80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 92, 94, 95};
+
+// The system's reason for a failed save, in the program's language where the
+// usual ones are concerned.
+std::string Reason(int osError) {
+  switch (osError) {
+    case EACCES:
+    case EPERM: return std::string("доступ запрещён"_866);
+    case EROFS: return std::string("диск защищён от записи"_866);
+    case ENOSPC: return std::string("на диске нет места"_866);
+    case ENOENT:
+    case ENOTDIR: return std::string("путь не найден"_866);
+    default: return vga::Utf8ToCp866(std::strerror(osError));
+  }
+}
+
+}  // namespace
+
+tv::TPalette TSourceWindow::GetPalette() const { return {SourceWindowPalette, 32}; }
+
+TSourceViewer::TSourceViewer(std::string_view AName, const tv::TRect& Bounds,
+                             TLineCollection* ALines, tv::TScrollBar* AVScrollBar)
+    : TScroller(Bounds, nullptr, AVScrollBar), Lines(ALines), FileName(AName) {
+  SetLimit(0, Lines->Count());
+  GrowMode = tv::gfGrowHiX | tv::gfGrowHiY;
+}
+
+TSourceViewer::~TSourceViewer() { delete Lines; }
+
+void TSourceViewer::Draw() {
+  const uint8_t colour = static_cast<uint8_t>(GetColor(1));
+  tv::TDrawBuffer b;
+  b.MoveChar(0, ' ', colour, Size.X);
+  WriteLine(0, 0, Size.X, Size.Y, b);
+  // The last line of the collection is never drawn (F2 still writes it).
+  for (int y = 0; y < Size.Y; ++y) {
+    const int i = Delta.Y + y;
+    if (i >= Lines->Count() - 1) break;
+    b.MoveChar(0, ' ', colour, Size.X);
+    const auto* line = static_cast<const std::string*>(Lines->At(i));
+    b.MoveStr(0, std::string_view(*line).substr(0, static_cast<std::size_t>(Size.X)), colour);
+    WriteLine(0, y, Size.X, 1, b);
+  }
+}
+
+void TSourceViewer::HandleEvent(tv::TEvent& Event) {
+  TScroller::HandleEvent(Event);
+  // The event stays uncleared: F2 may be pressed again, and rewrites the file.
+  if (Event.What == tv::evKeyDown && Event.KeyCode == vga::kbF2) SaveText();
+}
+
+std::string SavedText(const TLineCollection& Lines) {
+  std::string text;
+  for (int i = 0; i < Lines.Count(); ++i) {
+    text += *static_cast<const std::string*>(Lines.At(i));
+    text += "\r\n";
+  }
+  return text;
+}
+
+void TSourceViewer::SaveText() {
+  // Written whole to a temporary file and renamed over the target, so a failed
+  // save never leaves a truncated file where a good one stood; the user is
+  // told and the window stays open.  A save that works stays silent.
+  std::string error;
+  int osError = 0;
+  if (tv::WriteFileAtomically(std::string(FileName.View()), SavedText(*Lines), error, &osError))
+    return;
+  tv::MessageBox("Ошибка"_866, std::string("Не удалось записать файл "_866) +
+                                   std::string(FileName.View()) + ":\r" + Reason(osError));
+}
+
+void ShowSource(int Index, const tv::TCollection& List) {
+  const std::unique_ptr<TArchiveEntry> entry = TArchiveEntry::Init(FileNameOf(Index, List));
+  if (!entry) return;
+
+  auto* lines = new TLineCollection(1, 1);
+  // Both are asked anew for every line; a read error ends the text there.
+  while (entry->GetPos() < entry->GetSize() && entry->Status == tv::stOk) {
+    tv::TString<255> line = ReadTextLine(*entry);
+    // Every stored line ends with a space, so none is empty (an empty text
+    // would give no string at all).
+    line = std::string(line.View()) + ' ';
+    lines->Insert(tv::NewStr(line));
+  }
+
+  const tv::TPoint d = tv::Desktop->Size;
+  auto* window = new TSourceWindow({0, 0, d.X, d.Y}, DescriptionOf(Index, List));
+  tv::TRect r = window->GetExtent();
+  r.Grow(-1, -1);
+  tv::TScrollBar* bar = window->StandardScrollBar(tv::sbVertical | tv::sbHandleKeyboard);
+  window->Insert(new TSourceViewer(FileNameOf(Index, List), r, lines, bar));
+  tv::Desktop->ExecView(window);
+  delete window;
+}
 
 }  // namespace shell
