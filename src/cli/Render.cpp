@@ -23,6 +23,13 @@ bool SameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+int FindEntry(std::string_view name) {
+  const tv::TCollection& catalog = *shell::EffectCatalog();
+  for (int i = 0; i < catalog.Count(); ++i)
+    if (SameName(shell::FileNameOf(i, catalog), name)) return i;
+  return -1;
+}
+
 std::vector<std::string> CatalogNames() {
   program::StartUnits();
   std::vector<std::string> names;
@@ -34,9 +41,7 @@ std::vector<std::string> CatalogNames() {
 std::optional<Frame> RenderFrame(const RenderRequest& request) {
   program::StartUnits();
   const tv::TCollection& catalog = *shell::EffectCatalog();
-  int index = -1;
-  for (int i = 0; i < catalog.Count() && index < 0; ++i)
-    if (SameName(shell::FileNameOf(i, catalog), request.Name)) index = i;
+  const int index = FindEntry(request.Name);
   if (index < 0) return std::nullopt;
 
   host::HeadlessHost headless;

@@ -25,6 +25,10 @@ struct RenderRequest {
 // Returns nothing when Name is not in the catalogue.
 std::optional<Frame> RenderFrame(const RenderRequest& request);
 
+// The position of the catalogue entry with file name NAME (case ignored) in
+// the current catalogue, or -1.
+int FindEntry(std::string_view name);
+
 // The file names of the catalogue, in catalogue order (a fresh program).
 std::vector<std::string> CatalogNames();
 

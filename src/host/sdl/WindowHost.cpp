@@ -1,0 +1,298 @@
+#include "host/sdl/WindowHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "host/sdl/WindowKeys.h"
+#include "vga/Cp866.h"
+#include "vga/Fonts.h"
+#include "vga/Keyboard.h"
+
+namespace host {
+WindowHost::WindowHost(const WindowOptions& options)
+    : RealTimeHost(options.Fps), options_(options) {}
+
+std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::string& error) {
+  std::unique_ptr<WindowHost> host(new WindowHost(options));
+  if (!host->Create(error)) return nullptr;
+  return host;
+}
+
+bool WindowHost::Create(std::string& error) {
+  // Sharp pixels: every scaling of the picture is nearest-neighbour.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_Rect desk{0, 0, BaseW, BaseH};
+  if (SDL_GetDisplayUsableBounds(0, &desk) != 0) SDL_GetDisplayBounds(0, &desk);
+  const int scale = options_.Scale > 0 ? options_.Scale : StartScale(desk.w, desk.h);
+  window_ = SDL_CreateWindow("VZT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, BaseW * scale,
+                             BaseH * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, VgaW, VgaH * 6 / 5);
+  // No vsync: a present that blocks for the display would hold a 70 Hz
+  // effect to a 60 Hz screen.  Presents are gated by the refresh instead.
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return false;
+  }
+  if (SoftwareRasterizer()) UseFramebuffer();
+  if (!framebuffer_) {
+  text_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                            TextPixW, TextPixH);
+  vga_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, VgaW,
+                           VgaH);
+  if (!text_ || !vga_) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return false;
+  }
+  }
+  SDL_DisplayMode mode;
+  const int hz = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0
+                     ? mode.refresh_rate
+                     : 0;
+  display_ = RefreshClock(hz > 0 && hz < 70 ? static_cast<uint32_t>(hz) : 70);
+  pixels_.resize(TextPixW * TextPixH);
+  SDL_StartTextInput();
+  return true;
+}
+
+WindowHost::~WindowHost() {
+  if (vga_) SDL_DestroyTexture(vga_);
+  if (text_) SDL_DestroyTexture(text_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_PumpEvents();  // lets the window go from the screen now
+  // SDL itself stays up until the process ends: quitting it unloads the GL
+  // driver, whose memory then shows up as leaked, and a later window (the
+  // tests open several) would load it all again.
+}
+
+bool WindowHost::SoftwareRasterizer() const {
+  if (const char* v = std::getenv("VZT_WINDOW_DRAW")) return std::string_view(v) == "framebuffer";
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) != 0) return false;
+  const std::string_view name(info.name);
+  if (name == "software") return true;
+  if (name.substr(0, 6) != "opengl") return false;
+  // The renderer's GL context is current: ask which rasteriser it is.
+  using GetString = const unsigned char* (*)(unsigned);
+  auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* r = glGetString ? glGetString(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!r) return false;
+  const std::string_view gl(reinterpret_cast<const char*>(r));
+  for (const char* soft : {"llvmpipe", "softpipe", "Software", "swrast"})
+    if (gl.find(soft) != std::string_view::npos) return true;
+  return false;
+}
+
+void WindowHost::UseFramebuffer() {
+  SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  // The system's own frame buffer (shared memory on X11), not one that SDL
+  // would build on a renderer again.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  framebuffer_ = SDL_GetWindowSurface(window_) != nullptr;
+}
+
+void WindowHost::DrawToFramebuffer(const uint32_t* picture, int w, int h) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);  // anew: a resize replaces it
+  if (!surface) return;
+  const SDL_PixelFormatEnum format = static_cast<SDL_PixelFormatEnum>(surface->format->format);
+  if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) return;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  const Rect r = PictureRect(surface->w, surface->h, options_.IntegerScale);
+  auto* dst = static_cast<uint32_t*>(surface->pixels);
+  const int pitch = surface->pitch / 4;
+  // Letterbox bars: black around the picture.
+  for (int y = 0; y < surface->h; ++y) {
+    uint32_t* row = dst + static_cast<std::ptrdiff_t>(y) * pitch;
+    if (y < r.Y || y >= r.Y + r.H) {
+      std::fill(row, row + surface->w, 0xFF000000u);
+    } else {
+      std::fill(row, row + r.X, 0xFF000000u);
+      std::fill(row + r.X + r.W, row + surface->w, 0xFF000000u);
+    }
+  }
+  ScaleNearest(picture, w, h, dst, pitch, r);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurface(window_);
+}
+
+bool WindowHost::PictureChanged() {
+  // Everything the picture is made of, in one byte string.
+  scratch_.clear();
+  const uint8_t mode = vga::VideoMode();
+  const vga::CursorState& c = vga::Cursor();
+  const vga::MouseState& m = vga::Mouse();
+  const uint8_t head[] = {mode,
+                          static_cast<uint8_t>(c.X),
+                          static_cast<uint8_t>(c.Y),
+                          static_cast<uint8_t>(c.Visible),
+                          static_cast<uint8_t>(vga::MousePointerShown()),
+                          static_cast<uint8_t>(m.X),
+                          static_cast<uint8_t>(m.Y)};
+  scratch_.insert(scratch_.end(), std::begin(head), std::end(head));
+  const vga::DacTable& dac = vga::Dac();
+  if (mode == 0x13) {
+    scratch_.insert(scratch_.end(), dac.begin(), dac.end());
+    scratch_.insert(scratch_.end(), vga::VgaSeg(), vga::VgaSeg() + VgaW * VgaH);
+  } else {
+    scratch_.insert(scratch_.end(), dac.begin(), dac.begin() + 48);
+    const auto* cells = reinterpret_cast<const uint8_t*>(vga::TextScreen());
+    scratch_.insert(scratch_.end(), cells, cells + sizeof(vga::TextCell) * vga::TextCols * vga::TextRows);
+  }
+  return scratch_ != shown_;
+}
+
+void WindowHost::Draw() {
+  const bool graphics = vga::VideoMode() == 0x13;
+  if (graphics) {
+    DrawVgaPicture(pixels_.data(), vga::VgaSeg(), vga::Dac());
+  } else {
+    const vga::MouseState& m = vga::Mouse();
+    DrawTextScreen(pixels_.data(), vga::TextScreen(), vga::Dac(), vga::TextFont(), vga::Cursor(),
+                   {vga::MousePointerShown(), m.X, m.Y});
+  }
+  if (framebuffer_) {
+    DrawToFramebuffer(pixels_.data(), graphics ? VgaW : TextPixW, graphics ? VgaH : TextPixH);
+    shown_.swap(scratch_);
+    changed_ = false;
+    return;
+  }
+  if (graphics) SDL_UpdateTexture(vga_, nullptr, pixels_.data(), VgaW * 4);
+  else SDL_UpdateTexture(text_, nullptr, pixels_.data(), TextPixW * 4);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const Rect r = PictureRect(w, h, options_.IntegerScale);
+  const SDL_Rect dst{r.X, r.Y, r.W, r.H};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, graphics ? vga_ : text_, nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+  shown_.swap(scratch_);
+  changed_ = false;
+}
+
+Nanos WindowHost::Present(Nanos now) {
+  const uint64_t refresh = display_.Index(now);
+  const bool waiting = changed_ || PictureChanged();
+  if (!waiting) return NoDeadline;
+  if (refresh == lastPresent_) return display_.Start(refresh + 1);
+  Draw();
+  lastPresent_ = refresh;
+  return NoDeadline;
+}
+
+bool WindowHost::Gather() {
+  bool got = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) got |= Handle(e);
+  return got;
+}
+
+bool WindowHost::Block(int ms) {
+  SDL_Event e;
+  if (!(ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, ms))) return false;
+  return Handle(e) | Gather();
+}
+
+void WindowHost::ToggleFullscreen() {
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  changed_ = true;
+}
+
+bool WindowHost::Mouse(int x, int y, uint8_t b) {
+  // Window coordinates to drawable pixels (they differ on HiDPI screens).
+  int ww = 1, wh = 1, dw = 1, dh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (renderer_) {
+    SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+  } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+    dw = surface->w;
+    dh = surface->h;
+  }
+  const Rect r = PictureRect(dw, dh, options_.IntegerScale);
+  int16_t cx = 0, cy = 0;
+  PointToCell(r, ww > 0 ? x * dw / ww : x, wh > 0 ? y * dh / wh : y, cx, cy);
+  // The framework works in cells: a move inside one cell is no event.
+  if (cx == mouseX_ && cy == mouseY_ && b == mouseButtons_) return false;
+  mouseX_ = cx;
+  mouseY_ = cy;
+  mouseButtons_ = b;
+  vga::PushMouse({cx, cy, b});
+  return true;
+}
+
+bool WindowHost::Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      vga::RequestQuit();
+      return true;
+    case SDL_WINDOWEVENT:
+      changed_ = true;  // exposed, resized, restored: draw again
+      return false;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& k = e.key.keysym;
+      lastScan_ = PcScanCode(k.scancode);
+      const bool enter = k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER;
+      if ((enter && (k.mod & KMOD_ALT)) || (k.sym == SDLK_F11 && !(k.mod & (KMOD_ALT | KMOD_CTRL | KMOD_SHIFT)))) {
+        if (!e.key.repeat) ToggleFullscreen();
+        return false;
+      }
+      const auto code = WindowKeyCode(k.sym, k.mod);
+      // Alt or Ctrl with a typing key may still bring text (X does); the
+      // keystroke is already made.  The modifier state is no help here: by
+      // the time the text is read, the keys may be up again.
+      dropText_ = code && (k.mod & (KMOD_ALT | KMOD_CTRL)) && k.sym < 0x80;
+      if (!code) return false;
+      vga::PushKey(*code);
+      return true;
+    }
+    case SDL_TEXTINPUT: {
+      if (dropText_) {
+        dropText_ = false;
+        return false;
+      }
+      const std::string_view text(e.text.text);
+      bool got = false;
+      for (std::size_t i = 0; i < text.size();) {
+        const long c = vga::DecodeUtf8(text, i);
+        if (c < 0) continue;
+        if (const auto code = TextKeyCode(static_cast<char32_t>(c), lastScan_)) {
+          vga::PushKey(*code);
+          got = true;
+        }
+      }
+      return got;
+    }
+    case SDL_MOUSEMOTION:
+      return Mouse(e.motion.x, e.motion.y, mouseButtons_);
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      // The buttons as of this event: by the time it is read, the mouse's
+      // present state may already be past it.
+      const uint8_t bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+      const uint8_t b = e.type == SDL_MOUSEBUTTONDOWN ? static_cast<uint8_t>(mouseButtons_ | bit)
+                                                      : static_cast<uint8_t>(mouseButtons_ & ~bit);
+      return Mouse(e.button.x, e.button.y, b);
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,84 @@
+// The window host: the PC's screen in an SDL2 window.
+//
+// One window shows whichever mode the adapter is in, both as the same 4:3
+// picture a CRT showed (320 x 200 pixels 1.2 times taller than wide).  It
+// presents at frame ends and when the program waits, at most once per
+// display refresh and only when the picture changed; it paces effects to
+// --fps frames per second, and every wait (input, Delay, the retrace)
+// sleeps in SDL's event wait, so an idle catalogue uses no CPU.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/sdl/Picture.h"
+#include "host/RealTimeHost.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace host {
+
+struct WindowOptions {
+  int Fps = 70;            // 0: unpaced
+  int Scale = 0;           // 0: the largest whole multiple that fits
+  bool IntegerScale = false;
+};
+
+class WindowHost final : public RealTimeHost {
+ public:
+  // Opens the window; on failure returns nothing and says why.
+  static std::unique_ptr<WindowHost> Open(const WindowOptions& options, std::string& error);
+  ~WindowHost() override;
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  void ModeChanged() override { changed_ = true; }
+
+ private:
+  explicit WindowHost(const WindowOptions& options);
+  bool Create(std::string& error);
+
+  bool Gather() override;
+  bool Block(int ms) override;
+  Nanos Present(Nanos now) override;
+
+  bool PictureChanged();
+  void Draw();
+  // Without a graphics card the renderer's scaling is done by a software
+  // rasteriser, far slower than a plain nearest-neighbour copy: then the
+  // window's own frame buffer is drawn into directly.
+  bool SoftwareRasterizer() const;
+  void UseFramebuffer();
+  void DrawToFramebuffer(const uint32_t* picture, int w, int h);
+  // Handles one event; true when it put input into the PC's queues.
+  bool Handle(const SDL_Event& e);
+  // A mouse event at window point (x, y) with buttons b (bit 0 left, bit 1 right).
+  bool Mouse(int x, int y, uint8_t b);
+  void ToggleFullscreen();
+
+  WindowOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* text_ = nullptr;
+  SDL_Texture* vga_ = nullptr;
+  bool framebuffer_ = false;  // drawing into the window surface, no renderer
+  // Presents follow the display's refresh (70 Hz when it is faster or unknown).
+  RefreshClock display_;
+  uint64_t lastPresent_ = UINT64_MAX;  // the refresh of the last present
+  bool changed_ = true;                // the window needs a present regardless
+  std::vector<uint32_t> pixels_;
+  // What the last present showed, to skip presents of an unchanged screen.
+  std::vector<uint8_t> shown_;
+  std::vector<uint8_t> scratch_;
+  uint8_t lastScan_ = 0;
+  bool dropText_ = false;  // the key-down already gave this key's keystroke
+  int16_t mouseX_ = -1, mouseY_ = -1;
+  uint8_t mouseButtons_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,417 @@
+#include "host/terminal/TerminalHost.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/terminal/TerminalKeys.h"
+#include "vga/Cp866.h"
+#include "vga/Keyboard.h"
+
+namespace host {
+namespace {
+
+// What the signal handlers need.  A handler may only write() and
+// tcsetattr(), so the way back is prepared as bytes while the host starts.
+struct SignalState {
+  bool Active = false;
+  int Pipe[2] = {-1, -1};
+  termios Saved{};
+  char Restore[256] = {};
+  std::size_t RestoreLength = 0;
+  volatile sig_atomic_t Quits = 0;
+  SCREEN* Screen = nullptr;
+};
+SignalState Signals;
+
+constexpr int QuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+constexpr int NoteSignals[] = {SIGWINCH, SIGCONT};
+
+struct sigaction OldActions[NSIG];
+
+void WriteAll(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd f{fd, POLLOUT, 0};
+        poll(&f, 1, 100);
+        continue;
+      }
+      return;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+void RestoreFromSignal() {
+  if (!Signals.Active) return;
+  WriteAll(STDOUT_FILENO, Signals.Restore, Signals.RestoreLength);
+  tcsetattr(STDIN_FILENO, TCSANOW, &Signals.Saved);
+}
+
+void Die(int sig) {
+  RestoreFromSignal();
+  Signals.Active = false;
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void OnQuitSignal(int sig) {
+  // The first asks the program to end normally; a second one, when it has
+  // not, ends it at once.
+  const sig_atomic_t before = Signals.Quits;
+  Signals.Quits = before + 1;
+  if (before > 0) Die(sig);
+  const int saved = errno;
+  const char note = 'q';
+  if (write(Signals.Pipe[1], &note, 1) < 0) {}
+  errno = saved;
+}
+
+void OnNoteSignal(int) {
+  const int saved = errno;
+  const char note = 'w';
+  if (write(Signals.Pipe[1], &note, 1) < 0) {}
+  errno = saved;
+}
+
+void Install(int sig, void (*handler)(int)) {
+  struct sigaction a {};
+  a.sa_handler = handler;
+  sigemptyset(&a.sa_mask);
+  sigaction(sig, &a, &OldActions[sig]);
+}
+
+void Uninstall(int sig) { sigaction(sig, &OldActions[sig], nullptr); }
+
+void AtExit() {
+  // exit() from anywhere: the host's destructor did not run.
+  RestoreFromSignal();
+  Signals.Active = false;
+}
+
+}  // namespace
+
+TerminalHost::TerminalHost(const TerminalOptions& options) : RealTimeHost(options.Fps) {}
+
+std::unique_ptr<TerminalHost> TerminalHost::Open(const TerminalOptions& options, std::string& error) {
+  if (Signals.Active) {
+    error = "the terminal is in use";
+    return nullptr;
+  }
+  std::unique_ptr<TerminalHost> host(new TerminalHost(options));
+  if (!host->Start(error)) return nullptr;
+  return host;
+}
+
+bool TerminalHost::Start(std::string& error) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "standard input and output are not a terminal";
+    return false;
+  }
+  std::setlocale(LC_CTYPE, "");
+  tcgetattr(STDIN_FILENO, &Signals.Saved);
+  Signals.Screen = newterm(nullptr, stdout, stdin);
+  if (!Signals.Screen) {
+    const char* term = std::getenv("TERM");
+    error = std::string("cannot drive a terminal of type '") + (term ? term : "") + "'";
+    return false;
+  }
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  // Esc must answer at once; Alt sends Esc and the key together, well
+  // inside this.
+  set_escdelay(25);
+  mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
+  mouseinterval(0);  // presses and releases as they come, no click guessing
+  refresh();         // the alternate screen, cleared
+  std::fflush(stdout);
+
+  const char* colorterm = std::getenv("COLORTERM");
+  if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
+    depth_ = ColourDepth::TrueColour;
+  else if (tigetflag(const_cast<char*>("RGB")) > 0)
+    depth_ = ColourDepth::TrueColour;
+  else if (COLORS >= 256)
+    depth_ = ColourDepth::Xterm256;
+
+  // Reports of every mouse move, not only of presses (any-event tracking).
+  out_ = "\x1b[?1003h\x1b[?25l";
+  Flush();
+
+  std::string restore = "\x1b[0m\x1b[?1003l\x1b[?1000l\x1b[?25h";
+  const char* rmcup = tigetstr(const_cast<char*>("rmcup"));
+  if (rmcup && rmcup != reinterpret_cast<char*>(-1)) restore += rmcup;
+  restore.resize(std::min(restore.size(), sizeof Signals.Restore));
+  std::memcpy(Signals.Restore, restore.data(), restore.size());
+  Signals.RestoreLength = restore.size();
+
+  if (pipe2(Signals.Pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    error = "cannot create a pipe";
+    mousemask(0, nullptr);
+    endwin();
+    return false;
+  }
+  Signals.Quits = 0;
+  Signals.Active = true;
+  for (int sig : QuitSignals) Install(sig, OnQuitSignal);
+  for (int sig : FatalSignals) Install(sig, Die);
+  for (int sig : NoteSignals) Install(sig, OnNoteSignal);
+  static bool registered = false;
+  if (!registered) registered = std::atexit(AtExit) == 0;
+  ReadSize();
+  return true;
+}
+
+TerminalHost::~TerminalHost() {
+  if (!Signals.Active) return;
+  out_ = "\x1b[0m\x1b[?1003l\x1b[?25h";
+  Flush();
+  for (int sig : QuitSignals) Uninstall(sig);
+  for (int sig : FatalSignals) Uninstall(sig);
+  for (int sig : NoteSignals) Uninstall(sig);
+  mousemask(0, nullptr);
+  endwin();
+  delscreen(Signals.Screen);
+  Signals.Screen = nullptr;
+  std::fflush(stdout);
+  Signals.Active = false;
+  close(Signals.Pipe[0]);
+  close(Signals.Pipe[1]);
+  Signals.Pipe[0] = Signals.Pipe[1] = -1;
+}
+
+void TerminalHost::ReadSize() {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return;
+  if (ws.ws_col != cols_ || ws.ws_row != rows_ || shown_.empty()) {
+    cols_ = ws.ws_col;
+    rows_ = ws.ws_row;
+    valid_ = false;
+  }
+}
+
+bool TerminalHost::TakeSignals() {
+  bool quit = false;
+  char notes[64];
+  ssize_t n;
+  while ((n = read(Signals.Pipe[0], notes, sizeof notes)) > 0) {
+    for (ssize_t i = 0; i < n; ++i) {
+      if (notes[i] == 'q') quit = true;
+      else valid_ = false;  // resized or continued: draw everything again
+    }
+    ReadSize();
+  }
+  if (quit) vga::RequestQuit();
+  return quit;
+}
+
+bool TerminalHost::TakeMouse() {
+  MEVENT ev;
+  if (getmouse(&ev) != OK) return false;
+  uint8_t b = mouseButtons_;
+  if (ev.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) b |= 1;
+  if (ev.bstate & BUTTON1_RELEASED) b &= static_cast<uint8_t>(~1);
+  if (ev.bstate & (BUTTON3_PRESSED | BUTTON3_CLICKED)) b |= 2;
+  if (ev.bstate & BUTTON3_RELEASED) b &= static_cast<uint8_t>(~2);
+  const int x0 = std::max(0, (cols_ - vga::TextCols) / 2), y0 = std::max(0, (rows_ - vga::TextRows) / 2);
+  const auto cx = static_cast<int16_t>(std::clamp(ev.x - x0, 0, vga::TextCols - 1));
+  const auto cy = static_cast<int16_t>(std::clamp(ev.y - y0, 0, vga::TextRows - 1));
+  if (cx == mouseX_ && cy == mouseY_ && b == mouseButtons_) return false;
+  mouseX_ = cx;
+  mouseY_ = cy;
+  mouseButtons_ = b;
+  vga::PushMouse({cx, cy, b});
+  return true;
+}
+
+bool TerminalHost::Gather() {
+  bool got = TakeSignals();
+  wint_t ch = 0;
+  int r;
+  while ((r = wget_wch(stdscr, &ch)) != ERR) {
+    std::optional<uint16_t> code;
+    if (r == KEY_CODE_YES) {
+      if (ch == KEY_MOUSE) {
+        got |= TakeMouse();
+        continue;
+      }
+      if (ch == KEY_RESIZE) {
+        ReadSize();
+        continue;
+      }
+      code = TerminalKeyCode(static_cast<int>(ch), true, false);
+    } else {
+      bool alt = false;
+      bool function = false;
+      if (ch == 27) {
+        // Esc with the next key already there is Alt + that key.
+        wint_t next = 0;
+        const int r2 = wget_wch(stdscr, &next);
+        if (r2 != ERR) {
+          alt = true;
+          function = r2 == KEY_CODE_YES;
+          ch = next;
+        }
+      }
+      if (ch == 3 && !function) {
+        // Ctrl-C: in raw mode the terminal sends it as a key; it still means
+        // what SIGINT means.
+        vga::RequestQuit();
+        got = true;
+        continue;
+      }
+      code = TerminalKeyCode(static_cast<int>(ch), function, alt);
+    }
+    if (code) {
+      vga::PushKey(*code);
+      got = true;
+    }
+  }
+  return got;
+}
+
+bool TerminalHost::Block(int ms) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {Signals.Pipe[0], POLLIN, 0}};
+  poll(fds, 2, ms);
+  return Gather();
+}
+
+bool TerminalHost::Compose() {
+  want_.assign(static_cast<std::size_t>(cols_) * rows_, TermCell{U' ', 0, 0});
+  wantCursorX_ = wantCursorY_ = -1;
+  const vga::DacTable& dac = vga::Dac();
+  if (vga::VideoMode() == 0x13) {
+    const HalfBlockLayout l = FitHalfBlocks(cols_, rows_);
+    if (l.Rows == 0) return false;
+    for (int y = 0; y < l.Rows; ++y)
+      for (int x = 0; x < l.Cols; ++x) {
+        TermCell c = HalfBlockCell(vga::VgaSeg(), dac, l, x, y);
+        if (c.Fg == c.Bg) c.Glyph = U' ';  // one colour: a space is shorter to send
+        if (c.Glyph == U' ') c.Fg = 0;
+        want_[(l.Y + y) * cols_ + l.X + x] = c;
+      }
+    return true;
+  }
+  if (cols_ < vga::TextCols || rows_ < vga::TextRows) return false;
+  const int x0 = (cols_ - vga::TextCols) / 2, y0 = (rows_ - vga::TextRows) / 2;
+  const vga::TextCell* cells = vga::TextScreen();
+  const vga::MouseState& m = vga::Mouse();
+  const bool pointer = vga::MousePointerShown();
+  for (int y = 0; y < vga::TextRows; ++y)
+    for (int x = 0; x < vga::TextCols; ++x)
+      want_[(y0 + y) * cols_ + x0 + x] =
+          TextTermCell(cells[y * vga::TextCols + x], dac, pointer && m.X == x && m.Y == y);
+  const vga::CursorState& c = vga::Cursor();
+  if (c.Visible && c.X >= 0 && c.X < vga::TextCols && c.Y >= 0 && c.Y < vga::TextRows) {
+    wantCursorX_ = x0 + c.X;
+    wantCursorY_ = y0 + c.Y;
+  }
+  return true;
+}
+
+void TerminalHost::Put(int x, int y, const TermCell& c) {
+  if (x != cursorX_ || y != cursorY_) out_ += "\x1b[" + std::to_string(y + 1) + ';' + std::to_string(x + 1) + 'H';
+  if (!colours_ || (c.Glyph != U' ' && c.Fg != fg_)) {
+    out_ += ColourSequence(c.Fg, false, depth_);
+    fg_ = c.Fg;
+  }
+  if (!colours_ || c.Bg != bg_) {
+    out_ += ColourSequence(c.Bg, true, depth_);
+    bg_ = c.Bg;
+  }
+  colours_ = true;
+  vga::AppendUtf8(out_, c.Glyph);
+  // At the last column the terminal holds the cursor until the next
+  // character: its place is unknown.
+  cursorX_ = x + 1 < cols_ ? x + 1 : -1;
+  cursorY_ = y;
+}
+
+void TerminalHost::Draw() {
+  if (!valid_) {
+    out_ += "\x1b[0m\x1b[H\x1b[2J";
+    colours_ = false;
+    cursorX_ = cursorY_ = -1;
+    // Nothing matches, so every cell goes out.
+    shown_.assign(want_.size(), TermCell{0, 0, 0});
+    valid_ = true;
+    tooSmall_ = false;
+  }
+  for (int y = 0; y < rows_; ++y)
+    for (int x = 0; x < cols_; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * cols_ + x;
+      if (want_[i] == shown_[i]) continue;
+      Put(x, y, want_[i]);
+      shown_[i] = want_[i];
+    }
+  const int visible = wantCursorX_ >= 0 ? 1 : 0;
+  if (visible) {
+    out_ += "\x1b[" + std::to_string(wantCursorY_ + 1) + ';' + std::to_string(wantCursorX_ + 1) + 'H';
+    cursorX_ = wantCursorX_;
+    cursorY_ = wantCursorY_;
+  }
+  if (visible != cursorShown_) out_ += visible ? "\x1b[?25h" : "\x1b[?25l";
+  cursorShown_ = visible;
+  Flush();
+}
+
+void TerminalHost::DrawTooSmall() {
+  const std::string need = vga::VideoMode() == 0x13 ? "a few more columns" : "at least 80 x 25 characters";
+  out_ += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+  out_ += "VZT needs " + need + "; this terminal is " + std::to_string(cols_) + " x " +
+          std::to_string(rows_) + ".\r\nEnlarge it to go on.";
+  cursorShown_ = 0;
+  colours_ = false;
+  cursorX_ = cursorY_ = -1;
+  valid_ = false;
+  tooSmall_ = true;
+  Flush();
+}
+
+Nanos TerminalHost::Present(Nanos now) {
+  TakeSignals();
+  const bool graphics = vga::VideoMode() == 0x13;
+  const RefreshClock& clock = graphics ? blockRefresh_ : textRefresh_;
+  if (!Compose()) {
+    if (!tooSmall_) DrawTooSmall();
+    return NoDeadline;
+  }
+  const bool differs = !valid_ || want_ != shown_ || (wantCursorX_ >= 0) != (cursorShown_ == 1) ||
+                       (wantCursorX_ >= 0 && (wantCursorX_ != cursorX_ || wantCursorY_ != cursorY_));
+  if (!differs) return NoDeadline;
+  const uint64_t refresh = clock.Index(now);
+  if (refresh == lastPresent_ && graphics == lastGraphics_) return clock.Start(refresh + 1);
+  Draw();
+  lastPresent_ = refresh;
+  lastGraphics_ = graphics;
+  return NoDeadline;
+}
+
+void TerminalHost::Flush() {
+  std::fflush(stdout);  // whatever ncurses still holds goes first
+  WriteAll(STDOUT_FILENO, out_.data(), out_.size());
+  out_.clear();
+}
+
+}  // namespace host

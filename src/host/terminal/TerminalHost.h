@@ -1,0 +1,77 @@
+// The terminal host: the PC's screen in a terminal, for use over SSH.
+//
+// The terminal runs in its alternate screen in raw mode; ncurses sets it up
+// from terminfo and decodes keys and mouse reports, and the host writes the
+// cells itself (truecolour where the terminal has it), sending only cells
+// that changed.  Every way out puts the terminal back: the destructor, exit,
+// SIGINT/SIGTERM/SIGHUP (which ask the program to quit, so it ends
+// normally) and the fatal signals (which restore, then die as they would).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/RealTimeHost.h"
+#include "host/terminal/TerminalScreen.h"
+
+namespace host {
+
+struct TerminalOptions {
+  int Fps = 70;  // 0: unpaced
+};
+
+class TerminalHost final : public RealTimeHost {
+ public:
+  // Takes over the terminal on standard input and output; on failure
+  // returns nothing and says why.
+  static std::unique_ptr<TerminalHost> Open(const TerminalOptions& options, std::string& error);
+  ~TerminalHost() override;
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
+
+  void ModeChanged() override { valid_ = false; }
+
+ private:
+  explicit TerminalHost(const TerminalOptions& options);
+  bool Start(std::string& error);
+
+  bool Gather() override;
+  bool Block(int ms) override;
+  Nanos Present(Nanos now) override;
+
+  void ReadSize();
+  // Takes the notes the signal handlers left in the self-pipe.
+  bool TakeSignals();
+  bool TakeMouse();
+  // What the terminal should show now, into want_; false when it is too
+  // small for the picture.
+  bool Compose();
+  // Sends the cells of want_ that differ from shown_.
+  void Draw();
+  void DrawTooSmall();
+  void Put(int x, int y, const TermCell& c);
+  void Flush();
+
+  ColourDepth depth_ = ColourDepth::Ansi16;
+  int cols_ = 80, rows_ = 25;
+  bool valid_ = false;           // shown_ matches the terminal
+  bool tooSmall_ = false;        // the size message is up
+  std::vector<TermCell> shown_;  // cols_ * rows_ cells as the terminal shows them
+  std::vector<TermCell> want_;
+  int wantCursorX_ = -1, wantCursorY_ = -1;  // -1: hidden
+  std::string out_;
+  int cursorX_ = -1, cursorY_ = -1;  // where the terminal's cursor is, -1 unknown
+  uint32_t fg_ = 0, bg_ = 0;
+  bool colours_ = false;             // fg_/bg_ are what the terminal has
+  int cursorShown_ = -1;             // the hardware cursor as last sent
+  RefreshClock textRefresh_{70};
+  RefreshClock blockRefresh_{30};  // half-block pictures are heavy: 30 a second
+  uint64_t lastPresent_ = UINT64_MAX;
+  bool lastGraphics_ = false;
+  uint8_t mouseButtons_ = 0;
+  int16_t mouseX_ = -1, mouseY_ = -1;
+};
+
+}  // namespace host

@@ -1,0 +1,97 @@
+#include "host/terminal/TerminalScreen.h"
+
+#include <algorithm>
+
+#include "vga/Cp866.h"
+
+namespace host {
+namespace {
+
+// The sixteen colours a 16-colour terminal has, in its own order (red is 1,
+// blue 4), with the values of the VGA's text colours.
+constexpr uint32_t AnsiColours[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA,
+                                      0x00AAAA, 0xAAAAAA, 0x555555, 0xFF5555, 0x55FF55, 0xFFFF55,
+                                      0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+
+int Distance(uint32_t a, uint32_t b) {
+  const int dr = static_cast<int>(a >> 16 & 0xFF) - static_cast<int>(b >> 16 & 0xFF);
+  const int dg = static_cast<int>(a >> 8 & 0xFF) - static_cast<int>(b >> 8 & 0xFF);
+  const int db = static_cast<int>(a & 0xFF) - static_cast<int>(b & 0xFF);
+  return dr * dr + dg * dg + db * db;
+}
+
+int NearestAnsi(uint32_t rgb) {
+  int best = 0;
+  for (int i = 1; i < 16; ++i)
+    if (Distance(rgb, AnsiColours[i]) < Distance(rgb, AnsiColours[best])) best = i;
+  return best;
+}
+
+// The xterm 256-colour cube has the levels 0, 95, 135, 175, 215, 255 and a
+// grey ramp 8, 18, ..., 238; the nearer of the two wins.
+int Nearest256(uint32_t rgb) {
+  auto level = [](int v) { return v < 48 ? 0 : v < 115 ? 1 : (v - 35) / 40; };
+  const int r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+  const int lr = level(r), lg = level(g), lb = level(b);
+  auto value = [](int l) { return l == 0 ? 0 : 55 + 40 * l; };
+  const uint32_t cube = static_cast<uint32_t>(value(lr) << 16 | value(lg) << 8 | value(lb));
+  const int grey = std::clamp(((r + g + b) / 3 - 3) / 10, 0, 23);
+  const int gv = 8 + 10 * grey;
+  const uint32_t greyRgb = static_cast<uint32_t>(gv << 16 | gv << 8 | gv);
+  return Distance(rgb, cube) <= Distance(rgb, greyRgb) ? 16 + 36 * lr + 6 * lg + lb : 232 + grey;
+}
+
+}  // namespace
+
+char32_t CellGlyph(uint8_t ch) {
+  if (ch == 0x00 || ch == 0xFF) return U' ';
+  return vga::Cp866GlyphToUnicode(ch);
+}
+
+uint32_t DacRgb(const vga::DacTable& dac, uint8_t i) {
+  auto spread = [](uint8_t v) { return static_cast<uint32_t>((v & 0x3F) << 2 | (v & 0x3F) >> 4); };
+  return spread(dac[3 * i]) << 16 | spread(dac[3 * i + 1]) << 8 | spread(dac[3 * i + 2]);
+}
+
+TermCell TextTermCell(vga::TextCell cell, const vga::DacTable& dac, bool pointer) {
+  const uint8_t attr = pointer ? static_cast<uint8_t>(cell.Attr ^ 0x77) : cell.Attr;
+  return {CellGlyph(cell.Char), DacRgb(dac, attr & 0x0F), DacRgb(dac, attr >> 4)};
+}
+
+HalfBlockLayout FitHalfBlocks(int cols, int rows) {
+  HalfBlockLayout l;
+  if (cols <= 0 || rows <= 0) return l;
+  // Cols : 2 * Rows = 4 : 3.
+  l.Rows = std::min(rows, cols * 3 / 8);
+  l.Cols = l.Rows * 8 / 3;
+  if (l.Rows == 0) return l;
+  l.X = (cols - l.Cols) / 2;
+  l.Y = (rows - l.Rows) / 2;
+  return l;
+}
+
+TermCell HalfBlockCell(const uint8_t* seg, const vga::DacTable& dac, const HalfBlockLayout& layout,
+                       int cx, int cy) {
+  const int pixelRows = 2 * layout.Rows;
+  const int sx = cx * 320 / layout.Cols;
+  const int top = (2 * cy) * 200 / pixelRows, bottom = (2 * cy + 1) * 200 / pixelRows;
+  return {U'▀', DacRgb(dac, seg[top * 320 + sx]), DacRgb(dac, seg[bottom * 320 + sx])};
+}
+
+std::string ColourSequence(uint32_t rgb, bool background, ColourDepth depth) {
+  switch (depth) {
+    case ColourDepth::TrueColour:
+      return (background ? "\x1b[48;2;" : "\x1b[38;2;") + std::to_string(rgb >> 16 & 0xFF) + ';' +
+             std::to_string(rgb >> 8 & 0xFF) + ';' + std::to_string(rgb & 0xFF) + 'm';
+    case ColourDepth::Xterm256:
+      return (background ? "\x1b[48;5;" : "\x1b[38;5;") + std::to_string(Nearest256(rgb)) + 'm';
+    case ColourDepth::Ansi16:
+    default: {
+      const int n = NearestAnsi(rgb);
+      const int base = (background ? 40 : 30) + (n >= 8 ? 60 : 0);
+      return "\x1b[" + std::to_string(base + n % 8) + 'm';
+    }
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,48 @@
+// What the terminal shows, as cells: the text screen through the CP866 ->
+// Unicode mapping, mode 13h as upper-half blocks (one terminal cell holds two
+// pixels, the upper one as foreground, the lower as background), and the
+// escape sequences for colours at the depth the terminal has.  No terminal
+// here, so all of it can be tested.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "vga/Adapter.h"
+
+namespace host {
+
+enum class ColourDepth { Ansi16, Xterm256, TrueColour };
+
+// One terminal cell: a character and two colours (0xRRGGBB).
+struct TermCell {
+  char32_t Glyph = U' ';
+  uint32_t Fg = 0, Bg = 0;
+  bool operator==(const TermCell&) const = default;
+};
+
+// The character a text cell shows; the blanks (00h, FFh) become spaces so
+// that every terminal draws them one column wide.
+char32_t CellGlyph(uint8_t ch);
+// DAC entry i as 0xRRGGBB (6-bit intensities spread to 8 bits).
+uint32_t DacRgb(const vga::DacTable& dac, uint8_t i);
+// A text cell as the terminal shows it; pointer inverts it as the mouse
+// driver's text pointer does.
+TermCell TextTermCell(vga::TextCell cell, const vga::DacTable& dac, bool pointer);
+
+// Where the mode 13h picture sits in a cols x rows terminal: Cols x Rows
+// cells at (X, Y), each cell two pixels tall, keeping 4:3 (a terminal cell
+// is about twice as tall as wide, so half a cell is near square).
+struct HalfBlockLayout {
+  int X = 0, Y = 0, Cols = 0, Rows = 0;
+};
+HalfBlockLayout FitHalfBlocks(int cols, int rows);
+// Cell (cx, cy) of the picture: the upper and the lower pixel, sampled
+// nearest-neighbour from 320 x 200 display memory.
+TermCell HalfBlockCell(const uint8_t* seg, const vga::DacTable& dac, const HalfBlockLayout& layout,
+                       int cx, int cy);
+
+// The SGR sequence that sets the foreground or background to rgb.
+std::string ColourSequence(uint32_t rgb, bool background, ColourDepth depth);
+
+}  // namespace host

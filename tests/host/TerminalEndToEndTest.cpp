@@ -1,0 +1,182 @@
+// The terminal host in a real terminal (tmux): what the pane shows, keys sent
+// with send-keys, and the terminal as it is left after every way out.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+
+#include "EndToEnd.h"
+#include "host/terminal/TerminalScreen.h"
+#include "vga/Adapter.h"
+
+namespace {
+
+class TerminalEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(e2e::Have("tmux")) << "tmux is needed: scripts/setup --test installs it";
+    static int serial = 0;
+    server_ = "vzt-test-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+    dir_ = "/tmp/" + server_;
+    e2e::Shell("mkdir -p " + dir_, 5);
+  }
+  void TearDown() override {
+    Tmux("kill-server");
+    e2e::Shell("rm -rf " + dir_, 5);
+  }
+
+  std::string Tmux(const std::string& args) { return e2e::Shell("tmux -L " + server_ + " " + args, 10); }
+
+  // Starts vzt with args in a cols x rows pane.  The pane's shell records
+  // the terminal's modes before and after and vzt's exit code, then lingers
+  // so the pane can still be read.
+  void Start(const std::string& args, int cols = 100, int rows = 30) {
+    const std::string script = dir_ + "/run.sh";
+    e2e::Shell("cat > " + script + " <<EOF\n"
+               "stty -g > " + dir_ + "/before\n"
+               "echo \\$\\$ > " + dir_ + "/pid\n"
+               "COLORTERM=truecolor " VZT_BINARY " --terminal " + args + "\n"
+               "echo EXIT=\\$? > " + dir_ + "/exit\n"
+               "stty -g > " + dir_ + "/after\n"
+               "echo vzt-ended\n"
+               "sleep 60\n"
+               "EOF", 5);
+    Tmux("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
+         " \"exec sh -c 'exec sh " + script + "'\"");
+  }
+  std::string Pane(bool escapes = false) { return Tmux(std::string("capture-pane -p -J") + (escapes ? " -e" : "")); }
+  bool PaneHas(const std::string& text, double seconds = 10) {
+    return e2e::WaitFor([&] { return Pane().find(text) != std::string::npos; }, seconds);
+  }
+  std::string File(const std::string& name) { return e2e::Shell("cat " + dir_ + "/" + name + " 2>/dev/null", 5); }
+  bool Ended(double seconds = 10) {
+    return e2e::WaitFor([&] { return !File("exit").empty(); }, seconds);
+  }
+  // After vzt: its exit code, the alternate screen left, the modes as before.
+  void ExpectRestored() {
+    EXPECT_EQ(File("exit"), "EXIT=0\n");
+    EXPECT_EQ(Tmux("display -p '#{alternate_on}'"), "0\n");
+    EXPECT_FALSE(File("before").empty());
+    EXPECT_EQ(File("after"), File("before")) << "the terminal's modes were not restored";
+    EXPECT_TRUE(PaneHas("vzt-ended", 5));
+    EXPECT_EQ(Tmux("display -p '#{cursor_flag}'"), "1\n") << "the cursor stayed hidden";
+  }
+  // The vzt process: the one child of the pane's script.
+  pid_t VztPid() {
+    std::string sh = File("pid");
+    if (!sh.empty() && sh.back() == '\n') sh.pop_back();
+    if (sh.empty()) return 0;
+    return static_cast<pid_t>(std::atol(e2e::Shell("cat /proc/" + sh + "/task/*/children", 5).c_str()));
+  }
+
+  std::string server_, dir_;
+};
+
+TEST_F(TerminalEndToEnd, CatalogueShowsCyrillicAndBoxesKeysWorkAltXLeavesCleanly) {
+  Start("");
+  ASSERT_TRUE(PaneHas("Внимание")) << Pane();
+  const std::string notice = Pane();
+  EXPECT_NE(notice.find("╔"), std::string::npos);
+  EXPECT_NE(notice.find("═"), std::string::npos);
+  EXPECT_NE(notice.find("░"), std::string::npos);
+  EXPECT_NE(notice.find("Добро пожаловать!"), std::string::npos);
+  EXPECT_NE(notice.find("Alt-X Выход"), std::string::npos);
+  Tmux("send-keys Enter");  // the notice's default button
+  ASSERT_TRUE(PaneHas("Таблички перехода")) << Pane();
+  EXPECT_NE(Pane().find("┌"), std::string::npos);
+  Tmux("send-keys Down Down Down Enter");  // the fourth group
+  ASSERT_TRUE(PaneHas("Интерференция плазменных карт")) << Pane();
+  Tmux("send-keys Escape");
+  ASSERT_TRUE(e2e::WaitFor([&] { return Pane().find("Интерференция") == std::string::npos; }, 10));
+  Tmux("send-keys M-x");
+  ASSERT_TRUE(Ended()) << Pane();
+  ExpectRestored();
+}
+
+// The SGR colours of each cell of a captured line: tmux writes them back as
+// it holds them, 38;2;R;G;B and 48;2;R;G;B for truecolour.
+std::map<int, std::pair<uint32_t, uint32_t>> CellColours(const std::string& line) {
+  std::map<int, std::pair<uint32_t, uint32_t>> cells;
+  uint32_t fg = 0, bg = 0;
+  int col = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
+      const std::size_t end = line.find('m', i);
+      if (end == std::string::npos) break;
+      std::vector<int> p;
+      std::string num;
+      for (std::size_t k = i + 2; k <= end; ++k) {
+        if (line[k] == ';' || line[k] == 'm') {
+          p.push_back(num.empty() ? 0 : std::stoi(num));
+          num.clear();
+        } else {
+          num += line[k];
+        }
+      }
+      for (std::size_t k = 0; k < p.size(); ++k) {
+        if ((p[k] == 38 || p[k] == 48) && k + 4 < p.size() + 0 && p[k + 1] == 2) {
+          const uint32_t rgb = static_cast<uint32_t>(p[k + 2] << 16 | p[k + 3] << 8 | p[k + 4]);
+          (p[k] == 38 ? fg : bg) = rgb;
+          k += 4;
+        } else if (p[k] == 0) {
+          fg = bg = 0;
+        }
+      }
+      i = end + 1;
+      continue;
+    }
+    const unsigned char b = static_cast<unsigned char>(line[i]);
+    i += b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    cells[col++] = {fg, bg};
+  }
+  return cells;
+}
+
+TEST_F(TerminalEndToEnd, DemoBarsInHalfBlocksThenEscEnds) {
+  Start("--run DEMOVGA");
+  ASSERT_TRUE(PaneHas("▀")) << Pane();
+  // 100 x 30: the picture is 80 x 30 cells from column 10, pixel row 2r on
+  // top of cell row r, 2r + 1 below it, over 60 pixel rows.
+  const std::string pane = Pane(true);
+  const vga::DacTable& dac = vga::DefaultPalette();
+  std::size_t start = 0;
+  for (int r = 0; r < 30; ++r) {
+    const std::size_t end = pane.find('\n', start);
+    const auto cells = CellColours(pane.substr(start, end - start));
+    start = end + 1;
+    const auto top = static_cast<uint8_t>(2 * r * 200 / 60), bottom = static_cast<uint8_t>((2 * r + 1) * 200 / 60);
+    ASSERT_TRUE(cells.count(50)) << "row " << r;
+    EXPECT_EQ(cells.at(50).first, host::DacRgb(dac, top)) << "row " << r;
+    EXPECT_EQ(cells.at(50).second, host::DacRgb(dac, bottom)) << "row " << r;
+  }
+  Tmux("send-keys Escape");
+  ASSERT_TRUE(Ended()) << Pane();
+  ExpectRestored();
+}
+
+TEST_F(TerminalEndToEnd, SigtermEndsARunningEffectAndRestoresTheTerminal) {
+  Start("--run FIRE");
+  ASSERT_TRUE(PaneHas("▀")) << Pane();
+  const pid_t vzt = VztPid();
+  ASSERT_GT(vzt, 0);
+  kill(vzt, SIGTERM);
+  ASSERT_TRUE(Ended()) << Pane();
+  ExpectRestored();
+}
+
+TEST_F(TerminalEndToEnd, SmallTerminalGetsAMessageUntilEnlarged) {
+  Start("", 60, 20);
+  ASSERT_TRUE(PaneHas("80 x 25")) << Pane();
+  Tmux("resize-window -x 100 -y 30");
+  ASSERT_TRUE(PaneHas("Внимание")) << Pane();
+  Tmux("send-keys Enter");
+  ASSERT_TRUE(PaneHas("Таблички перехода")) << Pane();
+  Tmux("send-keys Escape");
+  ASSERT_TRUE(Ended()) << Pane();
+  ExpectRestored();
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// The window host in a real X server (Xvfb through scripts/with-display):
+// screenshots of a running effect and of the text screen, keys and the mouse
+// sent with xdotool, and the way out.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EndToEnd.h"
+#include "host/sdl/Picture.h"
+#include "host/sdl/WindowHost.h"
+#include "vga/Adapter.h"
+#include "vga/Fonts.h"
+#include "vga/Keyboard.h"
+#include "vga/Keys.h"
+
+extern char** environ;
+
+namespace {
+
+uint32_t Rgb(uint8_t index) { return host::DacColour(vga::DefaultPalette(), index) & 0xFFFFFF; }
+
+class WindowEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+      GTEST_SKIP() << "no X display: the window host is not tested (run through scripts/with-display)";
+    ASSERT_TRUE(e2e::Have("xdotool") && e2e::Have("xwd") && e2e::Have("convert"))
+        << "xdotool, xwd and convert are needed: scripts/setup --test installs them";
+    lock_ = std::make_unique<e2e::XLock>();
+  }
+
+  void TearDown() override {
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+  }
+
+  void Spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ASSERT_EQ(posix_spawn(&child_, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+  }
+
+  // The exit status of the child, or -1 when it is still running after seconds.
+  int WaitChild(double seconds) {
+    int status = 0;
+    const bool ended = e2e::WaitFor([&] { return waitpid(child_, &status, WNOHANG) == child_; }, seconds);
+    if (!ended) return -1;
+    child_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  static std::string WindowOf(pid_t pid) {
+    std::string id;
+    e2e::WaitFor([&] {
+      id = e2e::Shell("xdotool search --pid " + std::to_string(pid) + " | head -n 1", 5);
+      while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+      return !id.empty();
+    }, 10);
+    return id;
+  }
+
+  static e2e::Image Shot(const std::string& window) {
+    return e2e::ParsePpm(e2e::Shell("xwd -silent -id " + window + " | convert xwd:- ppm:-", 10));
+  }
+
+  pid_t child_ = -1;
+  std::unique_ptr<e2e::XLock> lock_;
+};
+
+// Without a graphics card (as in Xvfb) the window draws into its frame buffer;
+// with one, through the renderer.  VZT_WINDOW_DRAW chooses, so both are seen.
+class WindowDrawPaths : public WindowEndToEnd, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WindowDrawPaths, DemoBarsShowRowYInColourY) {
+  setenv("VZT_WINDOW_DRAW", GetParam(), 1);
+  Spawn({VZT_BINARY, "--window", "--scale", "1", "--run", "DEMOVGA"});
+  unsetenv("VZT_WINDOW_DRAW");
+  const std::string window = WindowOf(child_);
+  ASSERT_FALSE(window.empty()) << "no window appeared";
+  e2e::Image shot;
+  ASSERT_TRUE(e2e::WaitFor([&] {
+    shot = Shot(window);
+    return shot.W == 640 && shot.H == 480 && shot.At(320, 240) == Rgb(100);
+  }, 10)) << "the bars never showed (" << shot.W << "x" << shot.H << ")";
+  // 200 rows over 480 pixels: row y covers 2.4 pixel rows; take the middle.
+  for (int y = 0; y < 200; ++y) {
+    const int py = (y * 480 + 240) / 200;
+    EXPECT_EQ(shot.At(100, py), Rgb(static_cast<uint8_t>(y))) << "picture row " << y;
+    EXPECT_EQ(shot.At(600, py), Rgb(static_cast<uint8_t>(y))) << "picture row " << y;
+  }
+  e2e::Shell("xdotool key --window " + window + " Escape", 5);
+  EXPECT_EQ(WaitChild(10), 0) << "Esc did not end the effect and the program";
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowDrawPaths, ::testing::Values("framebuffer", "renderer"));
+
+TEST_F(WindowEndToEnd, SigtermEndsARunningEffectAndTheProgramCleanly) {
+  Spawn({VZT_BINARY, "--window", "--scale", "1", "--run", "FIRE"});
+  ASSERT_FALSE(WindowOf(child_).empty());
+  kill(child_, SIGTERM);  // SDL turns it into the same quit event a closed window sends
+  EXPECT_EQ(WaitChild(10), 0);
+}
+
+// The text screen, drawn by this process's own window host.
+class WindowTextScreen : public WindowEndToEnd {
+ protected:
+  void SetUp() override {
+    WindowEndToEnd::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::string error;
+    window_ = host::WindowHost::Open({70, 2, false}, error);  // 1280 x 960
+    ASSERT_TRUE(window_) << error;
+    scope_ = std::make_unique<vga::ScopedHost>(window_.get());
+    vga::ResetAdapter();
+    vga::ResetKeyboard();
+    vga::SetVideoMode(3);
+    id_ = WindowOf(getpid());
+    ASSERT_FALSE(id_.empty());
+  }
+  void TearDown() override {
+    scope_.reset();
+    window_.reset();
+    vga::ResetKeyboard();
+    WindowEndToEnd::TearDown();
+  }
+  void Show() { vga::CurrentHost().WaitInput(0); }
+  // The centre of a text cell in the 1280 x 960 picture.
+  static int CellX(int cx) { return cx * 16 + 8; }
+  static int CellY(int cy) { return (cy * 192 + 96) / 5; }
+
+  std::unique_ptr<host::WindowHost> window_;
+  std::unique_ptr<vga::ScopedHost> scope_;
+  std::string id_;
+};
+
+TEST_F(WindowTextScreen, CellsColoursBoxLinesAndThePointer) {
+  vga::TextCell* cells = vga::TextScreen();
+  cells[1 * 80 + 2] = {0xDB, 0x04};  // full block, red
+  cells[1 * 80 + 3] = {0x20, 0xF0};  // bright white background
+  for (int x = 10; x < 14; ++x) cells[5 * 80 + x] = {0xCD, 0x1E};  // ═ yellow on blue
+  vga::Cursor().Visible = false;
+  vga::ShowMousePointer(true);
+  vga::PushMouse({20, 7, 0});
+  vga::MouseState m;
+  while (vga::PollMouse(m)) {}
+  Show();
+  e2e::Image shot;
+  ASSERT_TRUE(e2e::WaitFor([&] {
+    shot = Shot(id_);
+    return shot.W == 1280 && shot.H == 960 && shot.At(CellX(2), CellY(1)) == Rgb(4);
+  }, 10)) << "the text screen never showed";
+  EXPECT_EQ(shot.At(CellX(3), CellY(1)), Rgb(15));
+  EXPECT_EQ(shot.At(CellX(0), CellY(0)), Rgb(0));
+  // The pointer: grey on black (07h) inverted to black on grey (70h).
+  EXPECT_EQ(shot.At(CellX(20), CellY(7)), Rgb(7));
+  // ═ is two full rows of dots; with the ninth column repeated they run
+  // unbroken across the four cells.
+  const uint8_t* glyph = vga::TextFont() + 0xCD * 16;
+  int row = 0;
+  while (row < 16 && glyph[row] != 0xFF) ++row;
+  ASSERT_LT(row, 16);
+  const int py = (5 * 16 + row) * 960 / 400 + 1;
+  for (int px = 10 * 16; px < 14 * 16; ++px)
+    ASSERT_EQ(shot.At(px, py), Rgb(14)) << "gap in the double line at x " << px;
+}
+
+TEST_F(WindowTextScreen, KeysAndTheMouseArriveAsTheBiosReportsThem) {
+  Show();
+  e2e::Shell("xdotool windowfocus --sync " + id_ + " key --window " + id_ + " alt+x F1 a shift+Tab Escape", 10);
+  std::vector<uint16_t> keys;
+  e2e::WaitFor([&] {
+    vga::CurrentHost().WaitInput(50);
+    uint16_t k;
+    while (vga::PollKey(k)) keys.push_back(k);
+    return keys.size() >= 5;
+  }, 5);
+  const std::vector<uint16_t> want = {vga::kbAltX, vga::kbF1, 0x1E61, vga::kbShiftTab, vga::kbEsc};
+  EXPECT_EQ(keys, want);
+
+  // Cell (21, 5) of the 1280 x 960 picture is 16 x 38.4 pixels at (336, 192).
+  e2e::Shell("xdotool mousemove --window " + id_ + " 344 211 click 1", 10);
+  bool pressed = false, released = false;
+  vga::MouseState m;
+  e2e::WaitFor([&] {
+    vga::CurrentHost().WaitInput(50);
+    while (vga::PollMouse(m)) {
+      if (m.X == 21 && m.Y == 5 && (m.Buttons & 1)) pressed = true;
+      if (pressed && m.Buttons == 0) released = true;
+    }
+    return released;
+  }, 5);
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(released);
+  EXPECT_EQ(vga::Mouse().X, 21);
+  EXPECT_EQ(vga::Mouse().Y, 5);
+}
+
+}  // namespace
