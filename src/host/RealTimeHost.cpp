@@ -88,4 +88,13 @@ bool RealTimeHost::Retrace() {
   return bit;
 }
 
+bool RealTimeHost::DeliverMouse(int16_t cellX, int16_t cellY, uint8_t buttons) {
+  if (cellX == mouseX_ && cellY == mouseY_ && buttons == mouseButtons_) return false;
+  mouseX_ = cellX;
+  mouseY_ = cellY;
+  mouseButtons_ = buttons;
+  vga::PushMouse({cellX, cellY, buttons});
+  return true;
+}
+
 }  // namespace host

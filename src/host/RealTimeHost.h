@@ -45,6 +45,11 @@ class RealTimeHost : public vga::Host {
   // picture that still waits will be due, or NoDeadline.
   virtual Nanos Present(Nanos now) = 0;
 
+  // Hands the mouse on to the PC when it moved to another cell or its
+  // buttons changed (the framework works in cells); true when it did.
+  bool DeliverMouse(int16_t cellX, int16_t cellY, uint8_t buttons);
+  uint8_t MouseButtons() const { return mouseButtons_; }
+
  private:
   // Lets time pass until t, presenting and taking input on the way.
   void SleepUntil(Nanos t);
@@ -54,6 +59,8 @@ class RealTimeHost : public vga::Host {
   RefreshClock retrace_;
   bool waitedRetrace_ = false;
   Nanos start_;
+  int16_t mouseX_ = -1, mouseY_ = -1;
+  uint8_t mouseButtons_ = 0;
 };
 
 }  // namespace host

@@ -228,13 +228,7 @@ bool WindowHost::Mouse(int x, int y, uint8_t b) {
   const Rect r = PictureRect(dw, dh, options_.IntegerScale);
   int16_t cx = 0, cy = 0;
   PointToCell(r, ww > 0 ? x * dw / ww : x, wh > 0 ? y * dh / wh : y, cx, cy);
-  // The framework works in cells: a move inside one cell is no event.
-  if (cx == mouseX_ && cy == mouseY_ && b == mouseButtons_) return false;
-  mouseX_ = cx;
-  mouseY_ = cy;
-  mouseButtons_ = b;
-  vga::PushMouse({cx, cy, b});
-  return true;
+  return DeliverMouse(cx, cy, b);
 }
 
 bool WindowHost::Handle(const SDL_Event& e) {
@@ -280,14 +274,14 @@ bool WindowHost::Handle(const SDL_Event& e) {
       return got;
     }
     case SDL_MOUSEMOTION:
-      return Mouse(e.motion.x, e.motion.y, mouseButtons_);
+      return Mouse(e.motion.x, e.motion.y, MouseButtons());
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       // The buttons as of this event: by the time it is read, the mouse's
       // present state may already be past it.
       const uint8_t bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
-      const uint8_t b = e.type == SDL_MOUSEBUTTONDOWN ? static_cast<uint8_t>(mouseButtons_ | bit)
-                                                      : static_cast<uint8_t>(mouseButtons_ & ~bit);
+      const uint8_t b = e.type == SDL_MOUSEBUTTONDOWN ? static_cast<uint8_t>(MouseButtons() | bit)
+                                                      : static_cast<uint8_t>(MouseButtons() & ~bit);
       return Mouse(e.button.x, e.button.y, b);
     }
     default:

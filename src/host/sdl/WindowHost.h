@@ -77,8 +77,6 @@ class WindowHost final : public RealTimeHost {
   std::vector<uint8_t> scratch_;
   uint8_t lastScan_ = 0;
   bool dropText_ = false;  // the key-down already gave this key's keystroke
-  int16_t mouseX_ = -1, mouseY_ = -1;
-  uint8_t mouseButtons_ = 0;
 };
 
 }  // namespace host

@@ -229,7 +229,7 @@ bool TerminalHost::TakeSignals() {
 bool TerminalHost::TakeMouse() {
   MEVENT ev;
   if (getmouse(&ev) != OK) return false;
-  uint8_t b = mouseButtons_;
+  uint8_t b = MouseButtons();
   if (ev.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) b |= 1;
   if (ev.bstate & BUTTON1_RELEASED) b &= static_cast<uint8_t>(~1);
   if (ev.bstate & (BUTTON3_PRESSED | BUTTON3_CLICKED)) b |= 2;
@@ -237,12 +237,7 @@ bool TerminalHost::TakeMouse() {
   const int x0 = std::max(0, (cols_ - vga::TextCols) / 2), y0 = std::max(0, (rows_ - vga::TextRows) / 2);
   const auto cx = static_cast<int16_t>(std::clamp(ev.x - x0, 0, vga::TextCols - 1));
   const auto cy = static_cast<int16_t>(std::clamp(ev.y - y0, 0, vga::TextRows - 1));
-  if (cx == mouseX_ && cy == mouseY_ && b == mouseButtons_) return false;
-  mouseX_ = cx;
-  mouseY_ = cy;
-  mouseButtons_ = b;
-  vga::PushMouse({cx, cy, b});
-  return true;
+  return DeliverMouse(cx, cy, b);
 }
 
 bool TerminalHost::Gather() {

@@ -70,8 +70,6 @@ class TerminalHost final : public RealTimeHost {
   RefreshClock blockRefresh_{30};  // half-block pictures are heavy: 30 a second
   uint64_t lastPresent_ = UINT64_MAX;
   bool lastGraphics_ = false;
-  uint8_t mouseButtons_ = 0;
-  int16_t mouseX_ = -1, mouseY_ = -1;
 };
 
 }  // namespace host
