@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <X11/Xlib.h>
+
 #include "EndToEnd.h"
 #include "host/sdl/Picture.h"
 #include "host/sdl/WindowHost.h"
@@ -111,6 +113,41 @@ TEST_F(WindowEndToEnd, SigtermEndsARunningEffectAndTheProgramCleanly) {
   ASSERT_FALSE(WindowOf(child_).empty());
   kill(child_, SIGTERM);  // SDL turns it into the same quit event a closed window sends
   EXPECT_EQ(WaitChild(10), 0);
+}
+
+// What a window manager does when the user clicks the close button: a
+// WM_DELETE_WINDOW message to the window.
+bool CloseWindow(const std::string& id) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return false;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = static_cast<Window>(std::stoul(id));
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(d, e.xclient.window, False, NoEventMask, &e) != 0;
+  XCloseDisplay(d);
+  return sent;
+}
+
+TEST_F(WindowEndToEnd, ClosingTheWindowEndsARunningEffectThenTheCatalogue) {
+  // The catalogue, a group, and FIRE running in it: the close ends all three.
+  Spawn({VZT_BINARY, "--window", "--scale", "1"});
+  const std::string window = WindowOf(child_);
+  ASSERT_FALSE(window.empty());
+  e2e::Shell("xdotool key --window " + window + " Return", 5);  // the notice
+  e2e::Shell("xdotool key --window " + window + " Return", 5);  // group 1
+  e2e::Shell("xdotool key --window " + window + " Down Return", 5);  // FIRE
+  e2e::Image shot;
+  ASSERT_TRUE(e2e::WaitFor([&] {
+    shot = Shot(window);
+    // Flames below a black sky (the text screen has its grey menu bar there).
+    return shot.W == 640 && shot.At(320, 10) == 0 && shot.At(320, 440) != 0;
+  }, 10)) << "FIRE never showed";
+  ASSERT_TRUE(CloseWindow(window));
+  EXPECT_EQ(WaitChild(10), 0) << "closing the window did not end the program cleanly";
 }
 
 // The text screen, drawn by this process's own window host.
