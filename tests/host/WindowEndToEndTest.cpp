@@ -66,7 +66,9 @@ class WindowEndToEnd : public ::testing::Test {
   static std::string WindowOf(pid_t pid) {
     std::string id;
     e2e::WaitFor([&] {
-      id = e2e::Shell("xdotool search --pid " + std::to_string(pid) + " | head -n 1", 5);
+      // Only once it is on the screen does the window take keys: before
+      // that, a key sent to it finds no one listening and is dropped.
+      id = e2e::Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " | head -n 1", 5);
       while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
       return !id.empty();
     }, 10);
@@ -102,8 +104,14 @@ TEST_P(WindowDrawPaths, DemoBarsShowRowYInColourY) {
     EXPECT_EQ(shot.At(100, py), Rgb(static_cast<uint8_t>(y))) << "picture row " << y;
     EXPECT_EQ(shot.At(600, py), Rgb(static_cast<uint8_t>(y))) << "picture row " << y;
   }
-  e2e::Shell("xdotool key --window " + window + " Escape", 5);
-  EXPECT_EQ(WaitChild(10), 0) << "Esc did not end the effect and the program";
+  // A key sent to a window that has no focus yet can be lost in Xvfb (there
+  // is no window manager to give it): send it again until the effect ends.
+  int code = -1;
+  for (int attempt = 0; attempt < 10 && code < 0; ++attempt) {
+    e2e::Shell("xdotool key --window " + window + " Escape", 5);
+    code = WaitChild(1);
+  }
+  EXPECT_EQ(code, 0) << "Esc did not end the effect and the program";
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowDrawPaths, ::testing::Values("framebuffer", "renderer"));
@@ -137,10 +145,14 @@ TEST_F(WindowEndToEnd, ClosingTheWindowEndsARunningEffectThenTheCatalogue) {
   Spawn({VZT_BINARY, "--window", "--scale", "1"});
   const std::string window = WindowOf(child_);
   ASSERT_FALSE(window.empty());
+  e2e::Image shot;
+  ASSERT_TRUE(e2e::WaitFor([&] {
+    shot = Shot(window);
+    return shot.W == 640 && shot.At(320, 10) != 0;  // the notice over the desktop
+  }, 10)) << "the catalogue never showed";
   e2e::Shell("xdotool key --window " + window + " Return", 5);  // the notice
   e2e::Shell("xdotool key --window " + window + " Return", 5);  // group 1
   e2e::Shell("xdotool key --window " + window + " Down Return", 5);  // FIRE
-  e2e::Image shot;
   ASSERT_TRUE(e2e::WaitFor([&] {
     shot = Shot(window);
     // Flames below a black sky (the text screen has its grey menu bar there).
