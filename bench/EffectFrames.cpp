@@ -5,9 +5,10 @@
 // CloseVGA.  The host's frame-end callback marks the frame boundaries; after
 // a few warm-up frames each frame is one timed iteration, so set-up and
 // shut-down are never timed.  At the end a table gives each entry's frame
-// cost and its ratio to the copy.
+// cost and its ratio to the copy (medians over repetitions).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -53,22 +54,33 @@ void BM_EffectFrame(benchmark::State& state, int index) {
   shell::RunEffectAt(index, *shell::EffectCatalog());
 }
 
-// Keeps each benchmark's time per iteration for the table at the end.
+// Keeps each benchmark's times per iteration for the table at the end.  With
+// --benchmark_repetitions the table gives each entry's median, the figure
+// that a shared, noisy machine lets one quote.
 class TTableReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> Nanoseconds;
+  std::map<std::string, std::vector<double>> Nanoseconds;
   std::vector<std::string> Order;
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
       const std::string name = r.benchmark_name();
-      if (!Nanoseconds.count(name)) Order.push_back(name);
-      Nanoseconds[name] = r.GetAdjustedRealTime() *
-                          benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
-                          benchmark::GetTimeUnitMultiplier(r.time_unit);
+      // A repetition is named name/repeats:N; the table groups them.
+      const std::string entry = name.substr(0, name.find("/repeats:"));
+      if (!Nanoseconds.count(entry)) Order.push_back(entry);
+      Nanoseconds[entry].push_back(r.GetAdjustedRealTime() *
+                                   benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+                                   benchmark::GetTimeUnitMultiplier(r.time_unit));
     }
     ConsoleReporter::ReportRuns(runs);
+  }
+
+  double Median(const std::string& entry) const {
+    std::vector<double> t = Nanoseconds.at(entry);
+    std::sort(t.begin(), t.end());
+    const size_t n = t.size();
+    return n % 2 == 1 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
   }
 };
 
@@ -88,12 +100,12 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   if (!reporter.Nanoseconds.count(CopyName)) return 0;
-  const double copy = reporter.Nanoseconds[CopyName];
+  const double copy = reporter.Median(CopyName);
   std::printf("\n%-20s %12s %10s\n", "entry", "frame (us)", "x memcpy");
   std::printf("%-20s %12.2f %10.1f\n", CopyName.c_str(), copy / 1000, 1.0);
   for (const std::string& name : reporter.Order) {
     if (name == CopyName) continue;
-    const double ns = reporter.Nanoseconds[name];
+    const double ns = reporter.Median(name);
     std::printf("%-20s %12.2f %10.1f\n", name.c_str(), ns / 1000, ns / copy);
   }
   return 0;

@@ -37,16 +37,20 @@ constexpr int FloatOverflow = 205;
 // 32 bits is error 205).
 // To the nearest integer, halves to the even neighbour.  rint rounds in the
 // current mode, which the program never changes from round-to-nearest-even.
+// The whole number is then converted through a double, which holds it
+// exactly: converted straight from an extended real it needs the x87
+// control word switched to truncation and back, which can cost more than
+// the arithmetic around it.
 inline int32_t Round(long double x) {
   const long double r = std::rintl(x);
   if (!(r >= -2147483648.0L && r <= 2147483647.0L)) RunError(FloatOverflow);
-  return static_cast<int32_t>(r);
+  return static_cast<int32_t>(static_cast<double>(r));
 }
 // Toward zero.
 inline int32_t Trunc(long double x) {
   const long double r = std::truncl(x);
   if (!(r >= -2147483648.0L && r <= 2147483647.0L)) RunError(FloatOverflow);
-  return static_cast<int32_t>(r);
+  return static_cast<int32_t>(static_cast<double>(r));
 }
 
 // --- The heap.

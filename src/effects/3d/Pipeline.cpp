@@ -82,17 +82,6 @@ TRotation MakeRotation(uint16_t AngleX, uint16_t AngleY, uint16_t AngleZ) {
   return {std::sin(Ax), std::cos(Ax), std::sin(Ay), std::cos(Ay), std::sin(Az), std::cos(Az)};
 }
 
-TRealPoint3 RotateReal(const TRotation& R, const TPoint3& P) {
-  const long double X = P.X, Y = P.Y, Z = P.Z;
-  const long double Y1 = Y * R.CosX - Z * R.SinX;
-  const long double Z1 = Y * R.SinX + Z * R.CosX;
-  const long double X2 = X * R.CosY + Z1 * R.SinY;
-  const long double Z2 = -X * R.SinY + Z1 * R.CosY;
-  const long double X3 = X2 * R.CosZ - Y1 * R.SinZ;
-  const long double Y3 = X2 * R.SinZ + Y1 * R.CosZ;
-  return {X3, Y3, Z2};
-}
-
 void RotatePoint(const TRotation& R, const TPoint3& Source, TPoint3& Dest) {
   const TRealPoint3 P = RotateReal(R, Source);
   Dest = {Round(P.X), Round(P.Y), Round(P.Z)};
@@ -115,9 +104,16 @@ void SortFaces(TFace4* Faces, int Count, const TPoint3* RotVerts) {
     Keys[k] = static_cast<int16_t>(RotVerts[F.A].Z + RotVerts[F.B].Z + RotVerts[F.C].Z);
   }
   for (int i = 0; i < Count; ++i) {
+    // The candidate's key is kept beside its position, and both are picked
+    // rather than jumped to: which key is smaller follows no pattern the
+    // processor could predict.
     int Best = i;
-    for (int k = i + 1; k < Count; ++k)
-      if (Keys[k] < Keys[Best]) Best = k;
+    int16_t BestKey = Keys[i];
+    for (int k = i + 1; k < Count; ++k) {
+      const bool Smaller = Keys[k] < BestKey;
+      Best = Smaller ? k : Best;
+      BestKey = Smaller ? Keys[k] : BestKey;
+    }
     std::swap(Faces[i], Faces[Best]);
     std::swap(Keys[i], Keys[Best]);
   }

@@ -64,7 +64,19 @@ TRotation MakeRotation(uint16_t AngleX, uint16_t AngleY, uint16_t AngleZ);
 struct TRealPoint3 {
   long double X, Y, Z;
 };
-TRealPoint3 RotateReal(const TRotation& R, const TPoint3& P);
+// Inline, so that the rotated point reaches the rounding in registers
+// rather than through a store and reload of three extended reals.
+[[gnu::always_inline]] inline TRealPoint3 RotateReal(const TRotation& R, const TPoint3& P) {
+  const long double X = P.X, Y = P.Y, Z = P.Z;
+  const long double Y1 = Y * R.CosX - Z * R.SinX;
+  const long double Z1 = Y * R.SinX + Z * R.CosX;
+  const long double X2 = X * R.CosY + Z1 * R.SinY;
+  const long double Z2 = -X * R.SinY + Z1 * R.CosY;
+  const long double X3 = X2 * R.CosZ - Y1 * R.SinZ;
+  const long double Y3 = X2 * R.SinZ + Y1 * R.CosZ;
+  return {X3, Y3, Z2};
+}
+
 void RotatePoint(const TRotation& R, const TPoint3& Source, TPoint3& Dest);
 // Rotates points 0 .. Count - 1 of Verts into RotVerts and then, when the
 // effect has them, of VertNormals into RotNormals.
@@ -186,10 +198,11 @@ template <int N>
   E.X = static_cast<int16_t>(E.X + E.XStep);
   E.Err = static_cast<int16_t>(E.Err + E.XRem);
   for (int k = 0; k < N; ++k) E.Value[k] = static_cast<int16_t>(E.Value[k] + E.Step[k]);
-  if (E.Err > 0) {
-    E.Err = static_cast<int16_t>(E.Err - E.Den);
-    E.X = static_cast<int16_t>(E.X + E.XSign);
-  }
+  // Masked rather than jumped over: on a short edge the extra column comes
+  // in no pattern the processor could learn.
+  const int16_t Carry = static_cast<int16_t>(-static_cast<int16_t>(E.Err > 0));
+  E.Err = static_cast<int16_t>(E.Err - (E.Den & Carry));
+  E.X = static_cast<int16_t>(E.X + (E.XSign & Carry));
   return true;
 }
 
@@ -233,11 +246,17 @@ void ScanFromApex(TEdge<N>& First, TEdge<N>& Second, const TScreenVertex<N>& P,
     }
     return;
   }
+  // The walkers run in locals, which stay in registers across the span
+  // calls; the records only hand them over.
+  TEdge<N> Walk1 = First;
+  TEdge<N> Walk2 = Second;
   for (;;) {
-    CallSpan<N>(DrawSpan, First.X, Second.X, First.Y, First.Value, Second.Value);
-    if (!StepEdge(First)) return;
-    if (!StepEdge(Second)) return;
+    CallSpan<N>(DrawSpan, Walk1.X, Walk2.X, Walk1.Y, Walk1.Value, Walk2.Value);
+    if (!StepEdge(Walk1)) break;
+    if (!StepEdge(Walk2)) break;
   }
+  First = Walk1;
+  Second = Walk2;
 }
 
 // The pass from the top vertex fills down to the middle vertex's row, the

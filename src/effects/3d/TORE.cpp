@@ -5,6 +5,8 @@
 // the viewer light up and faces seen at a slant go dark.  The screen is never
 // cleared: a four-neighbour blur after every frame leaves a fading smear of
 // the torus's earlier positions.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "effects/3d/Pipeline.h"
@@ -23,8 +25,8 @@ uint16_t AngleY = 0;
 uint16_t AngleZ = 0;
 
 void FlatSpan(int16_t X1, int16_t X2, int16_t Y) {
-  const int16_t Left = X1 < X2 ? X1 : X2;
-  const int Count = X1 < X2 ? X2 - X1 + 1 : X1 - X2 + 1;
+  const int16_t Left = std::min(X1, X2);
+  const int Count = std::abs(X2 - X1) + 1;
   const uint16_t Off = static_cast<uint16_t>(320 * Y + Left);
   if (Off + Count <= 65536) {
     std::memset(Virt + Off, FaceColour, Count);
@@ -33,22 +35,65 @@ void FlatSpan(int16_t X1, int16_t X2, int16_t Y) {
   }
 }
 
+// One row of the chain, link by link: L = ((L + Rest) mod 256) div 4.
+uint8_t ChainRow(uint8_t* Out, const uint8_t* Rest, uint8_t Left) {
+  for (int x = 0; x < 320; ++x) {
+    Left = static_cast<uint8_t>(static_cast<uint8_t>(Left + Rest[x]) >> 2);
+    Out[x] = Left;
+  }
+  return Left;
+}
+
+// The same row when no byte sum in it can wrap, so that every link is a plain
+// floor((L + R) / 4).  floor((a + floor(b / 4)) / 4) is floor((4a + b) / 16),
+// so four links fold into one: each of four pixels is a weighted sum of its
+// Rest and the value before the four, divided by 4, 16, 64 or 256, and the
+// chain moves on four pixels per step.
+uint8_t FoldedChainRow(uint8_t* Out, const uint8_t* Rest, uint8_t Left) {
+  uint32_t L = Left;
+  for (int x = 0; x < 320; x += 4) {
+    // Most of the screen is black, and black stays black: four unlit
+    // neighbour sums after a black pixel give four black pixels.
+    uint32_t Four;
+    std::memcpy(&Four, Rest + x, 4);
+    if ((Four | L) == 0) {
+      std::memset(Out + x, 0, 4);
+      continue;
+    }
+    const uint32_t W0 = Rest[x];
+    const uint32_t W1 = 4 * Rest[x + 1] + W0;
+    const uint32_t W2 = 16 * Rest[x + 2] + W1;
+    const uint32_t W3 = 64 * Rest[x + 3] + W2;
+    Out[x] = static_cast<uint8_t>((W0 + L) >> 2);
+    Out[x + 1] = static_cast<uint8_t>((W1 + L) >> 4);
+    Out[x + 2] = static_cast<uint8_t>((W2 + L) >> 6);
+    L = (W3 + L) >> 8;
+    Out[x + 3] = static_cast<uint8_t>(L);
+  }
+  return static_cast<uint8_t>(L);
+}
+
 // In place and linear: the left and upper neighbours are already this pass's
 // values, which is what drags the smear right and down; a row's first pixel
 // takes the previous row's last as its left neighbour.  Only the left
 // neighbour chains one pixel to the next, so the other three of a row are
-// summed first and the chain runs on in a register.  The colours stay at or
-// below 60, so the byte sum of four never wraps here.
+// summed first (up is new, right and down still old, and the chain writes
+// none of them before reading them).
 void BlurVirtual() {
+  uint8_t* V = Virt;
   uint8_t Rest[320];
-  uint8_t Left = Virt[319];
+  uint8_t Left = V[319];
   for (int Row = 320; Row < 199 * 320; Row += 320) {
-    for (int x = 0; x < 320; ++x)
-      Rest[x] = static_cast<uint8_t>(Virt[Row + x + 1] + Virt[Row + x - 320] + Virt[Row + x + 320]);
+    uint8_t* Out = V + Row;
+    uint8_t Most = 0;
     for (int x = 0; x < 320; ++x) {
-      Left = static_cast<uint8_t>(static_cast<uint8_t>(Left + Rest[x]) >> 2);
-      Virt[Row + x] = Left;
+      Rest[x] = static_cast<uint8_t>(Out[x + 1] + Out[x - 320] + Out[x + 320]);
+      Most = Rest[x] > Most ? Rest[x] : Most;
     }
+    // A link's result is at most 63, so a row whose sums are at most 192 can
+    // only wrap at its first link, and not at all when that starts at 63 or
+    // below.  With this mesh every row qualifies (no colour is above 60).
+    Left = Left <= 63 && Most <= 192 ? FoldedChainRow(Out, Rest, Left) : ChainRow(Out, Rest, Left);
   }
 }
 

@@ -7,6 +7,7 @@
 // the whole screen fills the gaps and lets the edges trail as the maps move.
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "vga/DEMOVGA.h"
 
@@ -34,15 +35,71 @@ void MakePlasmaMap(uint8_t* Map, uint8_t A, uint8_t B) {
   }
 }
 
+// A map with its 16-bit wrap laid out flat: Bytes[Pad + i] is Map[i mod
+// 65,536] for i = -Pad .. 65,535 + Pad.  A row's samples reach 255 either
+// side of a run that starts anywhere in the map, so they are read with plain
+// pointer steps and no index ever needs its wrap.
+constexpr int Pad = 512;
+struct TTiledMap {
+  std::vector<uint8_t> Bytes = std::vector<uint8_t>(Pad + 65536 + Pad);
+  const uint8_t* At(uint16_t d) const { return Bytes.data() + Pad + d; }
+};
+
+void Tile(TTiledMap& T, const uint8_t* Map) {
+  for (int i = -Pad; i < 65536 + Pad; ++i) T.Bytes[Pad + i] = Map[static_cast<uint16_t>(i)];
+}
+
+// 156 samples a row, formed 160 at a time (a whole number of vector
+// registers); the last four are never shown.
+constexpr int SampleRun = 160;
+
+// One row of samples, A and B at the row's first sample point.  Both values
+// are formed and one is picked, so the comparison, which follows the maps
+// rather than any pattern, costs no jump and the row runs eight samples at a
+// time.  The sums fit 16 bits with room to spare.
+void SampleRow(uint8_t* __restrict Samples, const uint8_t* __restrict A,
+               const uint8_t* __restrict B) {
+  for (int k = 0; k < SampleRun; ++k) {
+    const uint16_t Shaded =
+        static_cast<uint16_t>((B[k] + 2 * B[k - 255] + B[k + 255]) / 4 + 66);
+    const uint16_t Smooth =
+        static_cast<uint16_t>((A[k - 1] + A[k + 1] + A[k - 255] + A[k + 255]) / 4);
+    Samples[k] = static_cast<uint8_t>(A[k] > B[k] + 10 ? Shaded : Smooth);
+  }
+}
+
+// Right, up and down neighbours of one row, summed before the row's chain
+// runs: up is already new, right and down still old, and the chain writes
+// none of them before it has read them.
+void SumOthers(uint16_t* __restrict Others, const uint8_t* __restrict Row) {
+  for (int x = 0; x < 320; ++x)
+    Others[x] = static_cast<uint16_t>(Row[x + 1] + Row[x - 320] + Row[x + 320]);
+}
+
 void SmoothScreen() {
-  // One linear run of bytes, in place: the left and upper neighbours already
-  // hold their new values, and the left one is carried in a register.
+  // One linear run of bytes, in place: each new value feeds the next through
+  // its left neighbour, a chain L = (Others + L) div 4.  The 16-bit sum never
+  // wraps (at most 1,020), and floor((a + floor(b / 4)) / 4) is
+  // floor((4a + b) / 16), so four links fold into one: each of four pixels
+  // is a weighted sum of its Others and the value before the four, divided
+  // by 4, 16, 64 or 256.  The weights are formed off the chain.
   uint8_t* V = Virt;
-  uint16_t Left = V[319];
-  for (uint32_t p = 320; p < 320 + 63360; ++p) {
-    const uint16_t Others = static_cast<uint16_t>(V[p + 1] + V[p - 320] + V[p + 320]);
-    Left = static_cast<uint16_t>((Others + Left) / 4);
-    V[p] = static_cast<uint8_t>(Left);
+  uint16_t Others[320];
+  uint32_t Left = V[319];
+  for (uint32_t Row = 320; Row < 320 + 63360; Row += 320) {
+    SumOthers(Others, V + Row);
+    uint8_t* Out = V + Row;
+    for (int x = 0; x < 320; x += 4) {
+      const uint32_t W0 = Others[x];
+      const uint32_t W1 = 4 * Others[x + 1] + W0;
+      const uint32_t W2 = 16 * Others[x + 2] + W1;
+      const uint32_t W3 = 64 * Others[x + 3] + W2;
+      Out[x] = static_cast<uint8_t>((W0 + Left) >> 2);
+      Out[x + 1] = static_cast<uint8_t>((W1 + Left) >> 4);
+      Out[x + 2] = static_cast<uint8_t>((W2 + Left) >> 6);
+      Left = (W3 + Left) >> 8;
+      Out[x + 3] = static_cast<uint8_t>(Left);
+    }
   }
 }
 
@@ -65,32 +122,21 @@ void RunPlasIntr() {
   MakePlasmaMap(MapA, 100, 160);
   MakePlasmaMap(MapB, 1, 1);
 
-  // Local copies: a store through Out could otherwise be taken to change the
-  // module's pointers, and every sample would reload them.
-  const uint8_t* A = MapA;
-  const uint8_t* B = MapB;
+  TTiledMap TiledA;
+  TTiledMap TiledB;
+  Tile(TiledA, MapA);
+  Tile(TiledB, MapB);
+  uint8_t Samples[SampleRun];
   uint16_t OffsetA = 0;
   uint16_t OffsetB = 0;
   do {
     // Row 200 lands in the spare bytes below the picture and is never shown.
     for (int j = 0; j <= 200; ++j) {
+      const uint16_t d = static_cast<uint16_t>(256 * j);
+      SampleRow(Samples, TiledA.At(static_cast<uint16_t>(d + OffsetA)),
+                TiledB.At(static_cast<uint16_t>(d + OffsetB)));
       uint8_t* Out = Virt + 320 * j + 5;
-      for (int k = 0; k <= 155; ++k) {
-        const uint16_t d = static_cast<uint16_t>(256 * j + k);
-        const uint16_t dA = static_cast<uint16_t>(d + OffsetA);
-        const uint16_t dB = static_cast<uint16_t>(d + OffsetB);
-        // Both samples are formed and one is picked, so that the comparison,
-        // which follows the maps rather than any pattern, costs no jump.
-        const int Shaded =
-            (B[dB] + 2 * B[static_cast<uint16_t>(dB - 255)] + B[static_cast<uint16_t>(dB + 255)]) /
-                4 +
-            66;
-        const int Smooth =
-            (A[static_cast<uint16_t>(dA - 1)] + A[static_cast<uint16_t>(dA + 1)] +
-             A[static_cast<uint16_t>(dA - 255)] + A[static_cast<uint16_t>(dA + 255)]) /
-            4;
-        Out[2 * k] = static_cast<uint8_t>(A[dA] > B[dB] + 10 ? Shaded : Smooth);
-      }
+      for (int k = 0; k <= 155; ++k) Out[2 * k] = Samples[k];
     }
     // One row and two columns a frame, the maps in opposite directions.
     OffsetA = static_cast<uint16_t>(OffsetA + 258);

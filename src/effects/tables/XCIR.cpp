@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "vga/DEMOVGA.h"
 
@@ -48,14 +49,41 @@ void MakeTexture() {
   }
 }
 
-void ApplyTable(uint16_t FrameOffset) {
-  const uint8_t* Hi = TabHi;
-  const uint8_t* Lo = TabLo;
+// TabHi and TabLo are one 16-bit table split into byte planes; the frame
+// loop reads it merged, so each pixel costs one load for its offset.  The
+// pixels whose entry is 0 are few and never change, so the merged table is
+// walked as the runs of entries between them, with no test per pixel.
+struct TRun {
+  uint32_t Start;
+  uint32_t End;
+};
+struct TMergedTable {
+  std::vector<uint16_t> Tab;
+  std::vector<TRun> Runs;
+};
+
+void MergeTable(TMergedTable& M) {
+  M.Tab.resize(64000);
+  for (uint32_t i = 0; i < 64000; ++i) M.Tab[i] = static_cast<uint16_t>(TabHi[i] << 8 | TabLo[i]);
+  for (uint32_t i = 0; i < 64000;) {
+    while (i < 64000 && M.Tab[i] == 0) ++i;
+    if (i == 64000) break;
+    const uint32_t Start = i;
+    while (i < 64000 && M.Tab[i] != 0) ++i;
+    M.Runs.push_back({Start, i});
+  }
+}
+
+void ApplyTable(const TMergedTable& M, uint16_t FrameOffset) {
+  const uint16_t* Tab = M.Tab.data();
   const uint8_t* Tex = Texture;
   uint8_t* Out = Virt;
-  for (uint32_t i = 0; i < 64000; ++i) {
-    const uint16_t t = static_cast<uint16_t>(Hi[i] << 8 | Lo[i]);
-    if (t != 0) Out[i] = Tex[static_cast<uint16_t>(t + FrameOffset)];
+  for (const TRun& R : M.Runs) {
+    // A copy of the end: a store through Out could otherwise be taken to
+    // change the run, and the end would be reloaded every pixel.
+    const uint32_t End = R.End;
+#pragma GCC unroll 8
+    for (uint32_t i = R.Start; i < End; ++i) Out[i] = Tex[static_cast<uint16_t>(Tab[i] + FrameOffset)];
   }
 }
 
@@ -103,9 +131,13 @@ void RunXCir() {
     }
   }
 
+  // The merged copy lives outside the emulated heap, which holds the planes.
+  TMergedTable Merged;
+  MergeTable(Merged);
+
   uint16_t FrameOffset = 0;
   do {
-    ApplyTable(FrameOffset);
+    ApplyTable(Merged, FrameOffset);
     FrameOffset = static_cast<uint16_t>(FrameOffset + 321);
     Flip();
   } while (!KeyPressed());
