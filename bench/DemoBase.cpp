@@ -2,6 +2,8 @@
 // of one picture: ClearVirtual, Flip and the frame end that KeyPressed is.
 #include <benchmark/benchmark.h>
 
+#include "Memcpy.h"
+
 #include <array>
 #include <cstring>
 
@@ -27,16 +29,6 @@ class TDemoRun {
   vga::ScopedHost scope_;
 };
 
-void BM_Memcpy64000(benchmark::State& state) {
-  static std::array<uint8_t, 64000> From{};
-  static std::array<uint8_t, 64000> To{};
-  for (auto _ : state) {
-    std::memcpy(To.data(), From.data(), To.size());
-    benchmark::DoNotOptimize(To.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 64000);
-}
 BENCHMARK(BM_Memcpy64000);
 
 void BM_ClearVirtual(benchmark::State& state) {

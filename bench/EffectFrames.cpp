@@ -8,6 +8,8 @@
 // cost and its ratio to the copy (medians over repetitions).
 #include <benchmark/benchmark.h>
 
+#include "Memcpy.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -28,15 +30,6 @@ namespace {
 constexpr uint64_t WarmUpFrames = 3;
 const std::string CopyName = "memcpy 64000";
 
-void BM_Memcpy64000(benchmark::State& state) {
-  static std::array<uint8_t, 64000> From{};
-  static std::array<uint8_t, 64000> To{};
-  for (auto _ : state) {
-    std::memcpy(To.data(), From.data(), To.size());
-    benchmark::DoNotOptimize(To.data());
-    benchmark::ClobberMemory();
-  }
-}
 
 void BM_EffectFrame(benchmark::State& state, int index) {
   program::StartUnits();

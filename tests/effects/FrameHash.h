@@ -2,6 +2,9 @@
 // hash of their raw bytes (display memory, then the DAC).
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +22,21 @@ inline uint64_t HashFrame(const cli::Frame& f) {
     h *= 1099511628211ull;
   }
   return h;
+}
+
+// One palette entry a frame's DAC must hold.
+struct PaletteCheck {
+  int Index, R, G, B;
+};
+
+// Checks every listed entry of a frame's DAC.
+template <std::size_t N>
+void ExpectPalette(const cli::Frame& f, const PaletteCheck (&checks)[N]) {
+  for (const PaletteCheck& c : checks) {
+    EXPECT_EQ(f.Dac[3 * c.Index], c.R) << "entry " << c.Index;
+    EXPECT_EQ(f.Dac[3 * c.Index + 1], c.G) << "entry " << c.Index;
+    EXPECT_EQ(f.Dac[3 * c.Index + 2], c.B) << "entry " << c.Index;
+  }
 }
 
 // Renders NAME's frame N (of run K) in a fresh program.

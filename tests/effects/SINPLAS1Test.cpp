@@ -12,22 +12,14 @@
 
 namespace {
 
-struct Check {
-  int Index, R, G, B;
-};
-
-constexpr Check Checks[] = {
+constexpr testing_fx::PaletteCheck Checks[] = {
     {0, 4, 3, 3},      {14, 24, 21, 14}, {24, 40, 34, 22}, {39, 62, 54, 34},  {57, 37, 35, 28},
     {69, 21, 22, 24},  {83, 2, 6, 19},   {132, 63, 51, 26}, {250, 58, 44, 24},
 };
 
 TEST(SinPlas1, PaletteCheckEntries) {
   const cli::Frame f = testing_fx::RenderOrDie("SINPLAS1", 1);
-  for (const Check& c : Checks) {
-    EXPECT_EQ(f.Dac[3 * c.Index], c.R) << "entry " << c.Index;
-    EXPECT_EQ(f.Dac[3 * c.Index + 1], c.G) << "entry " << c.Index;
-    EXPECT_EQ(f.Dac[3 * c.Index + 2], c.B) << "entry " << c.Index;
-  }
+  testing_fx::ExpectPalette(f, Checks);
   const vga::DacTable& bios = vga::DefaultPalette();
   for (int i = 251 * 3; i < 768; ++i) EXPECT_EQ(f.Dac[i], bios[i]) << "DAC byte " << i;
 }

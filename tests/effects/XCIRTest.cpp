@@ -11,21 +11,13 @@
 
 namespace {
 
-struct Check {
-  int Index, R, G, B;
-};
-
-constexpr Check Checks[] = {
+constexpr testing_fx::PaletteCheck Checks[] = {
     {0, 0, 0, 0}, {1, 33, 6, 6}, {16, 24, 11, 0}, {100, 2, 32, 23}, {200, 33, 11, 33},
 };
 
 TEST(XCir, PaletteExamplesAndRange) {
   const cli::Frame f = testing_fx::RenderOrDie("XCIR", 1);
-  for (const Check& c : Checks) {
-    EXPECT_EQ(f.Dac[3 * c.Index], c.R) << "entry " << c.Index;
-    EXPECT_EQ(f.Dac[3 * c.Index + 1], c.G) << "entry " << c.Index;
-    EXPECT_EQ(f.Dac[3 * c.Index + 2], c.B) << "entry " << c.Index;
-  }
+  testing_fx::ExpectPalette(f, Checks);
   for (int i = 0; i < 768; ++i) EXPECT_LE(f.Dac[i], 33) << "DAC byte " << i;
 }
 
