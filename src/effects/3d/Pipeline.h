@@ -120,9 +120,9 @@ TScreenVertex<N> Screen(const TPoint3& P, std::array<int16_t, N> Attr = {}) {
   return {static_cast<int16_t>(P.X + 160), static_cast<int16_t>(100 - P.Y), Attr};
 }
 
-// One edge walker.  Flat and two-attribute walkers keep the nine common
-// fields first and then values and steps; the one-attribute walker keeps its
-// colour value and step first.
+// One edge walker: the nine common fields, then each attribute's 8.8 value
+// and per-row step (none for the flat filler).  All fields are 16-bit and
+// wrap as such.
 template <int N>
 struct TEdge {
   int16_t YStep = 0;
@@ -136,21 +136,6 @@ struct TEdge {
   int16_t XSign = 0;
   std::array<int16_t, N> Value{};
   std::array<int16_t, N> Step{};
-};
-
-template <>
-struct TEdge<1> {
-  std::array<int16_t, 1> Value{};
-  std::array<int16_t, 1> Step{};
-  int16_t YStep = 0;
-  int16_t X = 0;
-  int16_t Count = 0;
-  int16_t Y = 0;
-  int16_t XStep = 0;
-  int16_t Err = 0;
-  int16_t XRem = 0;
-  int16_t Den = 0;
-  int16_t XSign = 0;
 };
 
 // An attribute in 8.8: only the low byte of the integer survives the shift.
