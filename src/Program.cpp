@@ -21,6 +21,8 @@ void UnitXCIR();
 namespace program {
 
 void StartUnits() {
+  // Step 1, the coprocessor check, has nothing to find on this machine:
+  // extended precision is always there.
   vga::ResetRuntime();
   vga::ResetAdapter();
   shell::UnitEffectCatalog();
@@ -38,8 +40,6 @@ void StartUnits() {
 int16_t Command = 0;
 
 int RunCatalog() {
-  // Step 1, the coprocessor check, has nothing to find on this machine:
-  // extended precision is always there.
   tv::UnitDrivers();
   shell::UnitArchive();
   {
