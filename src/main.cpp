@@ -18,6 +18,7 @@
 #include "host/sdl/WindowHost.h"
 #include "host/terminal/TerminalHost.h"
 #include "shell/EffectCatalog.h"
+#include "tv/Files.h"
 #include "vga/Cp866.h"
 #include "vga/Runtime.h"
 
@@ -56,8 +57,8 @@ int Render(const cli::Options& o) {
   const auto frame = cli::RenderFrame(request);
   if (!frame) return Fail("no catalogue entry named '" + *o.Render + "' (known: " + KnownNames() + ")");
   std::string error;
-  if (o.Raw && !cli::WriteFileAtomically(*o.Raw, cli::RawBytes(*frame), error)) return Fail(error);
-  if (o.Png && !cli::WriteFileAtomically(*o.Png, cli::PngBytes(*frame), error)) return Fail(error);
+  if (o.Raw && !tv::WriteFileAtomically(*o.Raw, cli::RawBytes(*frame), error)) return Fail(error);
+  if (o.Png && !tv::WriteFileAtomically(*o.Png, cli::PngBytes(*frame), error)) return Fail(error);
   return 0;
 }
 
@@ -80,7 +81,7 @@ int RunScripted(const cli::Options& o) {
   if (o.Screen) {
     headless.OnScriptDone = [&] {
       std::string why;
-      if (!cli::WriteFileAtomically(*o.Screen, host::TextScreenUtf8(), why)) {
+      if (!tv::WriteFileAtomically(*o.Screen, host::TextScreenUtf8(), why)) {
         std::cerr << "vzt: " << why << "\n";
         screenFailed = true;
       }

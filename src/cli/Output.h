@@ -6,13 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "tv/Files.h"
 #include "vga/Adapter.h"
 
 namespace cli {
 
-// Output files are written whole or not at all.
-using tv::WriteFileAtomically;
 
 // A captured mode-13h frame: the visible display memory and the DAC.
 struct Frame {

@@ -39,12 +39,6 @@ void TCollection::AtDelete(int index) {
   std::memmove(items_ + index, items_ + index + 1, sizeof(void*) * (count_ - index));
 }
 
-void TCollection::AtFree(int index) {
-  void* item = At(index);
-  AtDelete(index);
-  FreeItem(item);
-}
-
 void TCollection::FreeAll() {
   for (int i = 0; i < count_; ++i) FreeItem(items_[i]);
   count_ = 0;
@@ -58,12 +52,6 @@ void TCollection::SetLimit(int aLimit) {
   delete[] items_;
   items_ = items;
   limit_ = aLimit;
-}
-
-int TCollection::IndexOf(const void* item) const {
-  for (int i = 0; i < count_; ++i)
-    if (items_[i] == item) return i;
-  return -1;
 }
 
 void TCollection::FreeItem(void* item) { delete static_cast<TObject*>(item); }

@@ -64,12 +64,10 @@ class TCollection : public TObject {
   void* At(int index) const;           // error 213 outside 0..Count-1
   void AtInsert(int index, void* item);
   void AtDelete(int index);             // removes without freeing
-  void AtFree(int index);               // removes and frees
   void Insert(void* item) { AtInsert(count_, item); }
   void FreeAll();
   void DeleteAll() { count_ = 0; }
   void SetLimit(int aLimit);
-  int IndexOf(const void* item) const;
 
   // Disposes one item; the default treats it as a TObject.  A class that
   // overrides it calls FreeAll in its own destructor: by the time this

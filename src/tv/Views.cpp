@@ -575,10 +575,6 @@ bool TGroup::FocusNext(bool forwards) {
   return !p || p->Focus();
 }
 
-void TGroup::ForEach(void (*action)(TView*, void*), void* args) {
-  for (TView* v : std::vector<TView*>(Children)) action(v, args);
-}
-
 // --- TFrame.
 
 TFrame::TFrame(const TRect& bounds) : TView(bounds) {

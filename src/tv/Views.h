@@ -194,7 +194,6 @@ class TGroup : public TView {
   TView* ViewAt(TPoint p) const;
   // Draws one subview and its shadow.
   void DrawSubView(TView* p);
-  void ForEach(void (*action)(TView*, void*), void* args);
 
   std::vector<TView*> Children;  // back to front
   TView* Current = nullptr;
