@@ -9,7 +9,7 @@
 
 #include "host/Headless.h"
 #include "vga/Adapter.h"
-#include "vga/DEMOVGA.h"
+#include "DEMOVGA.h"
 #include "vga/Runtime.h"
 
 namespace {

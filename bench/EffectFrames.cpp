@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "Program.h"
-#include "cli/Render.h"
+#include "program/Program.h"
+#include "program/Catalog.h"
 #include "host/Headless.h"
 #include "shell/EffectCatalog.h"
 #include "vga/Keyboard.h"
@@ -81,7 +81,7 @@ class TTableReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   benchmark::RegisterBenchmark(CopyName.c_str(), BM_Memcpy64000);
-  const std::vector<std::string> names = cli::CatalogNames();
+  const std::vector<std::string> names = program::CatalogNames();
   for (int i = 0; i < static_cast<int>(names.size()); ++i)
     benchmark::RegisterBenchmark(("frame " + names[i]).c_str(), BM_EffectFrame, i)
         ->Unit(benchmark::kMicrosecond);

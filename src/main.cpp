@@ -1,22 +1,17 @@
 // vzt: the command line, the choice of host, and the wiring of the program.
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
-#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "Program.h"
 #include "cli/Options.h"
 #include "cli/Output.h"
-#include "cli/Render.h"
 #include "host/Headless.h"
 #include "host/KeyScript.h"
-#include "host/sdl/WindowHost.h"
-#include "host/terminal/TerminalHost.h"
+#include "program/Catalog.h"
+#include "program/Hosts.h"
+#include "program/Program.h"
 #include "shell/EffectCatalog.h"
 #include "tv/Files.h"
 #include "vga/Cp866.h"
@@ -31,12 +26,6 @@ int Fail(const std::string& message) {
   return BadInput;
 }
 
-std::string KnownNames() {
-  std::string list;
-  for (const std::string& n : cli::CatalogNames()) list += (list.empty() ? "" : ", ") + n;
-  return list;
-}
-
 int ListCatalog() {
   program::StartUnits();
   const tv::TCollection& catalog = *shell::EffectCatalog();
@@ -49,13 +38,12 @@ int ListCatalog() {
 }
 
 int Render(const cli::Options& o) {
-  cli::RenderRequest request;
-  request.Name = *o.Render;
+  program::RenderRequest request;
   request.Frame = *o.Frame;
   request.Repeat = o.Repeat;
   request.Time = o.Time;
-  const auto frame = cli::RenderFrame(request);
-  if (!frame) return Fail("no catalogue entry named '" + *o.Render + "' (known: " + KnownNames() + ")");
+  const auto frame = program::RenderEntry(*o.Render, request);
+  if (!frame) return Fail(program::NoEntryMessage(*o.Render));
   std::string error;
   if (o.Raw && !tv::WriteFileAtomically(*o.Raw, cli::RawBytes(*frame), error)) return Fail(error);
   if (o.Png && !tv::WriteFileAtomically(*o.Png, cli::PngBytes(*frame), error)) return Fail(error);
@@ -63,10 +51,10 @@ int Render(const cli::Options& o) {
 }
 
 // Runs the program on the current host: one entry (--run) or the catalogue.
+// The units have started.
 int RunProgram(const cli::Options& o) {
   if (!o.Run) return program::RunCatalog();
-  const int index = cli::FindEntry(*o.Run);
-  shell::RunEffectAt(index, *shell::EffectCatalog());
+  shell::RunEffectAt(program::FindEntry(*o.Run), *shell::EffectCatalog());
   return 0;
 }
 
@@ -74,7 +62,6 @@ int RunScripted(const cli::Options& o) {
   std::string error;
   const auto script = host::ParseKeyScript(o.Keys.value_or(""), error);
   if (!script) return Fail(error);
-  program::StartUnits();
   host::HeadlessHost headless;
   headless.SetScript(*script);
   bool screenFailed = false;
@@ -92,55 +79,6 @@ int RunScripted(const cli::Options& o) {
   return screenFailed ? BadInput : code;
 }
 
-// A desktop to open a window on.  Without one SDL would fall back to the
-// console's frame buffer or to an invisible window; SDL_VIDEODRIVER still
-// chooses one on purpose.
-bool DisplayAvailable() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-    const char* v = std::getenv(name);
-    if (v && *v) return true;
-  }
-  return false;
-}
-
-// Runs in a window, or in the terminal; the default takes the window when a
-// display is there and SDL can open it, else the terminal when both ends of
-// it are one.
-int RunInteractive(const cli::Options& o) {
-  program::StartUnits();
-  if (o.Run && cli::FindEntry(*o.Run) < 0)
-    return Fail("no catalogue entry named '" + *o.Run + "' (known: " + KnownNames() + ")");
-  std::string windowError;
-  if (o.Host == cli::HostChoice::Window && !DisplayAvailable())
-    return Fail("no display to open a window on (DISPLAY is not set)");
-  if (o.Host == cli::HostChoice::Window || (o.Host == cli::HostChoice::Auto && DisplayAvailable())) {
-    host::WindowOptions w;
-    w.Fps = o.Fps;
-    w.Scale = o.Scale;
-    w.IntegerScale = o.IntegerScale;
-    if (auto window = host::WindowHost::Open(w, windowError)) {
-      const vga::ScopedHost scope(window.get());
-      return RunProgram(o);
-    }
-    if (o.Host == cli::HostChoice::Window) return Fail(windowError);
-  }
-  const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-  if (o.Host == cli::HostChoice::Terminal || terminal) {
-    if (!terminal) return Fail("--terminal needs standard input and output to be a terminal");
-    std::string error;
-    host::TerminalOptions t;
-    t.Fps = o.Fps;
-    if (auto term = host::TerminalHost::Open(t, error)) {
-      const vga::ScopedHost scope(term.get());
-      return RunProgram(o);
-    }
-    return Fail(error);
-  }
-  return Fail("no display and no terminal to run in" +
-              (windowError.empty() ? std::string() : " (" + windowError + ")") +
-              ": use --headless --keys, --render or --list");
-}
-
 int Main(const std::vector<std::string>& args) {
   std::string error;
   const auto options = cli::ParseOptions(args, error);
@@ -156,15 +94,19 @@ int Main(const std::vector<std::string>& args) {
   }
   if (o.List) return ListCatalog();
   if (o.Render) return Render(o);
-  if (o.Host == cli::HostChoice::Headless) {
-    if (o.Run) {
-      program::StartUnits();
-      if (cli::FindEntry(*o.Run) < 0)
-        return Fail("no catalogue entry named '" + *o.Run + "' (known: " + KnownNames() + ")");
-    }
-    return RunScripted(o);
-  }
-  return RunInteractive(o);
+
+  program::StartUnits();
+  if (o.Run && program::FindEntry(*o.Run) < 0) return Fail(program::NoEntryMessage(*o.Run));
+  if (o.Host == cli::HostChoice::Headless) return RunScripted(o);
+  program::HostOptions h;
+  h.Host = o.Host;
+  h.Fps = o.Fps;
+  h.Scale = o.Scale;
+  h.IntegerScale = o.IntegerScale;
+  const auto code = program::RunOnRealTimeHost(h, [&] { return RunProgram(o); }, error);
+  if (code) return *code;
+  if (error.rfind("no display and no terminal", 0) == 0) error += ": use --headless --keys, --render or --list";
+  return Fail(error);
 }
 
 }  // namespace

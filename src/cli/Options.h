@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "program/Hosts.h"
 #include "vga/Host.h"
 
 namespace cli {
 
-enum class HostChoice { Auto, Window, Terminal, Headless };
+using program::HostChoice;
 
 struct Options {
   bool Help = false;

@@ -6,16 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "vga/Adapter.h"
+#include "program/Render.h"
 
 namespace cli {
 
-
-// A captured mode-13h frame: the visible display memory and the DAC.
-struct Frame {
-  std::array<uint8_t, 64000> Pixels{};
-  vga::DacTable Dac{};
-};
+using program::Frame;
 
 // 64,768 bytes: the pixels, then 256 x (red, green, blue), each 0..63.
 std::string RawBytes(const Frame& f);

@@ -1,7 +1,6 @@
 #include "shell/EffectCatalog.h"
 
 #include "vga/Cp866.h"
-#include "vga/DEMOVGA.h"
 
 namespace shell {
 namespace {
@@ -64,7 +63,9 @@ std::string_view GroupName(int group) {
 
 }  // namespace shell
 
-void RegisterEffect(std::string_view FileName, EffectProc Proc, int16_t Group,
+// The modules call it from their start-up steps (declared for them by the
+// demo base).
+void RegisterEffect(std::string_view FileName, shell::EffectProc Proc, int16_t Group,
                     std::string_view Description) {
   shell::EffectCatalog()->Insert(new shell::TEffectItem(FileName, Proc, Group, Description));
 }

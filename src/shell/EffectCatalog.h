@@ -6,10 +6,11 @@
 #include <string_view>
 
 #include "tv/Objects.h"
+#include "vga/Machine.h"
 
 namespace shell {
 
-using EffectProc = void (*)();
+using vga::EffectProc;
 
 class TEffectItem : public tv::TObject {
  public:

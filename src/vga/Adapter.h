@@ -9,9 +9,9 @@
 #include <array>
 #include <cstdint>
 
-namespace vga {
+#include "vga/Machine.h"
 
-using Plane = std::array<uint8_t, 65536>;
+namespace vga {
 
 constexpr int TextCols = 80;
 constexpr int TextRows = 25;
@@ -22,14 +22,10 @@ struct TextCell {
   uint8_t Attr;
 };
 
-// BIOS video service 00h: 13h (320 x 200 x 256) or 3 (80 x 25 text).
-// Mode 13h clears display memory and loads the default palette; mode 3
-// clears the text screen and also loads the default palette.
-void SetVideoMode(uint8_t mode);
+// SetVideoMode (Machine.h).
 uint8_t VideoMode();
 
-// Display memory, segment A000h: 65,536 bytes.
-uint8_t* VgaSeg();
+// Display memory: VgaSeg() (Machine.h).
 // The text screen: TextCols * TextRows cells, row by row.
 TextCell* TextScreen();
 
@@ -40,9 +36,7 @@ struct CursorState {
 };
 CursorState& Cursor();
 
-// I/O ports: 3C8h (DAC write index), 3C9h (DAC data), 3DAh (input status).
-void PortOut(uint16_t port, uint8_t value);
-uint8_t PortIn(uint16_t port);
+// I/O ports: PortOut and PortIn (Machine.h).
 
 // The DAC: 256 entries of (red, green, blue), 6 bits each.
 using DacTable = std::array<uint8_t, 768>;

@@ -4,7 +4,8 @@
 // `"Текст"_866` converts a literal at compile time (an unmappable character
 // is a compile error); the functions below convert at run time for hosts,
 // listings and tools.
-#pragma once
+#ifndef VZT_CP866_H
+#define VZT_CP866_H
 
 #include <array>
 #include <cstddef>
@@ -119,3 +120,5 @@ template <vga::Utf8Literal L>
 constexpr std::string_view operator""_866() {
   return {vga::Cp866Literal<L>::Bytes.data(), vga::Cp866Literal<L>::Length};
 }
+
+#endif  // VZT_CP866_H

@@ -14,14 +14,6 @@ const uint8_t* RomFont(uint8_t number) {
   }
 }
 
-int RomFontHeight(uint8_t number) {
-  switch (number) {
-    case 3: return 8;
-    case 6: return 16;
-    default: return 0;
-  }
-}
-
 const uint8_t* TextFont() { return Font_alt_8x16; }
 
 }  // namespace vga

@@ -8,13 +8,11 @@
 
 #include <cstdint>
 
+#include "vga/Machine.h"
+
 namespace vga {
 
-// One byte per pixel row, top row first, bit 7 leftmost; nullptr for a font
-// number the BIOS does not have here.
-const uint8_t* RomFont(uint8_t number);
-// Bytes per character of RomFont(number) (0 when it does not exist).
-int RomFontHeight(uint8_t number);
+// RomFont(number): Machine.h.
 // The CP866 8 x 16 text-mode font, 256 characters of 16 rows.
 const uint8_t* TextFont();
 

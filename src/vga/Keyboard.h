@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "vga/Machine.h"
+
 namespace vga {
 
 // Host side.
@@ -24,9 +26,7 @@ void PushMouse(const MouseState& m);
 // effect also gets a key, so that it finishes first.
 void RequestQuit();
 
-// Effect side (the runtime's Crt services).
-bool KeyPressed();
-uint8_t ReadKey();
+// Effect side: KeyPressed and ReadKey (Machine.h).
 
 // Framework side.
 bool PollKey(uint16_t& biosCode);

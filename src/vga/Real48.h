@@ -4,13 +4,14 @@
 // Arithmetic happens in extended precision (long double); only a store into
 // a Real48 rounds, to 40 significant bits with halves away from zero.  So
 //     Real48 r = 0;  r = r + 0.63L;
-// accumulates exactly as a 6-byte variable does, and palette ramps come out
-// with the same one-step differences the original tables show.
-#pragma once
+// accumulates exactly as a 6-byte variable does, and palette ramps built that
+// way come out one step off the exact products in a few entries.
+#ifndef VZT_REAL48_H
+#define VZT_REAL48_H
 
 #include <cmath>
 
-#include "vga/Runtime.h"
+#include "Machine.h"
 
 namespace vga {
 
@@ -47,3 +48,5 @@ class Real48 {
 };
 
 }  // namespace vga
+
+#endif  // VZT_REAL48_H

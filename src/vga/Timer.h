@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "vga/Host.h"
+#include "vga/Machine.h"
 
 namespace vga {
 
-// About ms milliseconds pass (the host sleeps, or advances a virtual clock).
-void Delay(uint16_t ms);
+// Delay (Machine.h): the host sleeps, or advances a virtual clock.
 // DOS service 2Ch.
 TimeOfDay GetTime();
 

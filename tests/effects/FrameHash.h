@@ -9,7 +9,7 @@
 #include <string>
 
 #include "cli/Output.h"
-#include "cli/Render.h"
+#include "program/Catalog.h"
 
 namespace testing_fx {
 

@@ -16,11 +16,10 @@
 namespace testing_fx {
 
 cli::Frame RenderOrDie(const std::string& name, uint64_t frame, int repeat) {
-  cli::RenderRequest request;
-  request.Name = name;
+  program::RenderRequest request;
   request.Frame = frame;
   request.Repeat = repeat;
-  const auto f = cli::RenderFrame(request);
+  const auto f = program::RenderEntry(name, request);
   if (!f) {
     ADD_FAILURE() << "no catalogue entry " << name;
     return {};

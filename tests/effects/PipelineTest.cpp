@@ -6,15 +6,11 @@
 #include <tuple>
 #include <vector>
 
-#include "effects/3d/Pipeline.h"
+#include "Pipeline.h"
 
-namespace fx3d {
 void PrintTo(const TPoint3& p, std::ostream* os) { *os << "(" << p.X << ", " << p.Y << ", " << p.Z << ")"; }
-}  // namespace fx3d
 
 namespace {
-
-using namespace fx3d;
 
 struct Torus : ::testing::Test {
   TPoint3 Verts[TorusCount];

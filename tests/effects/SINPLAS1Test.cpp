@@ -41,7 +41,7 @@ TEST(SinPlas1, RedReversesAfterTheListedEntries) {
 
 // The picture as one formula, from the table as defined (not the module's).
 uint8_t Formula(int x, int y, uint8_t A, uint8_t B) {
-  constexpr long double Pi = 3.141592653589793238462643383279502884L;
+  using vga::Pi;
   const auto S = [&](int i) {
     const int k = i & 255;
     return static_cast<uint8_t>(vga::Round(66 * std::sin(2.0L * k * Pi / 256)) + 66);

@@ -4,13 +4,11 @@
 
 #include <algorithm>
 
-#include "effects/3d/Pipeline.h"
+#include "Pipeline.h"
 #include "effects/FrameHash.h"
 #include "vga/Adapter.h"
 
 namespace {
-
-using namespace fx3d;
 
 uint8_t Pixel(const cli::Frame& f, int x, int y) { return f.Pixels[320 * y + x]; }
 

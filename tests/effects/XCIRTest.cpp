@@ -52,7 +52,7 @@ TEST(XCir, CloudsFlowEveryFrameAndDifferFromRunToRun) {
 // The table as the rings define it: texture column from the angle, row from
 // a third of the radius; horizontal radius v + 3; the last point wins.
 std::vector<uint16_t> RingTable() {
-  constexpr long double Pi = 3.141592653589793238462643383279502884L;
+  using vga::Pi;
   std::vector<uint16_t> t(64000, 0);
   for (int v = 1; v <= 200; ++v) {
     for (int u = 1; u <= 2500; ++u) {

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "ArchiveFixture.h"
-#include "Program.h"
+#include "program/Program.h"
 #include "shell/Archive.h"
 #include "shell/EffectCatalog.h"
 #include "shell/TextLines.h"

@@ -10,14 +10,14 @@
 #include <string_view>
 #include <vector>
 
-#include "Program.h"
+#include "program/Program.h"
 #include "host/Headless.h"
 #include "host/KeyScript.h"
 #include "shell/EffectCatalog.h"
 #include "tv/Views.h"
 #include "vga/Adapter.h"
 #include "vga/Cp866.h"
-#include "vga/DEMOVGA.h"
+#include "DEMOVGA.h"
 #include "vga/Keyboard.h"
 
 namespace {

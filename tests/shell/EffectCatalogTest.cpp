@@ -1,10 +1,10 @@
 // The effect catalogue: registration order, group copies, capacities.
 #include <gtest/gtest.h>
 
-#include "Program.h"
+#include "program/Program.h"
 #include "shell/EffectCatalog.h"
 #include "vga/Cp866.h"
-#include "vga/DEMOVGA.h"
+#include "DEMOVGA.h"
 #include "vga/Runtime.h"
 
 namespace {

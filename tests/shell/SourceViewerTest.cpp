@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Program.h"
+#include "program/Program.h"
 #include "host/Headless.h"
 #include "host/KeyScript.h"
 #include "shell/ArchiveFixture.h"
@@ -20,7 +20,7 @@
 #include "tv/Drivers.h"
 #include "vga/Adapter.h"
 #include "vga/Cp866.h"
-#include "vga/DEMOVGA.h"
+#include "DEMOVGA.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "effects/FireRamp.h"
 #include "vga/Real48.h"
+#include "vga/Runtime.h"
 
 namespace {
 

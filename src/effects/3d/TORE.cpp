@@ -9,12 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "effects/3d/Pipeline.h"
-#include "vga/DEMOVGA.h"
+#include "DEMOVGA.h"
+#include "Pipeline.h"
 
 namespace {
-
-using namespace fx3d;
 
 TPoint3* Verts = nullptr;
 TPoint3* RotVerts = nullptr;

@@ -7,7 +7,7 @@
 // orange and yellow to a pale grey.
 #include <cstring>
 
-#include "vga/DEMOVGA.h"
+#include "DEMOVGA.h"
 
 namespace {
 

@@ -9,11 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "vga/DEMOVGA.h"
+#include "DEMOVGA.h"
 
 namespace {
-
-constexpr long double Pi = 3.141592653589793238462643383279502884L;
 
 // 256 x 256, element (r, c) at 256 * r + c.  Indices are 16-bit, so the maps
 // tile by themselves: a step of 255 is one row down and one column back.

@@ -8,11 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "vga/DEMOVGA.h"
+#include "DEMOVGA.h"
 
 namespace {
-
-constexpr long double Pi = 3.141592653589793238462643383279502884L;
 
 // One sine period lifted to 0..132.
 uint8_t* SinTab = nullptr;

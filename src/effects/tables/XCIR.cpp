@@ -9,11 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "vga/DEMOVGA.h"
+#include "DEMOVGA.h"
 
 namespace {
-
-constexpr long double Pi = 3.141592653589793238462643383279502884L;
 
 // One turn in 2,500 steps, scaled by 1024; element u is entry u - 1.
 constexpr uint16_t Steps = 2500;

@@ -1,14 +1,12 @@
 // The parts of the 3D pipeline that are not templates: mesh, normals,
 // rotation, depth sort and back-face test.  Reals are extended precision
 // throughout; a point becomes integers again only when it is stored.
-#include "effects/3d/Pipeline.h"
+#include "Pipeline.h"
 
 #include <cmath>
 #include <utility>
 
-#include "vga/DEMOVGA.h"
 
-namespace fx3d {
 
 void BuildTorus(TPoint3* Verts, TFace4* Faces) {
   // theta = i / (8 / pi) round the ring, phi = j / (4.5 / pi) round the tube.
@@ -129,4 +127,3 @@ int32_t FaceArea(const TFace4& F, const TPoint3* RotVerts) {
   return static_cast<int32_t>(S);
 }
 
-}  // namespace fx3d

@@ -10,12 +10,13 @@
 // top vertex and up from its bottom vertex and hands each row's run to the
 // effect's span routine, together with 0, 1 or 2 attributes carried along
 // the edges in 8.8 fixed point.
-#pragma once
+#ifndef VZT_PIPELINE_H
+#define VZT_PIPELINE_H
 
 #include <array>
 #include <cstdint>
 
-namespace fx3d {
+#include "DEMOVGA.h"
 
 // A point or a vector.  After rotation +x is to the right on the screen, +y
 // up, and +z toward the viewer.
@@ -33,8 +34,6 @@ struct TFace4 {
   uint16_t C = 0;
   uint16_t D = 0;
 };
-
-constexpr long double Pi = 3.141592653589793238462643383279502884L;
 
 // --- The torus: 16 positions round the ring times 9 round the tube.
 constexpr int TorusRing = 16;
@@ -258,4 +257,4 @@ void FillTriangle(const TScreenVertex<N>& P1, const TScreenVertex<N>& P2,
   ScanFromApex<N, Flat>(First, Second, P3, P1, P2, DrawSpan);
 }
 
-}  // namespace fx3d
+#endif  // VZT_PIPELINE_H

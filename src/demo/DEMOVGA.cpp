@@ -4,11 +4,9 @@
 // the palette, shows a frame and finds the ROM fonts.  A run of any effect is
 // bracketed by InitVGA and CloseVGA; CloseVGA releases the heap back to the
 // mark InitVGA took, so an effect that forgets a block leaks nothing.
-#include "vga/DEMOVGA.h"
-
 #include <cstring>
 
-#include "vga/Fonts.h"
+#include "DEMOVGA.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "vga/Adapter.h"
-#include "vga/DEMOVGA.h"
+#include "DEMOVGA.h"
 #include "vga/Fonts.h"
 
 namespace {

@@ -3,9 +3,10 @@
 
 #include <cstring>
 
-#include "cli/Render.h"
+#include "program/Catalog.h"
 #include "host/Headless.h"
-#include "vga/DEMOVGA.h"
+#include "DEMOVGA.h"
+#include "vga/Runtime.h"
 
 namespace {
 
@@ -66,12 +67,11 @@ TEST_F(DemoVgaTest, NoRoomForTheVirtualScreenIs203BeforeTheModeChanges) {
 }
 
 TEST(DemoBars, RowYShowsColourYOfTheDefaultPalette) {
-  cli::RenderRequest request;
-  request.Name = "demovga";  // names are found whatever their case
+  program::RenderRequest request;
   request.Frame = 1;
-  const auto frame = cli::RenderFrame(request);
+  const auto frame = program::RenderEntry("demovga", request);  // names are found whatever their case
   ASSERT_TRUE(frame);
-  const cli::Frame& f = *frame;
+  const program::Frame& f = *frame;
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; x += 53) ASSERT_EQ(f.Pixels[320 * y + x], y) << x << "," << y;
   EXPECT_EQ(f.Dac[0] + f.Dac[1] + f.Dac[2], 0);                 // row 0 black

@@ -1,7 +1,6 @@
 // DEMOVGA: the demo base every effect is built on, and everything an effect
-// may call.
-//
-// An effect module includes this header and nothing else of the program:
+// may call.  An effect includes this header (a 3D effect also Pipeline.h)
+// and nothing else:
 //
 //   InitVGA / CloseVGA   bracket a run: heap mark, the virtual screen, mode 13h
 //                        in; every block since the mark freed, text mode out
@@ -10,26 +9,30 @@
 //   VgaSeg()             display memory (A000h), same layout, shown at once
 //   SetPal ClearVirtual Flip GetRomFont
 //   KeyPressed ReadKey Delay Random Randomize RandSeed Round Trunc
-//   GetMem FreeMem Mark Release Real48 PortIn PortOut
+//   GetMem FreeMem MarkHeap ReleaseHeap PortIn PortOut Plane Real48 Pi
+//   "..."_866            a text in code page 866, converted when compiled
 //   RegisterEffect       the module's one call into the catalogue
-#pragma once
+//
+// The header stands alone: with Machine.h, Real48.h and Cp866.h beside it
+// it is the demo base's installed interface.
+#ifndef VZT_DEMOVGA_H
+#define VZT_DEMOVGA_H
 
 #include <cstdint>
+#include <string_view>
 
-#include "vga/Adapter.h"
-#include "vga/Cp866.h"
-#include "vga/Keyboard.h"
-#include "vga/Real48.h"
-#include "vga/Runtime.h"
-#include "vga/Timer.h"
+#include "Cp866.h"
+#include "Machine.h"
+#include "Real48.h"
 
 using vga::Delay;
 using vga::FreeMem;
 using vga::GetMem;
 using vga::KeyPressed;
+using vga::Pi;
+using vga::Plane;
 using vga::PortIn;
 using vga::PortOut;
-using vga::Plane;
 using vga::Random;
 using vga::RandSeed;
 using vga::Randomize;
@@ -63,7 +66,10 @@ void RunDemoBars();
 // The demo base's start-up step: registers the colour-bar demo.
 void UnitDEMOVGA();
 
-// Adds one entry to the effect catalogue (defined by the catalogue).
-using EffectProc = void (*)();
+// Adds one entry to the effect catalogue (the program that runs the modules
+// defines it).
+using vga::EffectProc;
 void RegisterEffect(std::string_view FileName, EffectProc Proc, int16_t Group,
                     std::string_view Description);
+
+#endif  // VZT_DEMOVGA_H

@@ -1,24 +1,23 @@
-#include "Program.h"
+#include "program/Program.h"
 
 #include "shell/Archive.h"
 #include "shell/CatalogApp.h"
 #include "shell/EffectCatalog.h"
 #include "tv/Drivers.h"
 #include "vga/Adapter.h"
-#include "vga/DEMOVGA.h"
 #include "vga/Keyboard.h"
 #include "vga/Runtime.h"
 
-// The modules, in the order they register (the catalogue's table order).
-// Each one's start-up step calls RegisterEffect once.
-void UnitDEMOVGA();
-void UnitFIRE();
-void UnitSINPLAS1();
-void UnitTORE();
-void UnitPLASINTR();
-void UnitXCIR();
+// The modules' start-up steps, declared and called in catalogue order; the
+// build writes both lists from its module list.
+#include "program/Units.inc"
 
 namespace program {
+
+void RegisterUnits() {
+  shell::UnitEffectCatalog();
+  VZT_START_UNITS();
+}
 
 void StartUnits() {
   // Step 1, the coprocessor check, has nothing to find on this machine:
@@ -27,27 +26,18 @@ void StartUnits() {
   vga::ResetAdapter();
   shell::UnitEffectCatalog();
   vga::ResetKeyboard();
-
-  UnitDEMOVGA();
-  UnitFIRE();
-  UnitSINPLAS1();
-  UnitTORE();
-  UnitPLASINTR();
-  UnitXCIR();
+  VZT_START_UNITS();
 }
-
-// The main loop's last menu result.
-int16_t Command = 0;
 
 int RunCatalog() {
   tv::UnitDrivers();
   shell::UnitArchive();
   {
     shell::TCatalogApp App;
-    Command = 1;
-    while (Command != 0) {
-      Command = static_cast<int16_t>(App.MenuBox->Execute());
-      if (Command >= shell::cmGroupBase && Command <= shell::cmGroupBase + 5)
+    for (;;) {
+      const int16_t Command = static_cast<int16_t>(App.MenuBox->Execute());
+      if (Command == 0) break;
+      if (Command >= shell::cmGroupBase && Command <= shell::cmGroupBase + shell::GroupCount)
         shell::ShowGroup(static_cast<int16_t>(Command - shell::cmGroupBase));
     }
   }

@@ -1,0 +1,66 @@
+#include "program/Hosts.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "host/sdl/WindowHost.h"
+#include "host/terminal/TerminalHost.h"
+
+namespace program {
+namespace {
+
+// A desktop to open a window on.  Without one SDL would fall back to the
+// console's frame buffer or to an invisible window; SDL_VIDEODRIVER still
+// chooses one on purpose.
+bool DisplayAvailable() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<int> RunOnRealTimeHost(const HostOptions& o, const std::function<int()>& body,
+                                     std::string& error) {
+  std::string windowError;
+  if (o.Host == HostChoice::Window && !DisplayAvailable()) {
+    error = "no display to open a window on (DISPLAY is not set)";
+    return std::nullopt;
+  }
+  if (o.Host == HostChoice::Window || (o.Host == HostChoice::Auto && DisplayAvailable())) {
+    host::WindowOptions w;
+    w.Fps = o.Fps;
+    w.Scale = o.Scale;
+    w.IntegerScale = o.IntegerScale;
+    if (auto window = host::WindowHost::Open(w, windowError)) {
+      const vga::ScopedHost scope(window.get());
+      return body();
+    }
+    if (o.Host == HostChoice::Window) {
+      error = windowError;
+      return std::nullopt;
+    }
+  }
+  const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  if (o.Host == HostChoice::Terminal || terminal) {
+    if (!terminal) {
+      error = "--terminal needs standard input and output to be a terminal";
+      return std::nullopt;
+    }
+    host::TerminalOptions t;
+    t.Fps = o.Fps;
+    if (auto term = host::TerminalHost::Open(t, error)) {
+      const vga::ScopedHost scope(term.get());
+      return body();
+    }
+    return std::nullopt;
+  }
+  error = "no display and no terminal to run in" +
+          (windowError.empty() ? std::string() : " (" + windowError + ")");
+  return std::nullopt;
+}
+
+}  // namespace program
