@@ -18,7 +18,7 @@ void AppendToString(png_structp png, png_bytep data, png_size_t length) {
 
 }  // namespace
 
-std::string PngBytes(const Frame& f) {
+std::string PngRgb(int width, int height, std::string_view rgb) {
   std::string out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -26,27 +26,32 @@ std::string PngBytes(const Frame& f) {
     png_destroy_write_struct(&png, &info);
     return {};
   }
-  std::array<uint8_t, 320 * 3> row{};
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return {};
   }
   png_set_write_fn(png, &out, AppendToString, nullptr);
-  png_set_IHDR(png, info, 320, 200, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  std::array<uint8_t, 64> scale{};
-  for (int v = 0; v < 64; ++v) scale[v] = static_cast<uint8_t>((v * 255 * 2 + 63) / (2 * 63));
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) {
-      const uint8_t index = f.Pixels[320 * y + x];
-      for (int c = 0; c < 3; ++c) row[3 * x + c] = scale[f.Dac[3 * index + c] & 0x3F];
-    }
-    png_write_row(png, row.data());
-  }
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, reinterpret_cast<png_const_bytep>(rgb.data() + 3 * width * y));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;
 }
+
+std::string FrameRgb(const Frame& f) {
+  std::array<uint8_t, 64> scale{};
+  for (int v = 0; v < 64; ++v) scale[v] = static_cast<uint8_t>((v * 255 * 2 + 63) / (2 * 63));
+  std::string rgb(320 * 200 * 3, '\0');
+  for (int k = 0; k < 64000; ++k) {
+    const uint8_t index = f.Pixels[k];
+    for (int c = 0; c < 3; ++c) rgb[3 * k + c] = static_cast<char>(scale[f.Dac[3 * index + c] & 0x3F]);
+  }
+  return rgb;
+}
+
+std::string PngBytes(const Frame& f) { return PngRgb(320, 200, FrameRgb(f)); }
 
 }  // namespace cli

@@ -16,5 +16,9 @@ using program::Frame;
 std::string RawBytes(const Frame& f);
 // A 320 x 200 RGB PNG; a 6-bit value v becomes round(v * 255 / 63).
 std::string PngBytes(const Frame& f);
+// The frame as 320 x 200 pixels of 8-bit red, green, blue, row by row.
+std::string FrameRgb(const Frame& f);
+// A PNG of width x height pixels of 8-bit red, green, blue, row by row.
+std::string PngRgb(int width, int height, std::string_view rgb);
 
 }  // namespace cli

@@ -1,5 +1,6 @@
 #include "shell/Archive.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -166,8 +167,28 @@ void TArchiveEntry::Seek(int32_t pos) {
 
 // --- Finding the file, start-up and shut-down
 
+namespace {
+
+// Only a readable regular file counts: a directory or a FIFO of that name
+// (opening a FIFO would block start-up) leaves the next place its turn.
+bool IsReadableFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0;
+}
+
+std::string ExecutableDir() {
+  std::vector<char> exe(PATH_MAX + 1);
+  const ssize_t n = ::readlink("/proc/self/exe", exe.data(), PATH_MAX);
+  if (n <= 0) return {};
+  std::string path(exe.data(), static_cast<std::size_t>(n));
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
 std::string ArchivePath() {
-  if (::access(ArchiveFileName, R_OK) == 0) {
+  if (IsReadableFile(ArchiveFileName)) {
     if (char* full = ::realpath(ArchiveFileName, nullptr)) {
       std::string path(full);
       std::free(full);
@@ -175,16 +196,11 @@ std::string ArchivePath() {
     }
     return ArchiveFileName;
   }
-  std::vector<char> exe(PATH_MAX + 1);
-  const ssize_t n = ::readlink("/proc/self/exe", exe.data(), PATH_MAX);
-  if (n > 0) {
-    std::string path(exe.data(), static_cast<std::size_t>(n));
-    const std::size_t slash = path.rfind('/');
-    if (slash != std::string::npos) {
-      path.resize(slash + 1);
-      path += ArchiveFileName;
-      if (::access(path.c_str(), R_OK) == 0) return path;
-    }
+  const std::string dir = ExecutableDir();
+  if (!dir.empty()) {
+    for (const std::string& path :
+         {dir + ArchiveFileName, dir + "../share/vzt/" + ArchiveFileName})
+      if (IsReadableFile(path)) return path;
   }
   return ArchiveFileName;
 }

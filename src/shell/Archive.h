@@ -82,8 +82,10 @@ class TArchiveEntry : public tv::TDosStream {
 };
 
 // Where the program looks for the archive: ZYVATROV.DAT in the current
-// directory, else the one beside the executable, so the catalogue works
-// from any directory.  Returns the path to open (absolute when found).
+// directory, else the one beside the executable, else the installed one in
+// share/vzt beside the executable's bin, so the catalogue works from any
+// directory.  Only a readable regular file counts.  Returns the path to open
+// (absolute when found).
 std::string ArchivePath();
 
 // Start-up step: opens the archive and loads its directory into ArchiveDir

@@ -1,7 +1,7 @@
 // Code page 866, the program's one character set.
 //
 // Sources are UTF-8; every text of the program is a CP866 byte string.
-// `"Текст"_866` converts a literal at compile time (an unmappable character
+// `"..."_866` converts a literal at compile time (an unmappable character
 // is a compile error); the functions below convert at run time for hosts,
 // listings and tools.
 #ifndef VZT_CP866_H

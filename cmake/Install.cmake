@@ -1,0 +1,94 @@
+# Installing VZT like a Debian program: the catalogue (bin/vzt, its archive in
+# share/vzt, a desktop entry, an icon and a man page), and the demo base for
+# building saved sources (a static library, its headers, a pkg-config file
+# and vzt-cc).  `cmake --install` takes any prefix; CPack makes .deb packages.
+include(GNUInstallDirs)
+
+# --- The demo base's library: everything a saved effect needs to become a
+# program, in one archive: the demo base, the machine, the hosts, headless
+# rendering, the output files and the program's main.
+set(VZT_DEMO_LAYERS vzt_effectmain vzt_demo vzt_cli vzt_run vzt_host vzt_tv vzt_vga)
+set(VZT_DEMO_LIB "${CMAKE_BINARY_DIR}/libvztdemo.a")
+set(mri "create ${VZT_DEMO_LIB}\n")
+foreach(layer IN LISTS VZT_DEMO_LAYERS)
+  string(APPEND mri "addlib $<TARGET_FILE:${layer}>\n")
+endforeach()
+string(APPEND mri "save\nend\n")
+file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/vztdemo.mri" CONTENT "${mri}")
+add_custom_command(OUTPUT "${VZT_DEMO_LIB}"
+  COMMAND "${CMAKE_COMMAND}" -E rm -f "${VZT_DEMO_LIB}"
+  COMMAND "${CMAKE_AR}" -M < "${CMAKE_BINARY_DIR}/vztdemo.mri"
+  DEPENDS ${VZT_DEMO_LAYERS} "${CMAKE_BINARY_DIR}/vztdemo.mri"
+  COMMENT "Combining the demo base's library")
+add_custom_target(vzt_demolib ALL DEPENDS "${VZT_DEMO_LIB}")
+
+# The pkg-config file finds the prefix from its own place, so an installed
+# tree can move.
+file(RELATIVE_PATH VZT_PC_TO_PREFIX "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+configure_file(packaging/vzt-demo.pc.in "${CMAKE_BINARY_DIR}/vzt-demo.pc" @ONLY)
+configure_file(packaging/vzt-cc.in "${CMAKE_BINARY_DIR}/vzt-cc" @ONLY
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+  WORLD_READ WORLD_EXECUTE)
+
+# --- The man page, from --help and --version.
+find_program(HELP2MAN help2man)
+if(NOT HELP2MAN)
+  message(FATAL_ERROR "help2man is missing: install Debian's help2man package (apt-get install help2man).")
+endif()
+set(VZT_MAN "${CMAKE_BINARY_DIR}/vzt.1")
+add_custom_command(OUTPUT "${VZT_MAN}"
+  COMMAND "${HELP2MAN}" --no-info --no-discard-stderr
+    --name "a catalogue of classic real-time VGA effects"
+    --output "${VZT_MAN}" "$<TARGET_FILE:vzt>"
+  DEPENDS vzt
+  COMMENT "Writing the man page from --help")
+
+# --- The icon: a square from the program's own flame, drawn at build time.
+add_executable(vzt_icon tools/IconMake.cpp)
+target_link_libraries(vzt_icon PRIVATE vzt_program vzt_cli)
+set(VZT_ICON "${CMAKE_BINARY_DIR}/vzt.png")
+add_custom_command(OUTPUT "${VZT_ICON}"
+  COMMAND vzt_icon "${VZT_ICON}"
+  DEPENDS vzt_icon
+  COMMENT "Drawing the icon")
+add_custom_target(vzt_docs ALL DEPENDS "${VZT_MAN}" "${VZT_ICON}")
+
+# --- What goes where.
+install(TARGETS vzt RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT runtime)
+install(FILES "${VZT_ARCHIVE}" DESTINATION "${CMAKE_INSTALL_DATADIR}/vzt" COMPONENT runtime)
+install(FILES packaging/vzt.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications"
+  COMPONENT runtime)
+install(FILES "${VZT_ICON}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps"
+  COMPONENT runtime)
+install(FILES "${VZT_MAN}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT runtime)
+
+install(FILES "${VZT_DEMO_LIB}" DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT dev)
+install(DIRECTORY "${VZT_PUBLIC_INCLUDE}/" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/vzt"
+  COMPONENT dev)
+install(FILES "${CMAKE_BINARY_DIR}/vzt-demo.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig"
+  COMPONENT dev)
+install(PROGRAMS "${CMAKE_BINARY_DIR}/vzt-cc" DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT dev)
+
+# --- Debian packages: vzt (the catalogue) and vzt-dev (the demo base).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vzt)
+set(CPACK_PACKAGE_VENDOR "VZT developers")
+set(CPACK_PACKAGE_CONTACT "VZT developers <vzt@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "catalogue of classic real-time VGA effects")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL runtime dev)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME vzt)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME vzt-dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
+  "vzt (= ${PROJECT_VERSION}), g++, pkg-config, libsdl2-dev, libncurses-dev, libpng-dev, zlib1g-dev")
+set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
+  "catalogue of classic real-time VGA effects\n Browse the effects by group, watch each one run in 320 x 200 with 256\n colours, read its source and save it to build on it.")
+set(CPACK_COMPONENT_DEV_DESCRIPTION
+  "demo base for building VZT effect sources\n The library, headers, pkg-config file and the vzt-cc command that builds\n a source saved from the catalogue into a program of its own.")
+include(CPack)

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Installs VZT into a scratch prefix and closes the learner's loop for every
+# entry of the built archive: the catalogue's F2 saves the source (a
+# scripted headless run), the installed vzt-cc builds it into a program of
+# its own, and that program's frames equal `vzt --render` of the entry.
+# Also: each installed header compiles alone, with nothing but the others
+# and the standard library, and is plain ASCII (vzt-cc reads code page 866).
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+vzt="$work/prefix/bin/vzt"
+cc="$work/prefix/bin/vzt-cc"
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+for h in "$work"/prefix/include/vzt/*.h; do
+  if LC_ALL=C grep -qP '[^\x00-\x7F]' "$h"; then fail "$(basename "$h") is not plain ASCII"; fi
+  printf '#include "%s"\n' "$(basename "$h")" |
+    g++ -std=c++20 -fsyntax-only -Wall -Wextra -Werror -finput-charset=CP866 \
+      -I"$work/prefix/include/vzt" -x c++ - || fail "$(basename "$h") does not compile alone"
+done
+
+# Save every entry as F2 does: the notice, the group's menu item, the entry,
+# the source button, F2.
+mkdir "$work/saved"
+names=()
+declare -A position
+while IFS=$'\t' read -r group name _; do
+  k=${position[$group]:-0}
+  position[$group]=$((k + 1))
+  keys="Enter"
+  for ((i = 1; i < group; i++)); do keys+=" Down"; done
+  keys+=" Enter"
+  for ((i = 0; i < k; i++)); do keys+=" Down"; done
+  keys+=" Tab Tab Enter F2 Esc"
+  (cd "$work/saved" && "$vzt" --headless --keys "$keys")
+  [ -f "$work/saved/$name" ] || fail "F2 did not save $name"
+  names+=("$name")
+done < <("$vzt" --list)
+[ "${#names[@]}" -ge 6 ] || fail "only ${#names[@]} entries listed"
+
+# Build every saved source (with the saved DEMOVGA beside it, as the notice
+# asks), and FIRE once more alone against the installed demo base.
+mkdir "$work/bin" "$work/alone"
+cp "$work/saved/FIRE" "$work/alone/FIRE"
+pids=()
+for name in "${names[@]}"; do
+  "$cc" -o "$work/bin/$name" "$work/saved/$name" > "$work/bin/$name.log" 2>&1 &
+  pids+=($!)
+done
+"$cc" "$work/alone/FIRE" > "$work/alone/log" 2>&1 || fail "FIRE alone did not build: $(cat "$work/alone/log")"
+for i in "${!names[@]}"; do
+  wait "${pids[$i]}" || fail "${names[$i]} did not build: $(cat "$work/bin/${names[$i]}.log")"
+done
+
+same() {  # program entry frame repeat
+  "$1" --frame "$3" --repeat "$4" --raw "$work/a.raw" || return 1
+  "$vzt" --render "$2" --frame "$3" --repeat "$4" --raw "$work/b.raw" || return 1
+  cmp -s "$work/a.raw" "$work/b.raw"
+}
+for name in "${names[@]}"; do
+  [ -x "$work/bin/$name" ] || continue
+  for frame in 1 2 60; do
+    same "$work/bin/$name" "$name" "$frame" 1 || fail "$name frame $frame differs from vzt --render"
+  done
+  same "$work/bin/$name" "$name" 30 2 || fail "$name frame 30 of run 2 differs from vzt --render"
+done
+same "$work/alone/fire" FIRE 60 1 || fail "FIRE built alone differs at frame 60"
+
+[ "$failed" -eq 0 ] && echo "${#names[@]} saved sources built alone and matched the catalogue"
+exit "$failed"
