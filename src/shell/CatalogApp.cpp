@@ -1,5 +1,7 @@
 #include "shell/CatalogApp.h"
 
+#include <memory>
+
 #include "shell/EffectCatalog.h"
 #include "shell/SourceViewer.h"
 #include "vga/Cp866.h"
@@ -38,7 +40,8 @@ TCatalogApp::TCatalogApp() {
 
 void TCatalogApp::ShowNotice() {
   const tv::TPoint d = tv::Desktop->Size;
-  auto* dialog = new tv::TDialog({d.X / 2 - 34, d.Y / 2 - 8, d.X / 2 + 34, d.Y / 2 + 8}, "Внимание"_866);
+  auto dialog = std::make_unique<tv::TDialog>(
+      tv::TRect{d.X / 2 - 34, d.Y / 2 - 8, d.X / 2 + 34, d.Y / 2 + 8}, "Внимание"_866);
   // Each text is two rows tall and starts one row below the previous one, so
   // the next text covers its second row: a line that wraps loses its last
   // word (line 5's "первом", which line 6 repeats at its start).
@@ -50,8 +53,7 @@ void TCatalogApp::ShowNotice() {
   const tv::TPoint s = dialog->Size;
   dialog->Insert(new tv::TButton({s.X / 2 - 15, s.Y - 5, s.X / 2 + 15, s.Y - 1}, "Запустить VZT"_866,
                                  tv::cmOK, tv::bfDefault));
-  tv::Desktop->ExecView(dialog);
-  delete dialog;
+  tv::Desktop->ExecView(dialog.get());
 }
 
 std::string TEffectListBox::GetText(int Item, int) { return std::string(DescriptionOf(Item, *List)); }
@@ -89,11 +91,13 @@ void TGroupDialog::RunEffect(int Index) {
 
 void ShowGroup(int16_t Group) {
   const tv::TPoint d = tv::Desktop->Size;
-  auto* dialog = new TGroupDialog({d.X / 2 - 40, d.Y / 2 - 10, d.X / 2 + 40, d.Y / 2 + 10}, Group);
-  tv::Desktop->ExecView(dialog);
-  tv::TCollection* list = dialog->ListBox->List;
-  delete dialog;
-  delete list;
+  // The dialog owns the group's collection: it goes after the dialog, also
+  // when a run-time error unwinds through here.
+  std::unique_ptr<tv::TCollection> list;
+  auto dialog = std::make_unique<TGroupDialog>(
+      tv::TRect{d.X / 2 - 40, d.Y / 2 - 10, d.X / 2 + 40, d.Y / 2 + 10}, Group);
+  list.reset(dialog->ListBox->List);
+  tv::Desktop->ExecView(dialog.get());
 }
 
 }  // namespace shell

@@ -81,6 +81,15 @@ std::string SavedText(const TLineCollection& Lines) {
 }
 
 void TSourceViewer::SaveText() {
+  // A text that could not be read whole (a damaged entry, or one cut at the
+  // collection's limit) is never written: it would replace a good file with
+  // less than it held.
+  if (!Whole) {
+    tv::MessageBox("Ошибка"_866, std::string("Текст прочитан не полностью, файл "_866) +
+                                     std::string(FileName.View()) +
+                                     std::string(" не записан."_866));
+    return;
+  }
   // Written whole to a temporary file and renamed over the target, so a failed
   // save never leaves a truncated file where a good one stood; the user is
   // told and the window stays open.  A save that works stays silent.
@@ -96,24 +105,34 @@ void ShowSource(int Index, const tv::TCollection& List) {
   const std::unique_ptr<TArchiveEntry> entry = TArchiveEntry::Init(FileNameOf(Index, List));
   if (!entry) return;
 
-  auto* lines = new TLineCollection(1, 1);
+  auto lines = std::make_unique<TLineCollection>(1, 1);
+  bool cut = false;
   // Both are asked anew for every line; a read error ends the text there.
   while (entry->GetPos() < entry->GetSize() && entry->Status == tv::stOk) {
+    // A text longer than a collection holds is shown up to the limit.
+    if (lines->Count() == tv::MaxCollectionSize) {
+      cut = true;
+      break;
+    }
     tv::TString<255> line = ReadTextLine(*entry);
     // Every stored line ends with a space, so none is empty (an empty text
     // would give no string at all).
     line = std::string(line.View()) + ' ';
     lines->Insert(tv::NewStr(line));
   }
+  const bool whole = !cut && entry->Status == tv::stOk && lines->Count() > 0;
+  if (cut)
+    tv::MessageBox("Внимание"_866, "Текст слишком длинный: показаны его первые 16380 строк."_866);
 
   const tv::TPoint d = tv::Desktop->Size;
-  auto* window = new TSourceWindow({0, 0, d.X, d.Y}, DescriptionOf(Index, List));
+  auto window = std::make_unique<TSourceWindow>(tv::TRect{0, 0, d.X, d.Y}, DescriptionOf(Index, List));
   tv::TRect r = window->GetExtent();
   r.Grow(-1, -1);
   tv::TScrollBar* bar = window->StandardScrollBar(tv::sbVertical | tv::sbHandleKeyboard);
-  window->Insert(new TSourceViewer(FileNameOf(Index, List), r, lines, bar));
-  tv::Desktop->ExecView(window);
-  delete window;
+  auto* viewer = new TSourceViewer(FileNameOf(Index, List), r, lines.release(), bar);
+  viewer->Whole = whole;
+  window->Insert(viewer);
+  tv::Desktop->ExecView(window.get());
 }
 
 }  // namespace shell

@@ -36,6 +36,8 @@ class TSourceViewer : public tv::TScroller {
 
   TLineCollection* Lines;
   tv::TString<12> FileName;
+  // The text was read whole; F2 writes only such a text.
+  bool Whole = true;
 
  private:
   // Writes every line with CR LF to FileName; on failure tells the user why.

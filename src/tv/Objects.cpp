@@ -18,40 +18,45 @@ TCollection::~TCollection() {
 }
 
 void* TCollection::At(int index) const {
-  if (index < 0 || index >= count_) vga::RunError(coIndexError);
+  if (index < 0 || index >= Count()) vga::RunError(coIndexError);
   return items_[index];
 }
 
 void TCollection::AtInsert(int index, void* item) {
-  if (index < 0 || index > count_) vga::RunError(coIndexError);
-  if (count_ == limit_) {
+  if (index < 0 || index > Count()) vga::RunError(coIndexError);
+  if (Count() == limit_) {
     SetLimit(limit_ + delta_);
-    if (count_ == limit_) vga::RunError(coOverflow);
+    if (Count() == limit_) vga::RunError(coOverflow);
   }
-  std::memmove(items_ + index + 1, items_ + index, sizeof(void*) * (count_ - index));
-  items_[index] = item;
-  ++count_;
+  items_.insert(items_.begin() + index, item);
 }
 
 void TCollection::AtDelete(int index) {
-  if (index < 0 || index >= count_) vga::RunError(coIndexError);
-  --count_;
-  std::memmove(items_ + index, items_ + index + 1, sizeof(void*) * (count_ - index));
+  if (index < 0 || index >= Count()) vga::RunError(coIndexError);
+  items_.erase(items_.begin() + index);
 }
 
 void TCollection::FreeAll() {
-  for (int i = 0; i < count_; ++i) FreeItem(items_[i]);
-  count_ = 0;
+  // Each item leaves the list before it is freed, so a FreeItem that fails
+  // leaves no dangling pointer behind.
+  while (!items_.empty()) {
+    void* item = items_.back();
+    items_.pop_back();
+    FreeItem(item);
+  }
 }
 
 void TCollection::SetLimit(int aLimit) {
-  aLimit = std::clamp(aLimit, count_, MaxCollectionSize);
+  aLimit = std::clamp(aLimit, Count(), MaxCollectionSize);
   if (aLimit == limit_) return;
-  void** items = aLimit == 0 ? nullptr : new void*[aLimit];
-  if (count_ > 0) std::memcpy(items, items_, sizeof(void*) * count_);
-  delete[] items_;
-  items_ = items;
   limit_ = aLimit;
+  if (limit_ == 0) {
+    items_.clear();
+    items_.shrink_to_fit();
+  } else if (static_cast<std::size_t>(limit_) > items_.capacity()) {
+    items_.reserve(std::min<std::size_t>(std::max<std::size_t>(limit_, 2 * items_.capacity()),
+                                         MaxCollectionSize));
+  }
 }
 
 void TCollection::FreeItem(void* item) { delete static_cast<TObject*>(item); }

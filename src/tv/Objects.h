@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tv {
 
@@ -57,16 +58,16 @@ class TCollection : public TObject {
   TCollection(int aLimit, int aDelta);
   ~TCollection() override;  // frees every item (FreeAll), then the list
 
-  int Count() const { return count_; }
+  int Count() const { return static_cast<int>(items_.size()); }
   int Limit() const { return limit_; }
   int Delta() const { return delta_; }
 
   void* At(int index) const;           // error 213 outside 0..Count-1
   void AtInsert(int index, void* item);
   void AtDelete(int index);             // removes without freeing
-  void Insert(void* item) { AtInsert(count_, item); }
+  void Insert(void* item) { AtInsert(Count(), item); }
   void FreeAll();
-  void DeleteAll() { count_ = 0; }
+  void DeleteAll() { items_.clear(); }
   void SetLimit(int aLimit);
 
   // Disposes one item; the default treats it as a TObject.  A class that
@@ -78,8 +79,9 @@ class TCollection : public TObject {
   TCollection& operator=(const TCollection&) = delete;
 
  private:
-  void** items_ = nullptr;
-  int count_ = 0;
+  // Room grows geometrically underneath the limit, so a collection filled
+  // one item at a time with delta 1 is not copied once per item.
+  std::vector<void*> items_;
   int limit_ = 0;
   int delta_ = 0;
 };

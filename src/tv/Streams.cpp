@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -81,9 +82,17 @@ void TDosStream::Fail(int16_t code, int osError) {
   Error(code, osError ? DosErrorOf(osError) : 0);
 }
 
+void TDosStream::DropReadAhead() {
+  const std::size_t unread = aheadLen_ - aheadPos_;
+  aheadPos_ = aheadLen_ = 0;
+  if (unread > 0 && Status == stOk && ::lseek(handle_, -static_cast<off_t>(unread), SEEK_CUR) < 0)
+    Fail(stError, errno);
+}
+
 int32_t TDosStream::GetPos() {
   if (Status != stOk) return -1;
-  const off_t pos = ::lseek(handle_, 0, SEEK_CUR);
+  off_t pos = ::lseek(handle_, 0, SEEK_CUR);
+  if (pos >= 0) pos -= static_cast<off_t>(aheadLen_ - aheadPos_);
   if (pos < 0) {
     Fail(stError, errno);
     return -1;
@@ -114,6 +123,27 @@ void TDosStream::Read(void* buf, std::size_t count) {
   auto* out = static_cast<unsigned char*>(buf);
   std::size_t done = 0;
   while (Status == stOk && done < count) {
+    if (aheadPos_ < aheadLen_) {
+      const std::size_t n = std::min(count - done, aheadLen_ - aheadPos_);
+      std::memcpy(out + done, readAhead_.get() + aheadPos_, n);
+      aheadPos_ += n;
+      done += n;
+      continue;
+    }
+    if (count - done < ReadAheadSize) {
+      if (!readAhead_) readAhead_ = std::make_unique<unsigned char[]>(ReadAheadSize);
+      const ssize_t got = ::read(handle_, readAhead_.get(), ReadAheadSize);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        Fail(stError, errno);
+      } else if (got == 0) {
+        Fail(stReadError, 0);
+      } else {
+        aheadPos_ = 0;
+        aheadLen_ = static_cast<std::size_t>(got);
+      }
+      continue;
+    }
     const ssize_t got = ::read(handle_, out + done, count - done);
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -130,16 +160,19 @@ void TDosStream::Read(void* buf, std::size_t count) {
 
 void TDosStream::Seek(int32_t pos) {
   if (Status != stOk) return;
+  aheadPos_ = aheadLen_ = 0;
   if (::lseek(handle_, pos, SEEK_SET) < 0) Fail(stError, errno);
 }
 
 void TDosStream::Truncate() {
+  DropReadAhead();
   if (Status != stOk) return;
   const off_t pos = ::lseek(handle_, 0, SEEK_CUR);
   if (pos < 0 || ::ftruncate(handle_, pos) != 0) Fail(stError, errno);
 }
 
 void TDosStream::Write(const void* buf, std::size_t count) {
+  DropReadAhead();
   const auto* in = static_cast<const unsigned char*>(buf);
   std::size_t done = 0;
   while (Status == stOk && done < count) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -86,9 +87,16 @@ class TDosStream : public TStream {
 
  private:
   void Fail(int16_t code, int osError);
+  // Gives the unread part of the read-ahead back to the file position.
+  void DropReadAhead();
 
   int handle_ = -1;
   std::string fileName_;
+  // Small reads (a line reader takes one byte at a time) are served from a
+  // read-ahead block instead of one system call each.
+  static constexpr std::size_t ReadAheadSize = 16384;
+  std::unique_ptr<unsigned char[]> readAhead_;
+  std::size_t aheadPos_ = 0, aheadLen_ = 0;
 };
 
 }  // namespace tv

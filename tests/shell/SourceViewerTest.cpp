@@ -89,7 +89,6 @@ TEST_F(SourceViewerTest, CollectsShowsAndSavesAsTheReaderDefines) {
       {"A\r\nB\r\n", {"A", "B"}, "A \r\nB \r\n \r\n"},
       // Without a final break the real last line does not show, but is saved.
       {"A\r\nB", {"A"}, "A \r\nB \r\n"},
-      {"", {}, ""},
       // A tab is 8 spaces wherever it stands.
       {"\tX\r\nab\tc\r\n", {"        X", "ab        c"}, "        X \r\nab        c \r\n \r\n"},
       // A 300-character line comes as 254 and 46, both shown (cut at the border).
@@ -109,6 +108,55 @@ TEST_F(SourceViewerTest, CollectsShowsAndSavesAsTheReaderDefines) {
     EXPECT_EQ(shown.Line(static_cast<int>(c.Shown.size())), std::string(78, ' '));
     EXPECT_EQ(ReadBytes(dir_.File("NOTE")), c.Saved);
   }
+}
+
+// An entry that cannot be read whole never replaces a file: F2 says why and
+// the file stays as it was.
+TEST_F(SourceViewerTest, F2KeepsTheFileWhenTheEntryCouldNotBeReadWhole) {
+  using archivetest::PlainArchive;
+  const int32_t text = 2 + 21;  // where a one-record directory ends
+  const struct {
+    const char* What;
+    std::string Archive;
+  } cases[] = {
+      {"size 0", PlainArchive(1, {{"NOTE", text, 0}}, "abc\r\n")},
+      {"negative size", PlainArchive(1, {{"NOTE", text, -5}}, "abc\r\n")},
+      {"runs past the end", PlainArchive(1, {{"NOTE", text, 4000}}, "abc\r\ndef\r\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    archivetest::WriteBytes(dir_.File("NOTE"), "keep\r\n");
+    const TOpenArchive archive(dir_, c.Archive);
+    const TShown shown = Show("NOTE", "F2");
+    EXPECT_EQ(ReadBytes(dir_.File("NOTE")), "keep\r\n");
+    std::string all;
+    for (int y = 0; y < 25; ++y) all += shown.Row(y) + "\n";
+    EXPECT_NE(all.find("прочитан не полностью"), std::string::npos) << all;
+  }
+}
+
+// A text longer than a collection holds shows its first 16,380 lines and a
+// message instead of ending the program with a collection overflow; F2 then
+// writes nothing.
+TEST_F(SourceViewerTest, TooLongATextIsCutWithAMessage) {
+  std::string text;
+  for (int i = 0; i < 16500; ++i) text += std::to_string(i) + "\r\n";
+  const TOpenArchive archive(dir_, archivetest::PlainArchiveOf({{"NOTE", text}}));
+  const TShown shown = Show("NOTE", "Enter End F2");
+  ASSERT_TRUE(shown.WindowOpened) << shown.Row(1);
+  std::string all;
+  for (int y = 0; y < 25; ++y) all += shown.Row(y) + "\n";
+  EXPECT_NE(all.find("║16378 "), std::string::npos) << all;  // lines 0..16379; the last is never drawn
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("NOTE")));
+}
+
+// Line feeds alone never end a line, so a text of them is one long read:
+// the stream serves it from its read-ahead, not one system call a byte.
+TEST_F(SourceViewerTest, AnEntryOfManyLineFeedsOpensAndCloses) {
+  const std::size_t Size = std::size_t{16} << 20;
+  const TOpenArchive archive(dir_, archivetest::PlainArchiveOf({{"NOTE", std::string(Size, '\n') + "end"}}));
+  const TShown shown = Show("NOTE", "Down");
+  ASSERT_TRUE(shown.WindowOpened) << shown.Row(1);
 }
 
 TEST_F(SourceViewerTest, WindowIsBlueAndSpansTheDesktop) {
