@@ -1,5 +1,10 @@
 // vzt: the command line, the choice of host, and the wiring of the program.
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <string>
@@ -26,6 +31,17 @@ int Fail(const std::string& message) {
   return BadInput;
 }
 
+// What went to standard output must have arrived: a full disk or a closed
+// pipe is an error, as it is for every command-line tool.
+int Flushed(int code) {
+  std::cout.flush();
+  if (std::cout.good() && std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
+  const int e = errno;
+  std::cerr << "vzt: write error on standard output" << (e ? ": " + std::string(std::strerror(e)) : "")
+            << "\n";
+  return 1;
+}
+
 int ListCatalog() {
   program::StartUnits();
   const tv::TCollection& catalog = *shell::EffectCatalog();
@@ -42,12 +58,25 @@ int Render(const cli::Options& o) {
   request.Frame = *o.Frame;
   request.Repeat = o.Repeat;
   request.Time = o.Time;
+  // A long render says how far it is, on a terminal, four times a second.
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point next = Clock::now() + std::chrono::milliseconds(500);
+  bool shown = false;
+  if (isatty(STDERR_FILENO)) {
+    request.Progress = [&](int run, uint64_t n) {
+      if ((n & 0xFFF) != 0 || Clock::now() < next) return;
+      next = Clock::now() + std::chrono::milliseconds(250);
+      std::fprintf(stderr, "\rvzt: %s: run %d of %d, frame %llu of %llu ", o.Render->c_str(), run,
+                   o.Repeat, static_cast<unsigned long long>(n),
+                   static_cast<unsigned long long>(*o.Frame));
+      shown = true;
+    };
+  }
   const auto frame = program::RenderEntry(*o.Render, request);
+  if (shown) std::fprintf(stderr, "\r\033[K");
   if (!frame) return Fail(program::NoEntryMessage(*o.Render));
   std::string error;
-  if (o.Raw && !tv::WriteFileAtomically(*o.Raw, cli::RawBytes(*frame), error)) return Fail(error);
-  if (o.Png && !tv::WriteFileAtomically(*o.Png, cli::PngBytes(*frame), error)) return Fail(error);
-  return 0;
+  return cli::WriteFrameFiles(o.Raw, o.Png, *frame, error) ? 0 : Fail(error);
 }
 
 // Runs the program on the current host: one entry (--run) or the catalogue.
@@ -64,18 +93,22 @@ int RunScripted(const cli::Options& o) {
   if (!script) return Fail(error);
   host::HeadlessHost headless;
   headless.SetScript(*script);
-  bool screenFailed = false;
-  if (o.Screen) {
-    headless.OnScriptDone = [&] {
-      std::string why;
-      if (!tv::WriteFileAtomically(*o.Screen, host::TextScreenUtf8(), why)) {
-        std::cerr << "vzt: " << why << "\n";
-        screenFailed = true;
-      }
-    };
-  }
+  // The screen as the script left it; when its last key ends the program,
+  // the screen at exit.
+  bool screenWritten = false, screenFailed = false;
+  auto writeScreen = [&] {
+    if (!o.Screen || screenWritten) return;
+    screenWritten = true;
+    std::string why;
+    if (!tv::WriteFileAtomically(*o.Screen, host::TextScreenUtf8(), why)) {
+      std::cerr << "vzt: " << why << "\n";
+      screenFailed = true;
+    }
+  };
+  headless.OnScriptDone = writeScreen;
   const vga::ScopedHost scope(&headless);
   const int code = RunProgram(o);
+  writeScreen();
   return screenFailed ? BadInput : code;
 }
 
@@ -86,13 +119,13 @@ int Main(const std::vector<std::string>& args) {
   const cli::Options& o = *options;
   if (o.Help) {
     std::cout << cli::UsageText();
-    return 0;
+    return Flushed(0);
   }
   if (o.Version) {
     std::cout << "vzt " << VZT_VERSION << "\n";
-    return 0;
+    return Flushed(0);
   }
-  if (o.List) return ListCatalog();
+  if (o.List) return Flushed(ListCatalog());
   if (o.Render) return Render(o);
 
   program::StartUnits();

@@ -1,5 +1,6 @@
 #include "cli/Options.h"
 
+#include <cctype>
 #include <charconv>
 #include <functional>
 
@@ -19,8 +20,13 @@ std::optional<vga::TimeOfDay> ParseTime(const std::string& text) {
   // HH:MM:SS.hh, each field two digits.
   if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') return std::nullopt;
   int v[4];
-  for (int i = 0; i < 4; ++i)
-    if (!ParseNumber(text.substr(3 * i, 2), v[i])) return std::nullopt;
+  for (int i = 0; i < 4; ++i) {
+    const std::string field = text.substr(3 * i, 2);
+    // Two digits: no sign, no space.
+    if (!std::isdigit(static_cast<unsigned char>(field[0])) ||
+        !std::isdigit(static_cast<unsigned char>(field[1])) || !ParseNumber(field, v[i]))
+      return std::nullopt;
+  }
   if (v[0] > 23 || v[1] > 59 || v[2] > 59 || v[3] > 99) return std::nullopt;
   vga::TimeOfDay t;
   t.Hour = static_cast<uint8_t>(v[0]);
@@ -42,10 +48,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       {"--render", [&](const std::string& v) { o.Render = v; return !v.empty(); }, "a catalogue name"},
       {"--frame", [&](const std::string& v) {
          uint64_t n = 0;
-         if (!ParseNumber(v, n) || n < 1) return false;
+         // The machine counts frames in 32 bits.
+         if (!ParseNumber(v, n) || n < 1 || n > MaxFrame) return false;
          o.Frame = n;
          return true;
-       }, "a frame number of 1 or more"},
+       }, "a frame number from 1 to 4294967295"},
       {"--raw", [&](const std::string& v) { o.Raw = v; return !v.empty(); }, "a file name"},
       {"--png", [&](const std::string& v) { o.Png = v; return !v.empty(); }, "a file name"},
       {"--repeat", [&](const std::string& v) { return ParseNumber(v, o.Repeat) && o.Repeat >= 1; },

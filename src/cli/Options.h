@@ -13,6 +13,9 @@ namespace cli {
 
 using program::HostChoice;
 
+// The last frame a render can reach: the machine counts frames in 32 bits.
+constexpr uint64_t MaxFrame = 0xFFFFFFFFu;
+
 struct Options {
   bool Help = false;
   bool Version = false;

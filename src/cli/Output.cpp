@@ -2,6 +2,10 @@
 
 #include <png.h>
 
+#include <vector>
+
+#include "tv/Files.h"
+
 namespace cli {
 
 std::string RawBytes(const Frame& f) {
@@ -53,5 +57,19 @@ std::string FrameRgb(const Frame& f) {
 }
 
 std::string PngBytes(const Frame& f) { return PngRgb(320, 200, FrameRgb(f)); }
+
+bool WriteFrameFiles(const std::optional<std::string>& raw, const std::optional<std::string>& png,
+                     const Frame& f, std::string& error) {
+  std::string rawBytes, pngBytes;
+  std::vector<tv::TOutputFile> outputs;
+  auto add = [&](const std::string& path, std::string& bytes) {
+    tv::TOutputFile out{path == "-" ? "standard output" : path, bytes};
+    if (path == "-") out.Fd = 1;
+    outputs.push_back(out);
+  };
+  if (raw) add(*raw, rawBytes = RawBytes(f));
+  if (png) add(*png, pngBytes = PngBytes(f));
+  return tv::WriteFiles(outputs, error);
+}
 
 }  // namespace cli

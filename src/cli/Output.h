@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,10 @@ std::string RawBytes(const Frame& f);
 std::string PngBytes(const Frame& f);
 // The frame as 320 x 200 pixels of 8-bit red, green, blue, row by row.
 std::string FrameRgb(const Frame& f);
+// Writes the frame to the --raw and --png files of a render, both or
+// neither; "-" is standard output.
+bool WriteFrameFiles(const std::optional<std::string>& raw, const std::optional<std::string>& png,
+                     const Frame& f, std::string& error);
 // A PNG of width x height pixels of 8-bit red, green, blue, row by row.
 std::string PngRgb(int width, int height, std::string_view rgb);
 

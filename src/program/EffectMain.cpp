@@ -82,9 +82,7 @@ int Main(const std::vector<std::string>& args) {
     request.Repeat = o.Repeat;
     request.Time = o.Time;
     const program::Frame frame = program::RenderProc(Entry, request);
-    if (o.Raw && !tv::WriteFileAtomically(*o.Raw, cli::RawBytes(frame), error)) return Fail(error);
-    if (o.Png && !tv::WriteFileAtomically(*o.Png, cli::PngBytes(frame), error)) return Fail(error);
-    return 0;
+    return cli::WriteFrameFiles(o.Raw, o.Png, frame, error) ? 0 : Fail(error);
   }
   program::HostOptions h;
   h.Host = o.Host;

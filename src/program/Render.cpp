@@ -14,13 +14,15 @@ Frame RenderProc(vga::EffectProc proc, const RenderRequest& request) {
   const vga::ScopedHost scope(&headless);
 
   Frame frame;
+  int run = 0;
   headless.OnFrame = [&](uint64_t n) {
+    if (request.Progress) request.Progress(run + 1, n);
     if (n != request.Frame) return;
     std::memcpy(frame.Pixels.data(), vga::VgaSeg(), frame.Pixels.size());
     frame.Dac = vga::Dac();
     vga::PushKey(vga::kbSpace);
   };
-  for (int run = 0; run < request.Repeat; ++run) {
+  for (; run < request.Repeat; ++run) {
     headless.ResetFrames();
     proc();
   }

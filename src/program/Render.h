@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "vga/Adapter.h"
 #include "vga/Host.h"
@@ -21,6 +22,8 @@ struct RenderRequest {
   uint64_t Frame = 1;   // the KeyPressed call that ends the run
   int Repeat = 1;       // runs in the same program; the last one is taken
   vga::TimeOfDay Time;  // what Randomize reads
+  // Called at every frame end with the run (1, 2, ...) and its frame count.
+  std::function<void(int, uint64_t)> Progress;
 };
 
 // Runs proc Repeat times on a new headless host in the current program

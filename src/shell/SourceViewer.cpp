@@ -32,7 +32,13 @@ std::string Reason(int osError) {
     case ENOSPC: return std::string("на диске нет места"_866);
     case ENOENT:
     case ENOTDIR: return std::string("путь не найден"_866);
-    default: return vga::Utf8ToCp866(std::strerror(osError));
+    case EISDIR: return std::string("это каталог, а не файл"_866);
+    case ENAMETOOLONG: return std::string("слишком длинное имя"_866);
+    case EFBIG:
+    case EDQUOT: return std::string("на диске нет места"_866);
+    case ENXIO: return std::string("файл никто не читает"_866);
+    case EIO: return std::string("ошибка ввода-вывода"_866);
+    default: return std::string("ошибка системы "_866) + std::to_string(osError);
   }
 }
 

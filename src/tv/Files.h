@@ -1,15 +1,33 @@
-// Replacing a file whole: the data goes to a temporary file in the target's
-// directory, which is then renamed over the target, so a failed write never
-// leaves a truncated file where a good one stood.
+// Writing output files whole or not at all.
+//
+// A regular file (or a missing one, or a symbolic link, which is replaced
+// and not followed) is written to a temporary file in its directory and
+// renamed over the target, so a failed write never leaves a truncated file
+// where a good one stood; a file that is replaced keeps its mode (and, where
+// the system lets us, its owner), and one without write permission is not
+// replaced, also for root.  A character device, a FIFO or a socket (also
+// behind a link: /dev/stdout) is written directly.  A directory is no file
+// name.  Several outputs go together: all are prepared first, then put in
+// place, so when one fails none is left.  No temporary file outlives a
+// signal: they are made and renamed with the ending signals held back.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tv {
 
+struct TOutputFile {
+  std::string Path;       // for messages; the file unless Fd is set
+  std::string_view Data;
+  int Fd = -1;            // an open descriptor to write to instead (standard output)
+};
+
 // On failure returns false with "cannot write PATH: REASON" in error and the
-// system's errno in osError; no file is left behind.
+// system's errno in osError (EISDIR for a directory, EACCES for a file
+// without write permission); no file is left behind.
+bool WriteFiles(const std::vector<TOutputFile>& outputs, std::string& error, int* osError = nullptr);
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error,
                          int* osError = nullptr);
 

@@ -10,26 +10,14 @@
 #include <sstream>
 
 #include "cli/Options.h"
+#include "cli/RunVzt.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int Code;
-  std::string Out;  // stdout and stderr
-};
-
-Result Vzt(const std::string& args) {
-  const std::string cmd = std::string(VZT_BINARY) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf{};
-  std::size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  const int status = pclose(p);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using clitest::Result;
+using clitest::Vzt;
 
 class CommandLine : public ::testing::Test {
  protected:
@@ -67,6 +55,8 @@ TEST_F(CommandLine, BadInputIsRefusedWithExitCode2AndNoFile) {
       {"--render NOSUCH --frame 1 --raw " + out, "DEMOVGA"},  // lists the known names
       {"--render DEMOVGA --frame 0 --raw " + out, "--frame"},
       {"--render DEMOVGA --frame x --raw " + out, "--frame"},
+      // The machine counts frames in 32 bits.
+      {"--render DEMOVGA --frame 4294967296 --raw " + out, "--frame"},
       {"--render DEMOVGA --raw " + out, "--frame"},
       {"--render DEMOVGA --frame 1 --time 25:00:00.00 --raw " + out, "--time"},
       {"--render DEMOVGA --frame 1 --time 12:00 --raw " + out, "--time"},
@@ -117,7 +107,9 @@ TEST(Options, TimesOfDay) {
   const Case cases[] = {{"00:00:00.00", true, 0, 0, 0, 0}, {"23:59:59.99", true, 23, 59, 59, 99},
                         {"12:34:56.78", true, 12, 34, 56, 78}, {"24:00:00.00", false, 0, 0, 0, 0},
                         {"12:60:00.00", false, 0, 0, 0, 0}, {"1:02:03.04", false, 0, 0, 0, 0},
-                        {"12:34:56", false, 0, 0, 0, 0},
+                        {"12:34:56", false, 0, 0, 0, 0}, {"-1:00:00.00", false, 0, 0, 0, 0},
+                        {"+1:00:00.00", false, 0, 0, 0, 0}, {"01:-1:00.00", false, 0, 0, 0, 0},
+                        {" 1:00:00.00", false, 0, 0, 0, 0},
                         {"ab:cd:ef.gh", false, 0, 0, 0, 0}, {"12:34:56.7x", false, 0, 0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);
