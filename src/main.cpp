@@ -20,6 +20,7 @@
 #include "shell/EffectCatalog.h"
 #include "tv/Files.h"
 #include "vga/Cp866.h"
+#include "vga/Keyboard.h"
 #include "vga/Runtime.h"
 
 namespace {
@@ -137,6 +138,8 @@ int Main(const std::vector<std::string>& args) {
   h.Scale = o.Scale;
   h.IntegerScale = o.IntegerScale;
   const auto code = program::RunOnRealTimeHost(h, [&] { return RunProgram(o); }, error);
+  // Ended by a signal: the terminal is back, and the exit code says so.
+  if (code && vga::QuitSignal() != 0) return 128 + vga::QuitSignal();
   if (code) return *code;
   if (error.rfind("no display and no terminal", 0) == 0) error += ": use --headless --keys, --render or --list";
   return Fail(error);

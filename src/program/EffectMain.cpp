@@ -90,6 +90,8 @@ int Main(const std::vector<std::string>& args) {
   h.Scale = o.Scale;
   h.IntegerScale = o.IntegerScale;
   const auto code = program::RunOnRealTimeHost(h, [] { Entry(); return 0; }, error);
+  // Ended by a signal: the terminal is back, and the exit code says so.
+  if (code && vga::QuitSignal() != 0) return 128 + vga::QuitSignal();
   if (code) return *code;
   return Fail(error);
 }

@@ -14,6 +14,7 @@ struct KeyboardState {
   bool ScanPending = false;
   uint8_t PendingScan = 0;
   bool Quit = false;
+  int QuitSignal = 0;
   bool PointerShown = false;
 };
 
@@ -26,8 +27,12 @@ KeyboardState& State() {
 
 void PushKey(uint16_t biosCode) { State().Keys.push_back(biosCode); }
 void PushMouse(const MouseState& m) { State().MouseEvents.push_back(m); }
-void RequestQuit() { State().Quit = true; }
+void RequestQuit(int signal) {
+  State().Quit = true;
+  if (State().QuitSignal == 0) State().QuitSignal = signal;
+}
 bool QuitRequested() { return State().Quit; }
+int QuitSignal() { return State().QuitSignal; }
 void ShowMousePointer(bool shown) { State().PointerShown = shown; }
 bool MousePointerShown() { return State().PointerShown; }
 int KeysWaiting() { return static_cast<int>(State().Keys.size()); }

@@ -24,7 +24,9 @@ struct MouseState {
 void PushMouse(const MouseState& m);
 // Asks the program to end (a window closed, a script used up).  A running
 // effect also gets a key, so that it finishes first.
-void RequestQuit();
+// signal: the signal that asked for it, if one did; the program then ends
+// with exit code 128 + signal, so that scripts can tell it was interrupted.
+void RequestQuit(int signal = 0);
 
 // Effect side: KeyPressed and ReadKey (Machine.h).
 
@@ -33,6 +35,8 @@ bool PollKey(uint16_t& biosCode);
 bool PollMouse(MouseState& m);
 const MouseState& Mouse();  // the last position and buttons delivered
 bool QuitRequested();
+// The first signal that asked the program to end (0: none).
+int QuitSignal();
 // The mouse driver's pointer (functions 1 and 2): shown, the host draws it as
 // an inverted cell at Mouse()'s position.
 void ShowMousePointer(bool shown);

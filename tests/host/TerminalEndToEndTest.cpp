@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -56,8 +57,8 @@ class TerminalEndToEnd : public ::testing::Test {
     return e2e::WaitFor([&] { return !File("exit").empty(); }, seconds);
   }
   // After vzt: its exit code, the alternate screen left, the modes as before.
-  void ExpectRestored() {
-    EXPECT_EQ(File("exit"), "EXIT=0\n");
+  void ExpectRestored(int code = 0) {
+    EXPECT_EQ(File("exit"), "EXIT=" + std::to_string(code) + "\n");
     EXPECT_EQ(Tmux("display -p '#{alternate_on}'"), "0\n");
     EXPECT_FALSE(File("before").empty());
     EXPECT_EQ(File("after"), File("before")) << "the terminal's modes were not restored";
@@ -164,7 +165,27 @@ TEST_F(TerminalEndToEnd, SigtermEndsARunningEffectAndRestoresTheTerminal) {
   ASSERT_GT(vzt, 0);
   kill(vzt, SIGTERM);
   ASSERT_TRUE(Ended()) << Pane();
-  ExpectRestored();
+  ExpectRestored(128 + SIGTERM);
+}
+
+// Every signal that ends the program gives the terminal back first; the
+// exit code is 128 + the signal, so a script can tell an interrupted run.
+// The quit signals end it through the program's own way out (a running
+// effect, then the catalogue), the others at once.
+TEST_F(TerminalEndToEnd, EverySignalThatEndsTheProgramRestoresTheTerminal) {
+  for (int sig : {SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGXCPU, SIGSYS,
+                  SIGTRAP}) {
+    SCOPED_TRACE(strsignal(sig));
+    Start("--run FIRE");
+    ASSERT_TRUE(PaneHas("▀")) << Pane();
+    const pid_t vzt = VztPid();
+    ASSERT_GT(vzt, 0);
+    kill(vzt, sig);
+    ASSERT_TRUE(Ended()) << Pane();
+    ExpectRestored(128 + sig);
+    Tmux("kill-server");
+    e2e::Shell("rm -f " + dir_ + "/exit " + dir_ + "/pid", 5);
+  }
 }
 
 TEST_F(TerminalEndToEnd, SmallTerminalGetsAMessageUntilEnlarged) {

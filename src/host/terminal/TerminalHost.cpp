@@ -31,12 +31,18 @@ struct SignalState {
   char Restore[256] = {};
   std::size_t RestoreLength = 0;
   volatile sig_atomic_t Quits = 0;
+  volatile sig_atomic_t QuitSignal = 0;  // the first of them
   SCREEN* Screen = nullptr;
 };
 SignalState Signals;
 
 constexpr int QuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+// Every other signal whose default action ends the process: the terminal is
+// put back first, then the signal ends the program as it would have.
+constexpr int FatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, SIGQUIT,
+                                SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ,   SIGUSR1, SIGUSR2,
+                                SIGPIPE, SIGALRM, SIGPROF, SIGVTALRM, SIGIO,   SIGPWR,
+                                SIGSTKFLT};
 constexpr int NoteSignals[] = {SIGWINCH, SIGCONT};
 
 struct sigaction OldActions[NSIG];
@@ -77,6 +83,7 @@ void OnQuitSignal(int sig) {
   const sig_atomic_t before = Signals.Quits;
   Signals.Quits = before + 1;
   if (before > 0) Die(sig);
+  Signals.QuitSignal = sig;
   const int saved = errno;
   const char note = 'q';
   if (write(Signals.Pipe[1], &note, 1) < 0) {}
@@ -173,9 +180,11 @@ bool TerminalHost::Start(std::string& error) {
     return false;
   }
   Signals.Quits = 0;
+  Signals.QuitSignal = 0;
   Signals.Active = true;
   for (int sig : QuitSignals) Install(sig, OnQuitSignal);
   for (int sig : FatalSignals) Install(sig, Die);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, Die);
   for (int sig : NoteSignals) Install(sig, OnNoteSignal);
   static bool registered = false;
   if (!registered) registered = std::atexit(AtExit) == 0;
@@ -189,6 +198,7 @@ TerminalHost::~TerminalHost() {
   Flush();
   for (int sig : QuitSignals) Uninstall(sig);
   for (int sig : FatalSignals) Uninstall(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Uninstall(sig);
   for (int sig : NoteSignals) Uninstall(sig);
   mousemask(0, nullptr);
   endwin();
@@ -222,7 +232,7 @@ bool TerminalHost::TakeSignals() {
     }
     ReadSize();
   }
-  if (quit) vga::RequestQuit();
+  if (quit) vga::RequestQuit(Signals.QuitSignal);
   return quit;
 }
 
@@ -272,7 +282,7 @@ bool TerminalHost::Gather() {
       if (ch == 3 && !function) {
         // Ctrl-C: in raw mode the terminal sends it as a key; it still means
         // what SIGINT means.
-        vga::RequestQuit();
+        vga::RequestQuit(SIGINT);
         got = true;
         continue;
       }
