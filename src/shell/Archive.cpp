@@ -202,7 +202,7 @@ std::string ArchivePath() {
          {dir + ArchiveFileName, dir + "../share/vzt/" + ArchiveFileName})
       if (IsReadableFile(path)) return path;
   }
-  return ArchiveFileName;
+  return {};
 }
 
 void UnitArchive() {

@@ -1,10 +1,13 @@
 // The source archive: name comparison, lookups, entry streams, damaged
 // archives, and the archive the build packs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "ArchiveFixture.h"
 #include "program/Program.h"
@@ -313,3 +316,33 @@ TEST(ArchivePathTest, PrefersTheCurrentDirectory) {
 }
 
 }  // namespace
+
+// A FIFO, a directory or an unreadable file of the archive's name in the
+// current directory is passed over at once, never opened (a FIFO's open
+// would wait for a writer forever).  Each runs in a child that an alarm ends.
+TEST(ArchivePathTest, OnlyAReadableRegularFileCounts) {
+  const struct {
+    const char* What;
+    std::function<void(const std::string&)> Make;
+  } cases[] = {
+      {"FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+      {"directory", [](const std::string& p) { std::filesystem::create_directory(p); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TTempDir dir;
+    c.Make(dir.File("ZYVATROV.DAT"));
+    const pid_t child = fork();
+    if (child == 0) {
+      alarm(5);
+      std::filesystem::current_path(dir.Path);
+      const std::string found = shell::ArchivePath();
+      shell::UnitArchive();
+      _exit(found.find(dir.Path.string()) == std::string::npos && ArchiveDir == nullptr ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "start-up hung on the archive's name";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the " << c.What << " was taken for the archive";
+  }
+}
