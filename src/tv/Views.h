@@ -166,6 +166,12 @@ class TView : public TObject {
 // Sends an event straight to a view; the view that cleared it, or nullptr.
 TView* Message(TView* receiver, uint16_t what, uint16_t command, void* infoPtr);
 
+// Follows a cell of view v (p in v's coordinates) up to the screen.  False
+// when it is clipped by an owner or covered by a view in front; shade is set
+// when a view in front casts its shadow on it.  Views write through it, and
+// groups find where their shadow falls.
+bool ScreenCell(const TView* v, TPoint p, TPoint& screen, bool& shade);
+
 class TGroup : public TView {
  public:
   explicit TGroup(const TRect& bounds);
