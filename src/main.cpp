@@ -13,7 +13,7 @@
 #include "program/Hosts.h"
 #include "program/Program.h"
 #include "shell/EffectCatalog.h"
-#include "tv/Files.h"
+#include "util/Files.h"
 #include "vga/Cp866.h"
 #include "vga/Runtime.h"
 
@@ -45,8 +45,8 @@ int Render(const cli::Options& o) {
   const auto frame = program::RenderEntry(*o.Render, request);
   if (!frame) return Fail(program::NoEntryMessage(*o.Render));
   std::string error;
-  if (o.Raw && !tv::WriteFileAtomically(*o.Raw, cli::RawBytes(*frame), error)) return Fail(error);
-  if (o.Png && !tv::WriteFileAtomically(*o.Png, cli::PngBytes(*frame), error)) return Fail(error);
+  if (o.Raw && !util::WriteFileAtomically(*o.Raw, cli::RawBytes(*frame), error)) return Fail(error);
+  if (o.Png && !util::WriteFileAtomically(*o.Png, cli::PngBytes(*frame), error)) return Fail(error);
   return 0;
 }
 
@@ -68,7 +68,7 @@ int RunScripted(const cli::Options& o) {
   if (o.Screen) {
     headless.OnScriptDone = [&] {
       std::string why;
-      if (!tv::WriteFileAtomically(*o.Screen, host::TextScreenUtf8(), why)) {
+      if (!util::WriteFileAtomically(*o.Screen, host::TextScreenUtf8(), why)) {
         std::cerr << "vzt: " << why << "\n";
         screenFailed = true;
       }

@@ -10,10 +10,9 @@
 // turned into code page 866, every line end made CR LF (a final break is kept
 // when the source has one, none is added), tabs as they are.  A character
 // that code page 866 cannot hold stops the build with the file and line.
-// The archive is written under a temporary name and renamed into place, so a
-// failed run never leaves half an archive behind.
-#include <unistd.h>
-
+// The archive is written through the program's own atomic write (a synced
+// temporary file renamed into place), so a failed run never leaves half an
+// archive behind.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -28,6 +27,7 @@
 #include <vector>
 
 #include "shell/ArchiveFormat.h"
+#include "util/Files.h"
 #include "vga/Cp866.h"
 
 namespace {
@@ -47,23 +47,9 @@ std::string ReadFile(const std::string& path) {
   return data;
 }
 
-void WriteFileAtomically(const std::string& path, const std::string& data) {
-  const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) Fail("cannot create " + tmp + ": " + std::strerror(errno));
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    out.close();
-    if (!out) {
-      std::remove(tmp.c_str());
-      Fail("cannot write " + tmp);
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
-    std::remove(tmp.c_str());
-    Fail("cannot rename " + tmp + " to " + path + ": " + reason);
-  }
+void WriteOrFail(const std::string& path, std::string_view data) {
+  std::string error;
+  if (!util::WriteFileAtomically(path, data, error)) Fail(error);
 }
 
 // The UTF-8 source as CP866 text with CR LF line ends.
@@ -134,7 +120,7 @@ int Pack(const std::string& archive, const std::vector<std::string>& sources) {
   }
   for (const std::string& text : texts) file += text;
   for (char& c : file) c = static_cast<char>(static_cast<uint8_t>(c) ^ ArchiveKey);
-  WriteFileAtomically(archive, file);
+  WriteOrFail(archive, file);
   return 0;
 }
 
@@ -194,7 +180,7 @@ int Extract(const std::string& name, const std::string& path, const char* out) {
     if (!Inside(e, plain)) Fail(path + ": entry " + e.Name + " lies outside the file");
     const std::string text = plain.substr(std::size_t(e.Offset), std::size_t(e.Size));
     if (out) {
-      WriteFileAtomically(out, text);
+      WriteOrFail(out, text);
     } else {
       std::fwrite(text.data(), 1, text.size(), stdout);
       if (std::fflush(stdout) != 0) Fail("cannot write the output");

@@ -16,7 +16,7 @@
 #include "cli/Output.h"
 #include "program/Hosts.h"
 #include "program/Render.h"
-#include "tv/Files.h"
+#include "util/Files.h"
 #include "vga/Adapter.h"
 #include "vga/Keyboard.h"
 #include "vga/Runtime.h"
@@ -82,8 +82,8 @@ int Main(const std::vector<std::string>& args) {
     request.Repeat = o.Repeat;
     request.Time = o.Time;
     const program::Frame frame = program::RenderProc(Entry, request);
-    if (o.Raw && !tv::WriteFileAtomically(*o.Raw, cli::RawBytes(frame), error)) return Fail(error);
-    if (o.Png && !tv::WriteFileAtomically(*o.Png, cli::PngBytes(frame), error)) return Fail(error);
+    if (o.Raw && !util::WriteFileAtomically(*o.Raw, cli::RawBytes(frame), error)) return Fail(error);
+    if (o.Png && !util::WriteFileAtomically(*o.Png, cli::PngBytes(frame), error)) return Fail(error);
     return 0;
   }
   program::HostOptions h;

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-namespace tv {
+namespace util {
 
 // On failure returns false with "cannot write PATH: REASON" in error and the
 // system's errno in osError; no file is left behind.
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error,
                          int* osError = nullptr);
 
-}  // namespace tv
+}  // namespace util

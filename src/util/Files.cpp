@@ -1,4 +1,4 @@
-#include "tv/Files.h"
+#include "util/Files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-namespace tv {
+namespace util {
 
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error,
                          int* osError) {
@@ -52,4 +52,4 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, std::st
   return true;
 }
 
-}  // namespace tv
+}  // namespace util
