@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include "vga/Adapter.h"
+
 namespace cli {
 
 std::string RawBytes(const Frame& f) {
@@ -35,12 +37,10 @@ std::string PngBytes(const Frame& f) {
   png_set_IHDR(png, info, 320, 200, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  std::array<uint8_t, 64> scale{};
-  for (int v = 0; v < 64; ++v) scale[v] = static_cast<uint8_t>((v * 255 * 2 + 63) / (2 * 63));
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
       const uint8_t index = f.Pixels[320 * y + x];
-      for (int c = 0; c < 3; ++c) row[3 * x + c] = scale[f.Dac[3 * index + c] & 0x3F];
+      for (int c = 0; c < 3; ++c) row[3 * x + c] = vga::DacTo8Bit(f.Dac[3 * index + c]);
     }
     png_write_row(png, row.data());
   }
