@@ -32,8 +32,6 @@
 
 namespace {
 
-using shell::ArchiveKey;
-
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "vzt_pack: %s\n", message.c_str());
   std::exit(1);
@@ -119,7 +117,7 @@ int Pack(const std::string& archive, const std::vector<std::string>& sources) {
     offset += texts[k].size();
   }
   for (const std::string& text : texts) file += text;
-  for (char& c : file) c = static_cast<char>(static_cast<uint8_t>(c) ^ ArchiveKey);
+  shell::Scramble(file.data(), file.size());
   WriteOrFail(archive, file);
   return 0;
 }
@@ -139,7 +137,7 @@ int32_t Get32(const std::string& s, std::size_t at) {
 
 std::vector<Entry> Directory(const std::string& path, std::string& plain) {
   plain = ReadFile(path);
-  for (char& c : plain) c = static_cast<char>(static_cast<uint8_t>(c) ^ ArchiveKey);
+  shell::Scramble(plain.data(), plain.size());
   if (plain.size() < 2) Fail(path + ": no directory");
   const auto count = static_cast<int16_t>(static_cast<uint8_t>(plain[0]) | static_cast<uint8_t>(plain[1]) << 8);
   if (count > shell::MaxArchiveEntries) Fail(path + ": " + std::to_string(count) + " entries, more than an archive holds");
@@ -164,19 +162,10 @@ int List(const std::string& path) {
   return 0;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 int Extract(const std::string& name, const std::string& path, const char* out) {
   std::string plain;
   for (const Entry& e : Directory(path, plain)) {
-    if (!SameName(e.Name, name)) continue;
+    if (!shell::SameEntryName(e.Name, name)) continue;
     if (!Inside(e, plain)) Fail(path + ": entry " + e.Name + " lies outside the file");
     const std::string text = plain.substr(std::size_t(e.Offset), std::size_t(e.Size));
     if (out) {

@@ -46,7 +46,7 @@ void DoneVideo() {
     return;
   }
   vga::TextCell* cells = vga::TextScreen();
-  for (int i = 0; i < vga::TextCols * vga::TextRows; ++i) cells[i] = {0x20, 0x07};
+  for (int i = 0; i < vga::TextCols * vga::TextRows; ++i) cells[i] = vga::BlankCell;
   vga::Cursor() = d.StartupCursor;
 }
 

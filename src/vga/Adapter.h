@@ -15,12 +15,12 @@ namespace vga {
 
 constexpr int TextCols = 80;
 constexpr int TextRows = 25;
-constexpr uint16_t BlankCell = 0x0720;  // space, light grey on black
 
 struct TextCell {
   uint8_t Char;
   uint8_t Attr;
 };
+constexpr TextCell BlankCell{0x20, 0x07};  // space, light grey on black
 
 // SetVideoMode (Machine.h).
 uint8_t VideoMode();
