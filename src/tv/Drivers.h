@@ -28,7 +28,6 @@ struct TRect {
   void Move(int dx, int dy) { A.X += dx; A.Y += dy; B.X += dx; B.Y += dy; }
   void Grow(int dx, int dy) { A.X -= dx; A.Y -= dy; B.X += dx; B.Y += dy; }
   bool Contains(TPoint p) const { return p.X >= A.X && p.X < B.X && p.Y >= A.Y && p.Y < B.Y; }
-  bool Empty() const { return A.X >= B.X || A.Y >= B.Y; }
 };
 
 // Event classes.
@@ -53,7 +52,6 @@ struct TEvent {
   uint16_t Command = 0;
   void* InfoPtr = nullptr;
   uint8_t CharCode() const { return static_cast<uint8_t>(KeyCode & 0xFF); }
-  uint8_t ScanCode() const { return static_cast<uint8_t>(KeyCode >> 8); }
 };
 
 // Keys beyond the ones the effects know.

@@ -198,10 +198,6 @@ TView* TGroup::FindNext(bool forwards) const {
   return nullptr;
 }
 
-void TGroup::SelectNext(bool forwards) {
-  if (TView* p = FindNext(forwards)) p->Select();
-}
-
 bool TGroup::FocusNext(bool forwards) {
   TView* p = FindNext(forwards);
   return !p || p->Focus();

@@ -25,12 +25,6 @@ void TScroller::ScrollDraw() {
   }
 }
 
-void TScroller::ScrollTo(int x, int y) {
-  if (HScrollBar) HScrollBar->SetValue(x);
-  if (VScrollBar) VScrollBar->SetValue(y);
-  ScrollDraw();
-}
-
 void TScroller::SetLimit(int x, int y) {
   Limit = {x, y};
   if (HScrollBar) HScrollBar->SetParams(HScrollBar->Value, 0, x - Size.X, Size.X - 1, HScrollBar->ArStep);

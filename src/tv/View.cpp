@@ -49,7 +49,6 @@ int TDrawBuffer::MoveCStr(int indent, std::string_view str, uint16_t attrs) {
 }
 
 void TDrawBuffer::PutChar(int indent, uint8_t ch) { MoveChar(indent, ch, 0, 1); }
-void TDrawBuffer::PutAttribute(int indent, uint8_t attr) { MoveChar(indent, 0, attr, 1); }
 
 int CStrLen(std::string_view s) {
   return static_cast<int>(s.size() - static_cast<std::size_t>(std::count(s.begin(), s.end(), '~')));
@@ -328,23 +327,6 @@ void TView::WriteLine(int x, int y, int w, int h, const TDrawBuffer& b) {
   w = std::min(w, TDrawBuffer::MaxWidth);
   for (int row = 0; row < h; ++row)
     for (int col = 0; col < w; ++col) PutCell(this, {x + col, y + row}, b.At(col));
-}
-
-void TView::WriteChar(int x, int y, uint8_t ch, uint8_t color, int count) {
-  TDrawBuffer b;
-  b.MoveChar(0, ch, MapColor(color), count);
-  WriteLine(x, y, count, 1, b);
-}
-
-void TView::WriteStr(int x, int y, std::string_view str, uint8_t color) {
-  TDrawBuffer b;
-  const int n = b.MoveStr(0, str, MapColor(color));
-  WriteLine(x, y, n, 1, b);
-}
-
-void TView::SetCursor(int x, int y) {
-  Cursor = {x, y};
-  ResetCursor();
 }
 
 void TView::ResetCursor() const {
