@@ -1,7 +1,5 @@
 // vzt: the command line, the choice of host, and the wiring of the program.
-#include <cstdio>
 #include <iostream>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -113,14 +111,5 @@ int Main(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  try {
-    return Main(args);
-  } catch (const vga::RunTimeError& e) {
-    std::fflush(stdout);
-    std::cerr << e.what() << "\n";
-    return e.Code();
-  } catch (const std::bad_alloc&) {
-    std::cerr << "Runtime error " << vga::HeapOverflow << "\n";
-    return vga::HeapOverflow;
-  }
+  return vga::RunTopLevel([&] { return Main(args); });
 }

@@ -5,9 +5,7 @@
 // The build writes the program's main function, which calls
 //   RunEffectProgram(argc, argv, UnitNAME)
 // with the start-up step of the module it builds.
-#include <cstdio>
 #include <iostream>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,18 +104,11 @@ void RegisterEffect(std::string_view FileName, vga::EffectProc Proc, int16_t, st
 
 int RunEffectProgram(int argc, char** argv, vga::EffectProc unit) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  try {
+  return vga::RunTopLevel([&] {
     vga::ResetRuntime();
     vga::ResetAdapter();
     vga::ResetKeyboard();
     unit();
     return Main(args);
-  } catch (const vga::RunTimeError& e) {
-    std::fflush(stdout);
-    std::cerr << e.what() << "\n";
-    return e.Code();
-  } catch (const std::bad_alloc&) {
-    std::cerr << "Runtime error " << vga::HeapOverflow << "\n";
-    return vga::HeapOverflow;
-  }
+  });
 }
