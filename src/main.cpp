@@ -36,16 +36,10 @@ int ListCatalog() {
 }
 
 int Render(const cli::Options& o) {
-  program::RenderRequest request;
-  request.Frame = *o.Frame;
-  request.Repeat = o.Repeat;
-  request.Time = o.Time;
-  const auto frame = program::RenderEntry(*o.Render, request);
+  const auto frame = program::RenderEntry(*o.Render, cli::RenderRequestOf(o));
   if (!frame) return Fail(program::NoEntryMessage(*o.Render));
   std::string error;
-  if (o.Raw && !util::WriteFileAtomically(*o.Raw, cli::RawBytes(*frame), error)) return Fail(error);
-  if (o.Png && !util::WriteFileAtomically(*o.Png, cli::PngBytes(*frame), error)) return Fail(error);
-  return 0;
+  return cli::WriteFrameFiles(o, *frame, error) ? 0 : Fail(error);
 }
 
 // Runs the program on the current host: one entry (--run) or the catalogue.
@@ -96,12 +90,7 @@ int Main(const std::vector<std::string>& args) {
   program::StartUnits();
   if (o.Run && program::FindEntry(*o.Run) < 0) return Fail(program::NoEntryMessage(*o.Run));
   if (o.Host == cli::HostChoice::Headless) return RunScripted(o);
-  program::HostOptions h;
-  h.Host = o.Host;
-  h.Fps = o.Fps;
-  h.Scale = o.Scale;
-  h.IntegerScale = o.IntegerScale;
-  const auto code = program::RunOnRealTimeHost(h, [&] { return RunProgram(o); }, error);
+  const auto code = program::RunOnRealTimeHost(cli::HostOptionsOf(o), [&] { return RunProgram(o); }, error);
   if (code) return *code;
   if (error.rfind("no display and no terminal", 0) == 0) error += ": use --headless --keys, --render or --list";
   return Fail(error);

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include "util/Files.h"
 #include "vga/Adapter.h"
 
 namespace cli {
@@ -47,6 +48,12 @@ std::string PngBytes(const Frame& f) {
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;
+}
+
+bool WriteFrameFiles(const Options& o, const Frame& f, std::string& error) {
+  if (o.Raw && !util::WriteFileAtomically(*o.Raw, RawBytes(f), error)) return false;
+  if (o.Png && !util::WriteFileAtomically(*o.Png, PngBytes(f), error)) return false;
+  return true;
 }
 
 }  // namespace cli

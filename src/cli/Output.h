@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/Options.h"
 #include "program/Render.h"
 
 namespace cli {
@@ -14,7 +15,12 @@ using program::Frame;
 
 // 64,768 bytes: the pixels, then 256 x (red, green, blue), each 0..63.
 std::string RawBytes(const Frame& f);
-// A 320 x 200 RGB PNG; a 6-bit value v becomes round(v * 255 / 63).
+// A 320 x 200 RGB PNG; a 6-bit value v becomes round(v * 255 / 63)
+// (vga::DacTo8Bit), as in the window.
 std::string PngBytes(const Frame& f);
+
+// Writes f to the files that --raw and --png name; false with error set
+// when one cannot be written.
+bool WriteFrameFiles(const Options& o, const Frame& f, std::string& error);
 
 }  // namespace cli

@@ -14,7 +14,6 @@
 #include "cli/Output.h"
 #include "program/Hosts.h"
 #include "program/Render.h"
-#include "util/Files.h"
 #include "vga/Adapter.h"
 #include "vga/Keyboard.h"
 #include "vga/Runtime.h"
@@ -75,21 +74,10 @@ int Main(const std::vector<std::string>& args) {
   if (o.Host == cli::HostChoice::Headless && !o.Render) return Fail("--headless needs --frame N");
 
   if (o.Render) {
-    program::RenderRequest request;
-    request.Frame = *o.Frame;
-    request.Repeat = o.Repeat;
-    request.Time = o.Time;
-    const program::Frame frame = program::RenderProc(Entry, request);
-    if (o.Raw && !util::WriteFileAtomically(*o.Raw, cli::RawBytes(frame), error)) return Fail(error);
-    if (o.Png && !util::WriteFileAtomically(*o.Png, cli::PngBytes(frame), error)) return Fail(error);
-    return 0;
+    const program::Frame frame = program::RenderProc(Entry, cli::RenderRequestOf(o));
+    return cli::WriteFrameFiles(o, frame, error) ? 0 : Fail(error);
   }
-  program::HostOptions h;
-  h.Host = o.Host;
-  h.Fps = o.Fps;
-  h.Scale = o.Scale;
-  h.IntegerScale = o.IntegerScale;
-  const auto code = program::RunOnRealTimeHost(h, [] { Entry(); return 0; }, error);
+  const auto code = program::RunOnRealTimeHost(cli::HostOptionsOf(o), [] { Entry(); return 0; }, error);
   if (code) return *code;
   return Fail(error);
 }
