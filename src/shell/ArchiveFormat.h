@@ -1,6 +1,7 @@
-// The layout of ZYVATROV.DAT, shared by the program's reader and the
-// build's packer (tools/ArchivePack.cpp), which includes nothing else of the
-// program.
+// The layout of ZYVATROV.DAT, its scramble step and its rule for names,
+// shared by the program's reader and the build's packer
+// (tools/ArchivePack.cpp); header only, so the packer needs no library of
+// the shell.
 //
 //   offset 0            int16  EntryCount
 //   2 + 21*(i-1)        13     name i: length byte (0..12), 12 character bytes

@@ -54,6 +54,7 @@ constexpr uint32_t DacRgb(const DacTable& dac, uint8_t i) {
   return uint32_t{DacTo8Bit(dac[3 * i])} << 16 | uint32_t{DacTo8Bit(dac[3 * i + 1])} << 8 |
          DacTo8Bit(dac[3 * i + 2]);
 }
+
 // The BIOS default 256-colour palette that a mode switch loads.
 const DacTable& DefaultPalette();
 
