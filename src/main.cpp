@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,7 @@
 #include "program/Hosts.h"
 #include "program/Program.h"
 #include "shell/EffectCatalog.h"
-#include "tv/Files.h"
+#include "util/Files.h"
 #include "vga/Cp866.h"
 #include "vga/Keyboard.h"
 #include "vga/Runtime.h"
@@ -55,10 +54,7 @@ int ListCatalog() {
 }
 
 int Render(const cli::Options& o) {
-  program::RenderRequest request;
-  request.Frame = *o.Frame;
-  request.Repeat = o.Repeat;
-  request.Time = o.Time;
+  program::RenderRequest request = cli::RenderRequestOf(o);
   // A long render says how far it is, on a terminal, four times a second.
   using Clock = std::chrono::steady_clock;
   Clock::time_point next = Clock::now() + std::chrono::milliseconds(500);
@@ -77,7 +73,7 @@ int Render(const cli::Options& o) {
   if (shown) std::fprintf(stderr, "\r\033[K");
   if (!frame) return Fail(program::NoEntryMessage(*o.Render));
   std::string error;
-  return cli::WriteFrameFiles(o.Raw, o.Png, *frame, error) ? 0 : Fail(error);
+  return cli::WriteFrameFiles(o, *frame, error) ? 0 : Fail(error);
 }
 
 // Runs the program on the current host: one entry (--run) or the catalogue.
@@ -101,7 +97,7 @@ int RunScripted(const cli::Options& o) {
     if (!o.Screen || screenWritten) return;
     screenWritten = true;
     std::string why;
-    if (!tv::WriteFileAtomically(*o.Screen, host::TextScreenUtf8(), why)) {
+    if (!util::WriteFileAtomically(*o.Screen, host::TextScreenUtf8(), why)) {
       std::cerr << "vzt: " << why << "\n";
       screenFailed = true;
     }
@@ -132,12 +128,7 @@ int Main(const std::vector<std::string>& args) {
   program::StartUnits();
   if (o.Run && program::FindEntry(*o.Run) < 0) return Fail(program::NoEntryMessage(*o.Run));
   if (o.Host == cli::HostChoice::Headless) return RunScripted(o);
-  program::HostOptions h;
-  h.Host = o.Host;
-  h.Fps = o.Fps;
-  h.Scale = o.Scale;
-  h.IntegerScale = o.IntegerScale;
-  const auto code = program::RunOnRealTimeHost(h, [&] { return RunProgram(o); }, error);
+  const auto code = program::RunOnRealTimeHost(cli::HostOptionsOf(o), [&] { return RunProgram(o); }, error);
   // Ended by a signal: the terminal is back, and the exit code says so.
   if (code && vga::QuitSignal() != 0) return 128 + vga::QuitSignal();
   if (code) return *code;
@@ -149,14 +140,5 @@ int Main(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  try {
-    return Main(args);
-  } catch (const vga::RunTimeError& e) {
-    std::fflush(stdout);
-    std::cerr << e.what() << "\n";
-    return e.Code();
-  } catch (const std::bad_alloc&) {
-    std::cerr << "Runtime error " << vga::HeapOverflow << "\n";
-    return vga::HeapOverflow;
-  }
+  return vga::RunTopLevel([&] { return Main(args); });
 }

@@ -4,6 +4,7 @@
 # effect gets its entry without further steps.
 add_executable(vzt_pack "${CMAKE_SOURCE_DIR}/tools/ArchivePack.cpp")
 target_include_directories(vzt_pack PRIVATE "${CMAKE_SOURCE_DIR}/src")
+target_link_libraries(vzt_pack PRIVATE vzt_util)
 
 set(VZT_ARCHIVE_SOURCES)
 foreach(module IN LISTS VZT_ARCHIVE_MODULES)

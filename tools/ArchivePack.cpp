@@ -10,10 +10,9 @@
 // turned into code page 866, every line end made CR LF (a final break is kept
 // when the source has one, none is added), tabs as they are.  A character
 // that code page 866 cannot hold stops the build with the file and line.
-// The archive is written under a temporary name and renamed into place, so a
-// failed run never leaves half an archive behind.
-#include <unistd.h>
-
+// The archive is written through the program's own atomic write (a synced
+// temporary file renamed into place), so a failed run never leaves half an
+// archive behind.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -28,11 +27,10 @@
 #include <vector>
 
 #include "shell/ArchiveFormat.h"
+#include "util/Files.h"
 #include "vga/Cp866.h"
 
 namespace {
-
-using shell::ArchiveKey;
 
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "vzt_pack: %s\n", message.c_str());
@@ -47,23 +45,9 @@ std::string ReadFile(const std::string& path) {
   return data;
 }
 
-void WriteFileAtomically(const std::string& path, const std::string& data) {
-  const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) Fail("cannot create " + tmp + ": " + std::strerror(errno));
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    out.close();
-    if (!out) {
-      std::remove(tmp.c_str());
-      Fail("cannot write " + tmp);
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
-    std::remove(tmp.c_str());
-    Fail("cannot rename " + tmp + " to " + path + ": " + reason);
-  }
+void WriteOrFail(const std::string& path, std::string_view data) {
+  std::string error;
+  if (!util::WriteFileAtomically(path, data, error)) Fail(error);
 }
 
 // The UTF-8 source as CP866 text with CR LF line ends.
@@ -133,8 +117,8 @@ int Pack(const std::string& archive, const std::vector<std::string>& sources) {
     offset += texts[k].size();
   }
   for (const std::string& text : texts) file += text;
-  for (char& c : file) c = static_cast<char>(static_cast<uint8_t>(c) ^ ArchiveKey);
-  WriteFileAtomically(archive, file);
+  shell::Scramble(file.data(), file.size());
+  WriteOrFail(archive, file);
   return 0;
 }
 
@@ -153,7 +137,7 @@ int32_t Get32(const std::string& s, std::size_t at) {
 
 std::vector<Entry> Directory(const std::string& path, std::string& plain) {
   plain = ReadFile(path);
-  for (char& c : plain) c = static_cast<char>(static_cast<uint8_t>(c) ^ ArchiveKey);
+  shell::Scramble(plain.data(), plain.size());
   if (plain.size() < 2) Fail(path + ": no directory");
   const auto count = static_cast<int16_t>(static_cast<uint8_t>(plain[0]) | static_cast<uint8_t>(plain[1]) << 8);
   if (count > shell::MaxArchiveEntries) Fail(path + ": " + std::to_string(count) + " entries, more than an archive holds");
@@ -178,23 +162,14 @@ int List(const std::string& path) {
   return 0;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 int Extract(const std::string& name, const std::string& path, const char* out) {
   std::string plain;
   for (const Entry& e : Directory(path, plain)) {
-    if (!SameName(e.Name, name)) continue;
+    if (!shell::SameEntryName(e.Name, name)) continue;
     if (!Inside(e, plain)) Fail(path + ": entry " + e.Name + " lies outside the file");
     const std::string text = plain.substr(std::size_t(e.Offset), std::size_t(e.Size));
     if (out) {
-      WriteFileAtomically(out, text);
+      WriteOrFail(out, text);
     } else {
       std::fwrite(text.data(), 1, text.size(), stdout);
       if (std::fflush(stdout) != 0) Fail("cannot write the output");

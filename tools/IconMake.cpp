@@ -5,7 +5,7 @@
 
 #include "cli/Output.h"
 #include "program/Catalog.h"
-#include "tv/Files.h"
+#include "util/Files.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   std::string rgb;
   for (int y = Top; y < Top + Size; ++y) rgb += whole.substr(3 * (320 * y + Left), 3 * Size);
   std::string error;
-  if (!tv::WriteFileAtomically(argv[1], cli::PngRgb(Size, Size, rgb), error)) {
+  if (!util::WriteFileAtomically(argv[1], cli::PngRgb(Size, Size, rgb), error)) {
     std::cerr << "vzt_icon: " << error << "\n";
     return 1;
   }

@@ -168,4 +168,21 @@ std::string UsageText() {
          "error's number when the program stops with one.\n";
 }
 
+program::HostOptions HostOptionsOf(const Options& o) {
+  program::HostOptions h;
+  h.Host = o.Host;
+  h.Fps = o.Fps;
+  h.Scale = o.Scale;
+  h.IntegerScale = o.IntegerScale;
+  return h;
+}
+
+program::RenderRequest RenderRequestOf(const Options& o) {
+  program::RenderRequest request;
+  request.Frame = o.Frame.value_or(request.Frame);
+  request.Repeat = o.Repeat;
+  request.Time = o.Time;
+  return request;
+}
+
 }  // namespace cli

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "program/Hosts.h"
+#include "program/Render.h"
 #include "vga/Host.h"
 
 namespace cli {
@@ -44,5 +45,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 std::optional<vga::TimeOfDay> ParseTime(const std::string& text);
 
 std::string UsageText();
+
+// What the options ask of a window or terminal host.
+program::HostOptions HostOptionsOf(const Options& o);
+// What they ask of a headless render (Frame must be set).
+program::RenderRequest RenderRequestOf(const Options& o);
 
 }  // namespace cli

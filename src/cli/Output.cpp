@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "tv/Files.h"
+#include "util/Files.h"
+#include "vga/Adapter.h"
 
 namespace cli {
 
@@ -46,30 +47,27 @@ std::string PngRgb(int width, int height, std::string_view rgb) {
 }
 
 std::string FrameRgb(const Frame& f) {
-  std::array<uint8_t, 64> scale{};
-  for (int v = 0; v < 64; ++v) scale[v] = static_cast<uint8_t>((v * 255 * 2 + 63) / (2 * 63));
   std::string rgb(320 * 200 * 3, '\0');
   for (int k = 0; k < 64000; ++k) {
     const uint8_t index = f.Pixels[k];
-    for (int c = 0; c < 3; ++c) rgb[3 * k + c] = static_cast<char>(scale[f.Dac[3 * index + c] & 0x3F]);
+    for (int c = 0; c < 3; ++c) rgb[3 * k + c] = static_cast<char>(vga::DacTo8Bit(f.Dac[3 * index + c]));
   }
   return rgb;
 }
 
 std::string PngBytes(const Frame& f) { return PngRgb(320, 200, FrameRgb(f)); }
 
-bool WriteFrameFiles(const std::optional<std::string>& raw, const std::optional<std::string>& png,
-                     const Frame& f, std::string& error) {
+bool WriteFrameFiles(const Options& o, const Frame& f, std::string& error) {
   std::string rawBytes, pngBytes;
-  std::vector<tv::TOutputFile> outputs;
+  std::vector<util::TOutputFile> outputs;
   auto add = [&](const std::string& path, std::string& bytes) {
-    tv::TOutputFile out{path == "-" ? "standard output" : path, bytes};
+    util::TOutputFile out{path == "-" ? "standard output" : path, bytes};
     if (path == "-") out.Fd = 1;
     outputs.push_back(out);
   };
-  if (raw) add(*raw, rawBytes = RawBytes(f));
-  if (png) add(*png, pngBytes = PngBytes(f));
-  return tv::WriteFiles(outputs, error);
+  if (o.Raw) add(*o.Raw, rawBytes = RawBytes(f));
+  if (o.Png) add(*o.Png, pngBytes = PngBytes(f));
+  return util::WriteFiles(outputs, error);
 }
 
 }  // namespace cli

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/Options.h"
 #include "program/Render.h"
 
 namespace cli {
@@ -15,15 +16,16 @@ using program::Frame;
 
 // 64,768 bytes: the pixels, then 256 x (red, green, blue), each 0..63.
 std::string RawBytes(const Frame& f);
-// A 320 x 200 RGB PNG; a 6-bit value v becomes round(v * 255 / 63).
+// A 320 x 200 RGB PNG; a 6-bit value v becomes round(v * 255 / 63)
+// (vga::DacTo8Bit), as in the window.
 std::string PngBytes(const Frame& f);
 // The frame as 320 x 200 pixels of 8-bit red, green, blue, row by row.
 std::string FrameRgb(const Frame& f);
-// Writes the frame to the --raw and --png files of a render, both or
-// neither; "-" is standard output.
-bool WriteFrameFiles(const std::optional<std::string>& raw, const std::optional<std::string>& png,
-                     const Frame& f, std::string& error);
 // A PNG of width x height pixels of 8-bit red, green, blue, row by row.
 std::string PngRgb(int width, int height, std::string_view rgb);
+
+// Writes f to the files that --raw and --png name, both or neither ("-" is
+// standard output); false with error set when one cannot be written.
+bool WriteFrameFiles(const Options& o, const Frame& f, std::string& error);
 
 }  // namespace cli

@@ -30,10 +30,8 @@ class HeadlessHost final : public vga::Host {
 
   void FrameEnd() override;
   void WaitInput(int timeoutMs) override;
-  void PollInput() override {}
   void Sleep(uint32_t ms) override { clock_ += ms; }
   bool Retrace() override { return retrace_ = !retrace_; }
-  uint64_t Ticks() override { return clock_; }
   vga::TimeOfDay Now() override;
 
  private:

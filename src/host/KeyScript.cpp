@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "vga/Adapter.h"
 #include "vga/Cp866.h"
 #include "vga/Keys.h"
 
@@ -35,7 +36,7 @@ bool ParseClick(std::string_view word, ScriptItem& item) {
   const auto rx = std::from_chars(rest.data(), rest.data() + comma, x);
   const auto ry = std::from_chars(rest.data() + comma + 1, rest.data() + rest.size(), y);
   if (rx.ec != std::errc{} || rx.ptr != rest.data() + comma || ry.ec != std::errc{} ||
-      ry.ptr != rest.data() + rest.size() || x < 0 || x > 79 || y < 0 || y > 24)
+      ry.ptr != rest.data() + rest.size() || x < 0 || x >= vga::TextCols || y < 0 || y >= vga::TextRows)
     return false;
   item.IsClick = true;
   item.X = static_cast<int16_t>(x);

@@ -25,10 +25,8 @@ class RealTimeHost : public vga::Host {
  public:
   void FrameEnd() override;
   void WaitInput(int timeoutMs) override;
-  void PollInput() override { Gather(); }
   void Sleep(uint32_t ms) override;
   bool Retrace() override;
-  uint64_t Ticks() override { return Clock() / Millisecond; }
   vga::TimeOfDay Now() override { return LocalTimeOfDay(); }
 
  protected:

@@ -1,20 +1,11 @@
 #include "program/Catalog.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "program/Program.h"
+#include "shell/ArchiveFormat.h"
 #include "shell/EffectCatalog.h"
 
 namespace program {
 namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) ==
-                  std::toupper(static_cast<unsigned char>(y));
-         });
-}
 
 const tv::TCollection& Catalog() {
   if (!shell::EffectCatalog()) RegisterUnits();
@@ -26,7 +17,7 @@ const tv::TCollection& Catalog() {
 int FindEntry(std::string_view name) {
   const tv::TCollection& catalog = Catalog();
   for (int i = 0; i < catalog.Count(); ++i)
-    if (SameName(shell::FileNameOf(i, catalog), name)) return i;
+    if (shell::SameEntryName(shell::FileNameOf(i, catalog), name)) return i;
   return -1;
 }
 

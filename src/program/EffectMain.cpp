@@ -5,9 +5,7 @@
 // The build writes the program's main function, which calls
 //   RunEffectProgram(argc, argv, UnitNAME)
 // with the start-up step of the module it builds.
-#include <cstdio>
 #include <iostream>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +14,6 @@
 #include "cli/Output.h"
 #include "program/Hosts.h"
 #include "program/Render.h"
-#include "tv/Files.h"
 #include "vga/Adapter.h"
 #include "vga/Keyboard.h"
 #include "vga/Runtime.h"
@@ -77,19 +74,10 @@ int Main(const std::vector<std::string>& args) {
   if (o.Host == cli::HostChoice::Headless && !o.Render) return Fail("--headless needs --frame N");
 
   if (o.Render) {
-    program::RenderRequest request;
-    request.Frame = *o.Frame;
-    request.Repeat = o.Repeat;
-    request.Time = o.Time;
-    const program::Frame frame = program::RenderProc(Entry, request);
-    return cli::WriteFrameFiles(o.Raw, o.Png, frame, error) ? 0 : Fail(error);
+    const program::Frame frame = program::RenderProc(Entry, cli::RenderRequestOf(o));
+    return cli::WriteFrameFiles(o, frame, error) ? 0 : Fail(error);
   }
-  program::HostOptions h;
-  h.Host = o.Host;
-  h.Fps = o.Fps;
-  h.Scale = o.Scale;
-  h.IntegerScale = o.IntegerScale;
-  const auto code = program::RunOnRealTimeHost(h, [] { Entry(); return 0; }, error);
+  const auto code = program::RunOnRealTimeHost(cli::HostOptionsOf(o), [] { Entry(); return 0; }, error);
   // Ended by a signal: the terminal is back, and the exit code says so.
   if (code && vga::QuitSignal() != 0) return 128 + vga::QuitSignal();
   if (code) return *code;
@@ -106,18 +94,11 @@ void RegisterEffect(std::string_view FileName, vga::EffectProc Proc, int16_t, st
 
 int RunEffectProgram(int argc, char** argv, vga::EffectProc unit) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  try {
+  return vga::RunTopLevel([&] {
     vga::ResetRuntime();
     vga::ResetAdapter();
     vga::ResetKeyboard();
     unit();
     return Main(args);
-  } catch (const vga::RunTimeError& e) {
-    std::fflush(stdout);
-    std::cerr << e.what() << "\n";
-    return e.Code();
-  } catch (const std::bad_alloc&) {
-    std::cerr << "Runtime error " << vga::HeapOverflow << "\n";
-    return vga::HeapOverflow;
-  }
+  });
 }

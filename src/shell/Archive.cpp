@@ -6,26 +6,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace shell {
 
 namespace {
-
-constexpr std::array<uint8_t, 181> MakeCaseFoldTable() {
-  std::array<uint8_t, 181> t{};
-  for (int c = 65; c <= 245; ++c) {
-    int f = c;
-    if (c >= 'A' && c <= 'Z') f = c + 32;
-    else if (c >= 128 && c <= 143) f = c + 32;                 // А..П -> а..п
-    else if (c >= 144 && c <= 159) f = c + 80;                 // Р..Я -> р..я
-    else if (c == 240 || c == 242 || c == 244) f = c + 1;      // Ё Є Ї -> ё є ї
-    t[c - 65] = static_cast<uint8_t>(f);
-  }
-  return t;
-}
-
-uint8_t Fold(uint8_t c) { return c >= 65 && c <= 245 ? CaseFoldTable[c - 65] : c; }
 
 int32_t LittleEndian32(const uint8_t* b) {
   const uint32_t u = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
@@ -33,8 +19,6 @@ int32_t LittleEndian32(const uint8_t* b) {
 }
 
 }  // namespace
-
-const std::array<uint8_t, 181> CaseFoldTable = MakeCaseFoldTable();
 
 TArchiveDir* ArchiveDir = nullptr;
 
@@ -44,8 +28,8 @@ int16_t CompareNames(std::string_view A, std::string_view B, bool IgnoreCase) {
     uint8_t a = static_cast<uint8_t>(A[i]);
     uint8_t b = static_cast<uint8_t>(B[i]);
     if (IgnoreCase) {
-      a = Fold(a);
-      b = Fold(b);
+      a = FoldNameChar(a);
+      b = FoldNameChar(b);
     }
     if (a != b) return static_cast<int16_t>(int(a) - int(b));
   }
@@ -85,8 +69,7 @@ void TArchiveDir::LoadDirectory() {
 
 void TArchiveDir::Read(void* buf, std::size_t count) {
   TDosStream::Read(buf, count);
-  auto* b = static_cast<uint8_t*>(buf);
-  for (std::size_t i = 0; i < count; ++i) b[i] ^= ArchiveKey;
+  Scramble(buf, count);
 }
 
 void TArchiveDir::Write(const void* buf, std::size_t count) {
@@ -94,7 +77,8 @@ void TArchiveDir::Write(const void* buf, std::size_t count) {
   uint8_t chunk[512];
   for (std::size_t done = 0; done < count && Status == tv::stOk;) {
     const std::size_t n = count - done < sizeof chunk ? count - done : sizeof chunk;
-    for (std::size_t i = 0; i < n; ++i) chunk[i] = in[done + i] ^ ArchiveKey;
+    std::memcpy(chunk, in + done, n);
+    Scramble(chunk, n);
     TDosStream::Write(chunk, n);
     done += n;
   }
@@ -147,8 +131,7 @@ int32_t TArchiveEntry::GetSize() { return EntrySize; }
 
 void TArchiveEntry::Read(void* buf, std::size_t count) {
   TDosStream::Read(buf, count);
-  auto* b = static_cast<uint8_t*>(buf);
-  for (std::size_t i = 0; i < count; ++i) b[i] ^= ArchiveKey;
+  Scramble(buf, count);
 }
 
 void TArchiveEntry::Seek(int32_t pos) {

@@ -15,10 +15,6 @@
 
 namespace shell {
 
-// Folded form of codes 65..245 (entry c - 65): capitals to small letters,
-// Latin and Cyrillic, every other code to itself.
-extern const std::array<uint8_t, 181> CaseFoldTable;
-
 // Compares the first min(length) characters of A and B: 0 when they agree,
 // else the (folded, with IgnoreCase) code of A minus that of B at the first
 // difference.  So a name equals every longer name that starts with it.

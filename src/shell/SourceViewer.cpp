@@ -8,8 +8,8 @@
 #include "shell/EffectCatalog.h"
 #include "shell/TextLines.h"
 #include "tv/App.h"
-#include "tv/Files.h"
 #include "tv/MsgBox.h"
+#include "util/Files.h"
 #include "vga/Cp866.h"
 #include "vga/Keys.h"
 
@@ -101,7 +101,7 @@ void TSourceViewer::SaveText() {
   // told and the window stays open.  A save that works stays silent.
   std::string error;
   int osError = 0;
-  if (tv::WriteFileAtomically(std::string(FileName.View()), SavedText(*Lines), error, &osError))
+  if (util::WriteFileAtomically(std::string(FileName.View()), SavedText(*Lines), error, &osError))
     return;
   tv::MessageBox("Ошибка"_866, std::string("Не удалось записать файл "_866) +
                                    std::string(FileName.View()) + ":\r" + Reason(osError));

@@ -139,11 +139,9 @@ void TProgram::Idle() {
 TAppServices::TAppServices() {
   InitVideo();
   InitEvents();
-  InitSysError();
 }
 
 TAppServices::~TAppServices() {
-  DoneSysError();
   DoneEvents();
   DoneVideo();
 }

@@ -59,9 +59,8 @@ class TProgram : public TGroup {
   TEvent Pending;
 };
 
-// The framework's services around the program's views: video, events and
-// the system-error handler start before the views exist and stop after they
-// are gone.
+// The framework's services around the program's views: video and events
+// start before the views exist and stop after they are gone.
 class TAppServices {
  public:
   TAppServices();

@@ -6,8 +6,6 @@
 namespace tv {
 namespace {
 
-int DefaultSysError(int, uint8_t) { return 1; }
-
 struct TDriverState {
   uint8_t StartupMode = ScreenMode;
   vga::CursorState StartupCursor;
@@ -15,8 +13,6 @@ struct TDriverState {
   int Height = vga::TextRows;
   bool EventsOn = false;
   vga::MouseState LastMouse;
-  bool SysErrorOn = false;
-  TSysErrorFunc SysError = DefaultSysError;
 };
 
 TDriverState& Drivers() {
@@ -46,7 +42,7 @@ void DoneVideo() {
     return;
   }
   vga::TextCell* cells = vga::TextScreen();
-  for (int i = 0; i < vga::TextCols * vga::TextRows; ++i) cells[i] = {0x20, 0x07};
+  for (int i = 0; i < vga::TextCols * vga::TextRows; ++i) cells[i] = vga::BlankCell;
   vga::Cursor() = d.StartupCursor;
 }
 
@@ -99,16 +95,6 @@ void GetKeyEvent(TEvent& e) {
   } else {
     e.What = evNothing;
   }
-}
-
-void InitSysError() { Drivers().SysErrorOn = true; }
-void DoneSysError() { Drivers().SysErrorOn = false; }
-bool SysErrorActive() { return Drivers().SysErrorOn; }
-TSysErrorFunc& SysErrorFunc() { return Drivers().SysError; }
-
-int SystemError(int errorCode, uint8_t drive) {
-  const TDriverState& d = Drivers();
-  return d.SysErrorOn && d.SysError ? d.SysError(errorCode, drive) : 1;
 }
 
 }  // namespace tv

@@ -1,7 +1,8 @@
 // The framework's driver layer: geometry, events, and the services that
 // connect the views to the emulated PC (text screen, keyboard and mouse
-// queues) — InitVideo/DoneVideo, InitEvents/DoneEvents and the system-error
-// handler.
+// queues) — InitVideo/DoneVideo and InitEvents/DoneEvents.  There is no
+// system-error handler: critical disk errors have no source on this machine,
+// and a failed file operation reports itself through its stream.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,6 @@ struct TRect {
   void Move(int dx, int dy) { A.X += dx; A.Y += dy; B.X += dx; B.Y += dy; }
   void Grow(int dx, int dy) { A.X -= dx; A.Y -= dy; B.X += dx; B.Y += dy; }
   bool Contains(TPoint p) const { return p.X >= A.X && p.X < B.X && p.Y >= A.Y && p.Y < B.Y; }
-  bool Empty() const { return A.X >= B.X || A.Y >= B.Y; }
 };
 
 // Event classes.
@@ -52,7 +52,6 @@ struct TEvent {
   uint16_t Command = 0;
   void* InfoPtr = nullptr;
   uint8_t CharCode() const { return static_cast<uint8_t>(KeyCode & 0xFF); }
-  uint8_t ScanCode() const { return static_cast<uint8_t>(KeyCode >> 8); }
 };
 
 // Keys beyond the ones the effects know.
@@ -82,16 +81,6 @@ void DoneEvents();
 void GetMouseEvent(TEvent& e);
 // The next keystroke (evNothing when none waits).
 void GetKeyEvent(TEvent& e);
-
-// The system-error handler.  Critical disk errors have no source on this
-// machine, so the handler is a small one: it reports "cancel" (1), which hands
-// the error back to whoever asked the disk.  A program may install another.
-using TSysErrorFunc = int (*)(int errorCode, uint8_t drive);
-void InitSysError();
-void DoneSysError();
-bool SysErrorActive();
-TSysErrorFunc& SysErrorFunc();
-int SystemError(int errorCode, uint8_t drive);
 
 // The driver module's start-up step: every driver back in its initial state.
 void UnitDrivers();

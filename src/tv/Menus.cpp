@@ -27,16 +27,6 @@ TMenuItem* NewLine(TMenuItem* next) {
   return item;
 }
 
-TMenuItem* NewSubMenu(std::string_view name, uint16_t helpCtx, TMenu* subMenu, TMenuItem* next) {
-  if (name.empty() || !subMenu) return next;
-  auto* item = new TMenuItem;
-  item->Next = next;
-  item->Name = NewStr(name);
-  item->HelpCtx = helpCtx;
-  item->SubMenu = subMenu;
-  return item;
-}
-
 TMenu* NewMenu(TMenuItem* items) {
   auto* menu = new TMenu;
   menu->Items = items;
@@ -50,7 +40,6 @@ void DisposeMenu(TMenu* menu) {
     TMenuItem* next = p->Next;
     DisposeStr(p->Name);
     DisposeStr(p->Param);
-    DisposeMenu(p->SubMenu);
     delete p;
     p = next;
   }

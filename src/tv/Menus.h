@@ -12,8 +12,6 @@
 
 namespace tv {
 
-struct TMenu;
-
 struct TMenuItem {
   TMenuItem* Next = nullptr;
   PString Name = nullptr;  // nullptr: a separator line
@@ -22,7 +20,6 @@ struct TMenuItem {
   uint16_t KeyCode = 0;
   uint16_t HelpCtx = 0;
   PString Param = nullptr;  // the shortcut text shown on the right
-  TMenu* SubMenu = nullptr;
 };
 
 struct TMenu {
@@ -33,9 +30,8 @@ struct TMenu {
 TMenuItem* NewItem(std::string_view name, std::string_view param, uint16_t keyCode,
                    uint16_t command, uint16_t helpCtx, TMenuItem* next);
 TMenuItem* NewLine(TMenuItem* next);
-TMenuItem* NewSubMenu(std::string_view name, uint16_t helpCtx, TMenu* subMenu, TMenuItem* next);
 TMenu* NewMenu(TMenuItem* items);
-// Disposes a menu with its items, their texts and submenus.
+// Disposes a menu with its items and their texts.
 void DisposeMenu(TMenu* menu);
 
 class TMenuView : public TView {

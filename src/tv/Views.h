@@ -70,7 +70,6 @@ class TDrawBuffer {
   // A text with ~ marks: between marks the high byte of attrs is used.
   int MoveCStr(int indent, std::string_view str, uint16_t attrs);
   void PutChar(int indent, uint8_t ch);
-  void PutAttribute(int indent, uint8_t attr);
   const uint16_t* Data() const { return cells_.data(); }
   uint16_t At(int i) const { return cells_[static_cast<std::size_t>(i)]; }
 
@@ -120,9 +119,6 @@ class TView : public TObject {
   void GrowTo(int x, int y);
   void DragView(TEvent& e, uint8_t mode, TRect limits, TPoint minSize, TPoint maxSize);
 
-  bool GetState(uint16_t aState) const { return (State & aState) == aState; }
-  void Show() { if (!(State & sfVisible)) SetState(sfVisible, true); }
-  void Hide() { if (State & sfVisible) SetState(sfVisible, false); }
   void Select();
   bool Focus();
   void MakeFirst();
@@ -144,12 +140,7 @@ class TView : public TObject {
   void WriteBuf(int x, int y, int w, int h, const TDrawBuffer& b) { WriteBuf(x, y, w, h, b.Data()); }
   // Writes the same line to h rows.
   void WriteLine(int x, int y, int w, int h, const TDrawBuffer& b);
-  void WriteChar(int x, int y, uint8_t ch, uint8_t color, int count);
-  void WriteStr(int x, int y, std::string_view str, uint8_t color);
 
-  void SetCursor(int x, int y);
-  void ShowCursor() { SetState(sfCursorVis, true); }
-  void HideCursor() { SetState(sfCursorVis, false); }
   // Puts the hardware cursor where the focused view wants it (or hides it).
   void ResetCursor() const;
 
@@ -165,6 +156,12 @@ class TView : public TObject {
 
 // Sends an event straight to a view; the view that cleared it, or nullptr.
 TView* Message(TView* receiver, uint16_t what, uint16_t command, void* infoPtr);
+
+// Follows a cell of view v (p in v's coordinates) up to the screen.  False
+// when it is clipped by an owner or covered by a view in front; shade is set
+// when a view in front casts its shadow on it.  Views write through it, and
+// groups find where their shadow falls.
+bool ScreenCell(const TView* v, TPoint p, TPoint& screen, bool& shade);
 
 class TGroup : public TView {
  public:
@@ -186,7 +183,6 @@ class TGroup : public TView {
   uint16_t ExecView(TView* p);
   void SetCurrent(TView* p, TSelectMode mode);
   void ResetCurrent();
-  void SelectNext(bool forwards);
   bool FocusNext(bool forwards);
   TView* FindNext(bool forwards) const;
   void Redraw() { DrawView(); }
@@ -253,7 +249,6 @@ class TScroller : public TView {
   void ChangeBounds(const TRect& bounds) override;
   TPalette GetPalette() const override;
   virtual void ScrollDraw();
-  void ScrollTo(int x, int y);
   void SetLimit(int x, int y);
 
   TScrollBar* HScrollBar;

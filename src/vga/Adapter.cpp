@@ -65,7 +65,7 @@ void SetVideoMode(uint8_t mode) {
   if (mode == 0x13) {
     s.Memory.fill(0);
   } else {
-    s.Text.fill(TextCell{0x20, 0x07});
+    s.Text.fill(BlankCell);
     s.Cursor = CursorState{};
   }
   CurrentHost().ModeChanged();
@@ -105,7 +105,7 @@ void ResetAdapter() {
   AdapterState& s = State();
   s = AdapterState{};
   s.Dac = DefaultPalette();
-  s.Text.fill(TextCell{0x20, 0x07});
+  s.Text.fill(BlankCell);
 }
 
 }  // namespace vga

@@ -15,12 +15,12 @@ namespace vga {
 
 constexpr int TextCols = 80;
 constexpr int TextRows = 25;
-constexpr uint16_t BlankCell = 0x0720;  // space, light grey on black
 
 struct TextCell {
   uint8_t Char;
   uint8_t Attr;
 };
+constexpr TextCell BlankCell{0x20, 0x07};  // space, light grey on black
 
 // SetVideoMode (Machine.h).
 uint8_t VideoMode();
@@ -41,6 +41,20 @@ CursorState& Cursor();
 // The DAC: 256 entries of (red, green, blue), 6 bits each.
 using DacTable = std::array<uint8_t, 768>;
 const DacTable& Dac();
+
+// What a DAC level (its low 6 bits) shows as an 8-bit intensity:
+// round(v * 255 / 63), the nearest of the 256 levels, with 0 and 63 at 0 and
+// 255.  v * 255 / 63 is never a half, so the rounding needs no tie rule.
+constexpr uint8_t DacTo8Bit(uint8_t v) {
+  const int level = v & 0x3F;
+  return static_cast<uint8_t>((level * 255 * 2 + 63) / (2 * 63));
+}
+// DAC entry i as 0xRRGGBB.
+constexpr uint32_t DacRgb(const DacTable& dac, uint8_t i) {
+  return uint32_t{DacTo8Bit(dac[3 * i])} << 16 | uint32_t{DacTo8Bit(dac[3 * i + 1])} << 8 |
+         DacTo8Bit(dac[3 * i + 2]);
+}
+
 // The BIOS default 256-colour palette that a mode switch loads.
 const DacTable& DefaultPalette();
 

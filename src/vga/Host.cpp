@@ -9,10 +9,8 @@ class NullHost final : public Host {
  public:
   void FrameEnd() override {}
   void WaitInput(int) override {}
-  void PollInput() override {}
   void Sleep(uint32_t) override {}
   bool Retrace() override { return retrace_ = !retrace_; }
-  uint64_t Ticks() override { return 0; }
   TimeOfDay Now() override { return {}; }
 
  private:

@@ -9,11 +9,10 @@
 //   WaitInput  the text-mode framework has nothing to do.  The host presents
 //              the text screen and blocks until input arrives or the timeout
 //              passes: an idle catalogue uses no CPU.
-//   PollInput  gather pending input without blocking.
 //   Sleep      Delay: real hosts sleep (and keep the window alive), the
 //              headless host only advances its virtual clock.
 //   Retrace    port 3DAh bit 3.
-//   Ticks/Now  the millisecond clock and the time of day (DOS time service).
+//   Now        the time of day (DOS time service).
 //
 // Hosts feed input back through the keyboard and mouse queues (Keyboard.h)
 // and RequestQuit.
@@ -35,14 +34,10 @@ class Host {
   // Present the current screen and block until input arrives or timeoutMs
   // passes (a negative timeout waits for input only).
   virtual void WaitInput(int timeoutMs) = 0;
-  // Gather pending input without blocking.
-  virtual void PollInput() = 0;
   // Let ms milliseconds pass.
   virtual void Sleep(uint32_t ms) = 0;
   // True during the vertical retrace (bit 3 of port 3DAh).
   virtual bool Retrace() = 0;
-  // Milliseconds since the host started.
-  virtual uint64_t Ticks() = 0;
   // The time of day as the DOS time service reports it.
   virtual TimeOfDay Now() = 0;
   // The video mode changed (SetVideoMode was called).

@@ -1,7 +1,10 @@
 #include "vga/Runtime.h"
 
 #include <cmath>
+#include <cstdio>
+#include <iostream>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "vga/Timer.h"
@@ -49,6 +52,19 @@ RunTimeError::RunTimeError(int code)
     : std::runtime_error("Runtime error " + std::to_string(code)), code_(code) {}
 
 void RunError(int code) { throw RunTimeError(code); }
+
+int RunTopLevel(const std::function<int()>& body) {
+  try {
+    return body();
+  } catch (const RunTimeError& e) {
+    std::fflush(stdout);
+    std::cerr << e.what() << "\n";
+    return e.Code();
+  } catch (const std::bad_alloc&) {
+    std::cerr << "Runtime error " << HeapOverflow << "\n";
+    return HeapOverflow;
+  }
+}
 
 void* GetMemSpan(uint32_t size, uint32_t capacity) {
   HeapState& h = Heap();

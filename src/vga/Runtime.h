@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -22,6 +23,11 @@ class RunTimeError : public std::runtime_error {
  private:
   int code_;
 };
+
+// The program's top level: body's exit code, or, when a run-time error
+// reaches it, "Runtime error N" on standard error and N.  Memory running out
+// on the real machine is a heap overflow (203) too.
+int RunTopLevel(const std::function<int()>& body);
 
 // --- The heap: its use and its limit.
 std::size_t HeapUsed();

@@ -2,6 +2,7 @@
 // and the mouse's way back from pixels to cells.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "host/sdl/Picture.h"
@@ -63,8 +64,22 @@ TEST(DacColour, SpreadsSixBitsOverEight) {
   vga::DacTable dac{};
   dac[3] = 63, dac[4] = 32, dac[5] = 1;
   EXPECT_EQ(host::DacColour(dac, 1), 0xFFFF8204u);
+  // 11 and 52 are levels where copying the top bits down would give 44 and
+  // 211; the nearest levels are 45 and 210.  Bits above the sixth do not count.
+  dac[6] = 11, dac[7] = 52, dac[8] = 64 + 11;
+  EXPECT_EQ(host::DacColour(dac, 2), 0xFF2DD22Du);
   EXPECT_EQ(host::DacColour(vga::DefaultPalette(), 15), 0xFFFFFFFFu);
   EXPECT_EQ(host::DacColour(vga::DefaultPalette(), 0), 0xFF000000u);
+}
+
+TEST(DacColour, EveryLevelShowsAsTheNearestEightBitLevel) {
+  for (int v = 0; v < 64; ++v) {
+    vga::DacTable dac{};
+    dac[0] = dac[1] = dac[2] = static_cast<uint8_t>(v);
+    const int shown = static_cast<int>(host::DacColour(dac, 0) & 0xFF);
+    // |shown - v * 255 / 63| < 1/2, in whole numbers.
+    EXPECT_LT(2 * std::abs(shown * 63 - v * 255), 63) << "level " << v << " shows as " << shown;
+  }
 }
 
 class TextScreenPixels : public ::testing::Test {

@@ -150,8 +150,8 @@ TEST_F(TerminalEndToEnd, DemoBarsInHalfBlocksThenEscEnds) {
     start = end + 1;
     const auto top = static_cast<uint8_t>(2 * r * 200 / 60), bottom = static_cast<uint8_t>((2 * r + 1) * 200 / 60);
     ASSERT_TRUE(cells.count(50)) << "row " << r;
-    EXPECT_EQ(cells.at(50).first, host::DacRgb(dac, top)) << "row " << r;
-    EXPECT_EQ(cells.at(50).second, host::DacRgb(dac, bottom)) << "row " << r;
+    EXPECT_EQ(cells.at(50).first, vga::DacRgb(dac, top)) << "row " << r;
+    EXPECT_EQ(cells.at(50).second, vga::DacRgb(dac, bottom)) << "row " << r;
   }
   Tmux("send-keys Escape");
   ASSERT_TRUE(Ended()) << Pane();

@@ -29,8 +29,8 @@ TEST(TerminalCells, AttributesTakeTheFirstSixteenDacEntries) {
   EXPECT_EQ(c.Fg, 0xFFFFFFu);
   EXPECT_EQ(c.Bg, 0x0000AAu);
   const host::TermCell p = host::TextTermCell({'A', 0x1F}, dac, true);  // 1Fh ^ 77h = 68h
-  EXPECT_EQ(p.Fg, host::DacRgb(dac, 8));
-  EXPECT_EQ(p.Bg, host::DacRgb(dac, 6));
+  EXPECT_EQ(p.Fg, vga::DacRgb(dac, 8));
+  EXPECT_EQ(p.Bg, vga::DacRgb(dac, 6));
 }
 
 TEST(HalfBlocks, LayoutKeepsFourToThree) {
@@ -62,13 +62,13 @@ TEST(HalfBlocks, UpperPixelIsForegroundLowerIsBackground) {
   const host::HalfBlockLayout full{0, 0, 320, 100};
   const host::TermCell c = host::HalfBlockCell(seg.data(), dac, full, 5, 7);
   EXPECT_EQ(c.Glyph, U'▀');
-  EXPECT_EQ(c.Fg, host::DacRgb(dac, 14));
-  EXPECT_EQ(c.Bg, host::DacRgb(dac, 15));
+  EXPECT_EQ(c.Fg, vga::DacRgb(dac, 14));
+  EXPECT_EQ(c.Bg, vga::DacRgb(dac, 15));
   // Scaled down to 80 x 30 cells, the last cell still samples inside the picture.
   const host::HalfBlockLayout small{0, 0, 80, 30};
   const host::TermCell last = host::HalfBlockCell(seg.data(), dac, small, 79, 29);
-  EXPECT_EQ(last.Fg, host::DacRgb(dac, 193));
-  EXPECT_EQ(last.Bg, host::DacRgb(dac, 196));
+  EXPECT_EQ(last.Fg, vga::DacRgb(dac, 193));
+  EXPECT_EQ(last.Bg, vga::DacRgb(dac, 196));
 }
 
 TEST(TerminalColours, EachDepthHasItsSequence) {

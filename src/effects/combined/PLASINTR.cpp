@@ -80,7 +80,9 @@ void SmoothScreen() {
   // wraps (at most 1,020), and floor((a + floor(b / 4)) / 4) is
   // floor((4a + b) / 16), so four links fold into one: each of four pixels
   // is a weighted sum of its Others and the value before the four, divided
-  // by 4, 16, 64 or 256.  The weights are formed off the chain.
+  // by 4, 16, 64 or 256.  The weights are formed off the chain.  TORE folds
+  // its smear the same way, but there the sums are bytes that may wrap; each
+  // keeps its own fold, so that each source builds alone.
   uint8_t* V = Virt;
   uint16_t Others[320];
   uint32_t Left = V[319];

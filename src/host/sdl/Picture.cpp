@@ -8,8 +8,7 @@
 namespace host {
 
 uint32_t DacColour(const vga::DacTable& dac, uint8_t i) {
-  auto spread = [](uint8_t v) { return static_cast<uint32_t>((v & 0x3F) << 2 | (v & 0x3F) >> 4); };
-  return 0xFF000000u | spread(dac[3 * i]) << 16 | spread(dac[3 * i + 1]) << 8 | spread(dac[3 * i + 2]);
+  return 0xFF000000u | vga::DacRgb(dac, i);
 }
 
 void DrawTextScreen(uint32_t* out, const vga::TextCell* cells, const vga::DacTable& dac,

@@ -16,8 +16,7 @@ constexpr int VgaW = 320, VgaH = 200;
 // The picture a CRT shows for either mode, in square pixels at scale 1.
 constexpr int BaseW = 640, BaseH = 480;
 
-// DAC entry i as 0xFFRRGGBB; 6-bit intensities spread to 8 bits so that 63
-// is full white.
+// DAC entry i as 0xFFRRGGBB (vga::DacRgb, opaque).
 uint32_t DacColour(const vga::DacTable& dac, uint8_t i);
 
 struct PointerCell {

@@ -14,6 +14,7 @@
 #include "vga/Keyboard.h"
 
 namespace host {
+
 WindowHost::WindowHost(const WindowOptions& options)
     : RealTimeHost(options.Fps), options_(options) {}
 
@@ -50,14 +51,14 @@ bool WindowHost::Create(std::string& error) {
   }
   if (SoftwareRasterizer()) UseFramebuffer();
   if (!framebuffer_) {
-  text_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                            TextPixW, TextPixH);
-  vga_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, VgaW,
-                           VgaH);
-  if (!text_ || !vga_) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
-    return false;
-  }
+    text_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              TextPixW, TextPixH);
+    vga_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                             VgaW, VgaH);
+    if (!text_ || !vga_) {
+      error = std::string("cannot draw in the window: ") + SDL_GetError();
+      return false;
+    }
   }
   SDL_DisplayMode mode;
   const int hz = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0

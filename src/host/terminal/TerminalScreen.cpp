@@ -48,14 +48,9 @@ char32_t CellGlyph(uint8_t ch) {
   return vga::Cp866GlyphToUnicode(ch);
 }
 
-uint32_t DacRgb(const vga::DacTable& dac, uint8_t i) {
-  auto spread = [](uint8_t v) { return static_cast<uint32_t>((v & 0x3F) << 2 | (v & 0x3F) >> 4); };
-  return spread(dac[3 * i]) << 16 | spread(dac[3 * i + 1]) << 8 | spread(dac[3 * i + 2]);
-}
-
 TermCell TextTermCell(vga::TextCell cell, const vga::DacTable& dac, bool pointer) {
   const uint8_t attr = pointer ? static_cast<uint8_t>(cell.Attr ^ 0x77) : cell.Attr;
-  return {CellGlyph(cell.Char), DacRgb(dac, attr & 0x0F), DacRgb(dac, attr >> 4)};
+  return {CellGlyph(cell.Char), vga::DacRgb(dac, attr & 0x0F), vga::DacRgb(dac, attr >> 4)};
 }
 
 HalfBlockLayout FitHalfBlocks(int cols, int rows) {
@@ -75,7 +70,7 @@ TermCell HalfBlockCell(const uint8_t* seg, const vga::DacTable& dac, const HalfB
   const int pixelRows = 2 * layout.Rows;
   const int sx = cx * 320 / layout.Cols;
   const int top = (2 * cy) * 200 / pixelRows, bottom = (2 * cy + 1) * 200 / pixelRows;
-  return {U'▀', DacRgb(dac, seg[top * 320 + sx]), DacRgb(dac, seg[bottom * 320 + sx])};
+  return {U'▀', vga::DacRgb(dac, seg[top * 320 + sx]), vga::DacRgb(dac, seg[bottom * 320 + sx])};
 }
 
 std::string ColourSequence(uint32_t rgb, bool background, ColourDepth depth) {

@@ -24,8 +24,6 @@ struct TermCell {
 // The character a text cell shows; the blanks (00h, FFh) become spaces so
 // that every terminal draws them one column wide.
 char32_t CellGlyph(uint8_t ch);
-// DAC entry i as 0xRRGGBB (6-bit intensities spread to 8 bits).
-uint32_t DacRgb(const vga::DacTable& dac, uint8_t i);
 // A text cell as the terminal shows it; pointer inverts it as the mouse
 // driver's text pointer does.
 TermCell TextTermCell(vga::TextCell cell, const vga::DacTable& dac, bool pointer);

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tv {
+namespace util {
 
 struct TOutputFile {
   std::string Path;       // for messages; the file unless Fd is set
@@ -31,4 +31,4 @@ bool WriteFiles(const std::vector<TOutputFile>& outputs, std::string& error, int
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error,
                          int* osError = nullptr);
 
-}  // namespace tv
+}  // namespace util

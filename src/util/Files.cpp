@@ -1,4 +1,4 @@
-#include "tv/Files.h"
+#include "util/Files.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
-namespace tv {
+namespace util {
 namespace {
 
 enum class How { Replace, Direct };
@@ -202,4 +202,4 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, std::st
   return WriteFiles({{path, data}}, error, osError);
 }
 
-}  // namespace tv
+}  // namespace util
