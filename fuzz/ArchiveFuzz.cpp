@@ -1,44 +1,20 @@
 // Fuzz target: a fuzzer-made ZYVATROV.DAT goes through everything the
 // program does with an archive: the directory loader, an entry stream for
 // every name in it, and the source window's line-by-line read of each entry.
-// The streams read files, so each input is written to a file first.
+// The streams read files, so each input is a file first (in memory).
 //
 // Any crash, read outside a block or hang (libFuzzer's -timeout) is a fault;
 // so is a line longer than 255 characters or a position that goes backwards
 // while the stream reports no error.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 
+#include "FuzzInput.h"
 #include "shell/Archive.h"
 #include "shell/TextLines.h"
 
 namespace {
-
-const std::string& InputPath() {
-  static const std::string path = [] {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/vzt-archive-fuzz-" + std::to_string(::getpid()) + ".dat";
-  }();
-  return path;
-}
-
-bool WriteInput(const uint8_t* data, std::size_t size) {
-  const int fd = ::open(InputPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, data + done, size - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  return done == size;
-}
 
 void ReadEntry(std::string_view name) {
   auto entry = shell::TArchiveEntry::Init(name);
@@ -59,8 +35,7 @@ void ReadEntry(std::string_view name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  if (!WriteInput(data, size)) return 0;
-  auto dir = shell::TArchiveDir::Init(InputPath(), tv::stOpenRead);
+  auto dir = shell::TArchiveDir::Init(fuzz::InputFile(data, size), tv::stOpenRead);
   if (!dir) return 0;
   if (dir->EntryCount < 0 || dir->EntryCount > shell::MaxArchiveEntries) std::abort();
   shell::ArchiveDir = dir.get();
