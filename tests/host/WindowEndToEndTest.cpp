@@ -119,8 +119,10 @@ INSTANTIATE_TEST_SUITE_P(Window, WindowDrawPaths, ::testing::Values("framebuffer
 TEST_F(WindowEndToEnd, SigtermEndsARunningEffectAndTheProgramCleanly) {
   Spawn({VZT_BINARY, "--window", "--scale", "1", "--run", "FIRE"});
   ASSERT_FALSE(WindowOf(child_).empty());
-  kill(child_, SIGTERM);  // SDL turns it into the same quit event a closed window sends
-  EXPECT_EQ(WaitChild(10), 0);
+  // SDL turns it into the quit event a closed window sends; the exit code
+  // still says which signal ended the program.
+  kill(child_, SIGTERM);
+  EXPECT_EQ(WaitChild(10), 128 + SIGTERM);
 }
 
 // What a window manager does when the user clicks the close button: a

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,42 @@
 #include "vga/Keyboard.h"
 
 namespace host {
+namespace {
+
+// SDL turns SIGINT and SIGTERM into its quit event; the handlers below note
+// which signal it was first, so that the program can end with 128 + its
+// number as it does in the terminal, then hand the signal on to SDL.
+volatile sig_atomic_t QuitSignal = 0;
+struct sigaction SdlActions[NSIG];
+
+void NoteQuitSignal(int sig, siginfo_t* info, void* context) {
+  if (QuitSignal == 0) QuitSignal = sig;
+  const struct sigaction& sdl = SdlActions[sig];
+  if (sdl.sa_flags & SA_SIGINFO) {
+    if (sdl.sa_sigaction) sdl.sa_sigaction(sig, info, context);
+  } else if (sdl.sa_handler != SIG_DFL && sdl.sa_handler != SIG_IGN) {
+    sdl.sa_handler(sig);
+  }
+}
+
+void NoteQuitSignals() {
+  for (int sig : {SIGINT, SIGTERM}) {
+    struct sigaction current {};
+    sigaction(sig, nullptr, &current);
+    if (!(current.sa_flags & SA_SIGINFO) &&
+        (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN))
+      continue;  // SDL left it alone
+    if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == NoteQuitSignal) continue;
+    SdlActions[sig] = current;
+    struct sigaction note {};
+    note.sa_sigaction = NoteQuitSignal;
+    note.sa_flags = SA_SIGINFO;
+    sigemptyset(&note.sa_mask);
+    sigaction(sig, &note, nullptr);
+  }
+}
+
+}  // namespace
 
 WindowHost::WindowHost(const WindowOptions& options)
     : RealTimeHost(options.Fps), options_(options) {}
@@ -31,6 +68,7 @@ bool WindowHost::Create(std::string& error) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
+  NoteQuitSignals();
   SDL_Rect desk{0, 0, BaseW, BaseH};
   if (SDL_GetDisplayUsableBounds(0, &desk) != 0) SDL_GetDisplayBounds(0, &desk);
   const int scale = options_.Scale > 0 ? options_.Scale : StartScale(desk.w, desk.h);
@@ -235,7 +273,7 @@ bool WindowHost::Mouse(int x, int y, uint8_t b) {
 bool WindowHost::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
-      vga::RequestQuit();
+      vga::RequestQuit(QuitSignal);
       return true;
     case SDL_WINDOWEVENT:
       changed_ = true;  // exposed, resized, restored: draw again
