@@ -6,6 +6,7 @@ set(VZT_EFFECT_MODULES
   effects/sinus/SINPLAS1
   effects/basic/STARTEXT
   effects/basic/FONTS
+  effects/basic/WATER
   effects/3d/TORE
   effects/combined/PLASINTR
   effects/tables/XCIR
