@@ -7,6 +7,7 @@ set(VZT_EFFECT_MODULES
   effects/basic/STARTEXT
   effects/basic/FONTS
   effects/basic/WATER
+  effects/basic/RAIN
   effects/3d/TORE
   effects/combined/PLASINTR
   effects/tables/XCIR
