@@ -8,6 +8,7 @@ set(VZT_EFFECT_MODULES
   effects/basic/FONTS
   effects/basic/WATER
   effects/basic/RAIN
+  effects/basic/SNOWFALL
   effects/3d/TORE
   effects/combined/PLASINTR
   effects/tables/XCIR
