@@ -138,7 +138,9 @@ void UnfoldTile(const uint8_t* T, int16_t Size, uint8_t* Dst,
 // unfolding leaves on a pixel is the last sample above 10 written there, or
 // the pixel as it was, whatever lay beneath: so those two unfoldings are
 // made once per character into 32x32 sprites, 0 where nothing is written,
-// and drawing one is a copy of its bytes that are not 0.
+// and drawing one is a copy of its bytes that are not 0.  They belong to
+// this shortcut alone, so they stay out of the heap that the effect's own
+// blocks are counted against.
 struct TSprites {
   uint8_t Size[2][32 * 32];  // sizes 30 and 31
 };

@@ -76,10 +76,10 @@ void DrawTextLine(const char* Text) {
 // bytes of a row that ClearVirtual has just set to 0, so storing 0 for an
 // unlit sample changes nothing: storing every sample spares a jump that text
 // pixels make unpredictable.  And a source row with no lit pixel in the
-// columns the samples read (0..220) leaves its screen row as it is; the gaps
-// between glyphs and the blank lines are about half of all rows.  The test
-// looks at columns 0..223, eight at a time: a row lit only beyond 220 is
-// drawn, as all zeros.
+// columns the samples read (0..220) leaves its screen row as it is, and
+// the empty top and bottom rows of the glyphs and the blank lines make many
+// such rows.  The test looks at columns 0..223, eight at a time: a row lit
+// only beyond 220 is drawn, as all zeros.
 bool RowIsDark(const uint8_t* Src) {
   uint64_t Any = 0;
   for (uint16_t x = 0; x < 224; x += 8) {
