@@ -101,6 +101,9 @@ void RenderPerspective() {
     // record, and every sample would read it again.
     const int16_t Count = Row.SpanCount;
     const int16_t* SrcX = Row.SpanSrcX;
+    // Unrolled: the loop's own count and jump cost about as much as a
+    // sample.
+#pragma GCC unroll 8
     for (int16_t n = 1; n <= Count; ++n) {
       Dst[n] = Src[SrcX[n - 1]] != 0 ? Colour : 0;
     }
