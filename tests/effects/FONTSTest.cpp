@@ -28,7 +28,8 @@ TEST(Fonts, RedRampThenOrange) {
 
 // --- The greeting.
 
-const std::string Greeting = "Hello everybody! Welcome to Varkel Zyva Trove. Add you code to ZT now!";
+const std::string Greeting =
+    "Hello everybody! Welcome to Varkel Zyva Trove. Add you code to ZT now!";
 
 // Cell patterns by neighbour bits (1 up, 2 right, 4 down, 8 left), rows of
 // four pixels, leftmost first.
@@ -97,7 +98,8 @@ Tile MakeTile(uint8_t ch) {
     for (int col = 8; col < 24; ++col)
       if ((vga::RomFont(6)[16 * ch + row / 2] >> (7 - (col - 8) / 2)) & 1) t[32 * row + col] = 60;
   for (int pass = 0; pass < 2; ++pass)
-    for (int k = 64; k <= 961; ++k) t[k] = static_cast<uint8_t>((t[k + 1] + t[k - 1] + t[k + 32] + t[k - 32]) >> 2);
+    for (int k = 64; k <= 961; ++k)
+      t[k] = static_cast<uint8_t>((t[k + 1] + t[k - 1] + t[k + 32] + t[k - 32]) >> 2);
   return t;
 }
 
@@ -149,8 +151,8 @@ TEST(Fonts, GrowingLetterUnfoldsItsTile) {
     int X, Y, Size;
   };
   constexpr Case Cases[] = {
-      {31, 'V', 1, 21, 31}, {17, 'V', 1, 21, 24}, {5, 'V', 1, 21, 17}, {403, 'T', 1, 56, 31},
-      {395, 'T', 1, 56, 27},
+      {31, 'V', 1, 21, 31},  {17, 'V', 1, 21, 24},  {5, 'V', 1, 21, 17},
+      {403, 'T', 1, 56, 31}, {395, 'T', 1, 56, 27},
   };
   for (const Case& c : Cases) {
     SCOPED_TRACE("frame " + std::to_string(c.Frame));
@@ -159,7 +161,8 @@ TEST(Fonts, GrowingLetterUnfoldsItsTile) {
 }
 
 // The typed text, 56 letters; the contact line's text is this program's own.
-const std::string Typed = "VARKEL ZYVA\nTROVE\n\x01\x02\x01\x02 PLEASE\nCALL ME NOW \n+7-095-123456";
+const std::string Typed =
+    "VARKEL ZYVA\nTROVE\n\x01\x02\x01\x02 PLEASE\nCALL ME NOW \n+7-095-123456";
 
 // Every standing letter draws one number a frame, a line feed none.
 TEST(Fonts, EachStandingLetterDrawsOneNumberAFrame) {

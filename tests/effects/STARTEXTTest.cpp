@@ -68,7 +68,8 @@ std::array<uint8_t, 64000> Expected(int F) {
     const int w = 103 + 2 * i;
     for (int n = 1; n <= w + 1; ++n) {
       const int Src = static_cast<int>(std::lround(220.0L * (n - 1) / w));
-      if (Lit(F, Src, i - 1)) Screen[320 * (100 + i) + 106 - i + RowShift[i] + n] = static_cast<uint8_t>(i);
+      if (Lit(F, Src, i - 1))
+        Screen[320 * (100 + i) + 106 - i + RowShift[i] + n] = static_cast<uint8_t>(i);
     }
   }
   return Screen;
@@ -88,7 +89,8 @@ TEST(StarText, FramesShowTheLinesThroughTheTrapezoid) {
                       << int{f.Pixels[k]} << ", expected " << int{e[k]};
     }
     EXPECT_EQ(Wrong, 0) << "frame " << F;
-    const int LitCount = static_cast<int>(std::count_if(e.begin(), e.end(), [](uint8_t v) { return v; }));
+    const int LitCount =
+        static_cast<int>(std::count_if(e.begin(), e.end(), [](uint8_t v) { return v != 0; }));
     if (F <= 48) {
       EXPECT_EQ(LitCount, 0) << "frame " << F;
     }
