@@ -4,6 +4,11 @@
 set(VZT_EFFECT_MODULES
   effects/basic/FIRE
   effects/sinus/SINPLAS1
+  effects/basic/STARTEXT
+  effects/basic/FONTS
+  effects/basic/WATER
+  effects/basic/RAIN
+  effects/basic/SNOWFALL
   effects/3d/TORE
   effects/combined/PLASINTR
   effects/tables/XCIR

@@ -1,0 +1,267 @@
+// FONTS - two ways of making big display text out of the ROM fonts.
+//
+// A greeting in hollow letters scrolls through a band in the middle of the
+// screen: each pixel of the 8x8 font becomes a 4x3 cell whose pattern
+// depends on which neighbours are set, so only the letters' outlines stay.
+// Over it a second text is typed in big soft red letters: the 8x16 font at
+// double size, blurred, drawn from the middle outward as each letter
+// appears, and redrawn a size smaller now and then so the letters tremble.
+#include <cstdint>
+#include <cstring>
+
+#include "DEMOVGA.h"
+
+namespace {
+
+// A 32x32 tile per character up to "Z", byte 32 * row + column, of
+// intensities 0..60; the block's 1,025th byte stays 0.
+constexpr uint16_t TileSize = 1025;
+uint8_t* GlyphTiles[91] = {};
+
+// The greeting, drawn once: 2,620 bytes a row, 65 for a lit pixel.
+constexpr uint32_t TextStripSize = 65500;
+constexpr uint16_t StripWidth = 2620;
+uint8_t* TextStrip = nullptr;
+
+// The cell that replaces a font pixel, by its set neighbours (1 above,
+// 2 right, 4 below, 8 left): three rows of four pixels, bit 3 leftmost.
+// A pixel set on all four sides draws nothing.
+constexpr uint8_t OutlinePatterns[16][3] = {
+    {0b0110, 0b1001, 0b0110},  // none
+    {0b1001, 0b1001, 0b0110},  // up
+    {0b0111, 0b1000, 0b0111},  // right
+    {0b1100, 0b0010, 0b0001},  // up, right
+    {0b0110, 0b1001, 0b1001},  // down
+    {0b1001, 0b1001, 0b1001},  // up, down
+    {0b0001, 0b0110, 0b1000},  // right, down
+    {0b1000, 0b1000, 0b1000},  // up, right, down
+    {0b1110, 0b0001, 0b1110},  // left
+    {0b0001, 0b0010, 0b1100},  // up, left
+    {0b1111, 0b0000, 0b1111},  // right, left
+    {0b0000, 0b0000, 0b1111},  // up, right, left
+    {0b1100, 0b0010, 0b0001},  // down, left
+    {0b0001, 0b0001, 0b0001},  // up, down, left
+    {0b1111, 0b0000, 0b0000},  // right, down, left
+    {0b0000, 0b0000, 0b0000},  // all four
+};
+
+constexpr const char* Greeting =
+    "Hello everybody! Welcome to Varkel Zyva Trove. Add you code to ZT now!";
+
+// Five lines; the third opens with the font's face symbols 1 and 2.
+constexpr char TypedText[] =
+    "VARKEL ZYVA\n"
+    "TROVE\n"
+    "\x01\x02\x01\x02 PLEASE\n"
+    "CALL ME NOW \n"
+    "+7-095-123456";
+
+// The 8x16 glyph at double size in tile columns 8..23, then blurred twice
+// in place: byte k becomes the mean of its four neighbours, of which the
+// left and upper ones already hold this pass's values.
+void MakeBigFont() {
+  const uint8_t* Font = GetRomFont(6);
+  for (uint16_t ch = 0; ch <= 90; ++ch) {
+    uint8_t* T = GlyphTiles[ch];
+    std::memset(T, 0, TileSize);
+    for (uint16_t j = 0; j < 16; ++j) {
+      for (uint16_t g = 0; g < 8; ++g) {
+        if (Font[16 * ch + j] & (0x80 >> g)) {
+          T[32 * (2 * j) + 8 + 2 * g] = 60;
+          T[32 * (2 * j) + 9 + 2 * g] = 60;
+          T[32 * (2 * j + 1) + 8 + 2 * g] = 60;
+          T[32 * (2 * j + 1) + 9 + 2 * g] = 60;
+        }
+      }
+    }
+    for (int Pass = 0; Pass < 2; ++Pass) {
+      for (uint16_t k = 64; k <= 961; ++k) {
+        T[k] = static_cast<uint8_t>(
+            (T[k + 1] + T[k - 1] + T[k + 32] + T[k - 32]) >> 2);
+      }
+    }
+  }
+}
+
+// One 32x24 cell per character.  Neighbours are looked for in the same
+// glyph only: outside its 8x8 square nothing counts as set.
+void DrawSmoothText(const char* Text) {
+  const uint8_t* Font = GetRomFont(3);
+  for (uint16_t p = 0; Text[p] != 0; ++p) {
+    const uint8_t* Glyph = Font + 8 * static_cast<uint8_t>(Text[p]);
+    auto Set = [Glyph](int Row, int Col) {
+      return Row >= 0 && Row <= 7 && Col >= 0 && Col <= 7 &&
+             (Glyph[Row] & (0x80 >> Col)) != 0;
+    };
+    for (int j0 = 0; j0 < 8; ++j0) {
+      for (int gx = 0; gx < 8; ++gx) {
+        if (!Set(j0, gx)) continue;
+        const uint8_t Index = (Set(j0 - 1, gx) ? 1 : 0) |
+                              (Set(j0, gx + 1) ? 2 : 0) |
+                              (Set(j0 + 1, gx) ? 4 : 0) |
+                              (Set(j0, gx - 1) ? 8 : 0);
+        for (int r = 0; r < 3; ++r) {
+          for (int c = 0; c < 4; ++c) {
+            if (OutlinePatterns[Index][r] & (8 >> c))
+              TextStrip[StripWidth * (3 * j0 + r) + 32 * p + 4 * gx + c] =
+                  65;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Unfolds tile T to Size into a picture Width bytes wide, with the tile's
+// top-left at Dst: only the tile's outer band, Size - 14 samples deep,
+// pushed in toward the centre from all four sides, so a growing letter
+// opens out from its middle.  At size 31 the whole tile shows at its natural
+// size.  Samples of 10 or less are transparent.
+void UnfoldTile(const uint8_t* T, int16_t Size, uint8_t* Dst,
+                uint16_t Width) {
+  auto Put = [Dst, Width](int16_t Row, int16_t Col, uint8_t v) {
+    if (v > 10) Dst[Width * Row + Col] = v;
+  };
+  for (int16_t r = 15; r <= Size; ++r) {
+    for (int16_t c = 15; c <= Size; ++c) {
+      const int16_t a = r + 15 - Size;
+      const int16_t b = c + 15 - Size;
+      Put(r - 1, c, T[32 * (16 + a) + 16 + b]);
+      Put(r - 1, 32 - c, T[32 * (16 + a) + 16 - b]);
+      Put(31 - r, 32 - c, T[32 * (16 - a) + 16 - b]);
+      Put(31 - r, c, T[32 * (16 - a) + 16 + b]);
+    }
+  }
+}
+
+// Each standing letter is drawn at size 30 or 31 in every frame.  What one
+// unfolding leaves on a pixel is the last sample above 10 written there, or
+// the pixel as it was, whatever lay beneath: so those two unfoldings are
+// made once per character into 32x32 sprites, 0 where nothing is written,
+// and drawing one is a copy of its bytes that are not 0.  They belong to
+// this shortcut alone, so they stay out of the heap that the effect's own
+// blocks are counted against.
+struct TSprites {
+  uint8_t Size[2][32 * 32];  // sizes 30 and 31
+};
+TSprites* Sprites = nullptr;
+
+void MakeSprites() {
+  for (uint16_t ch = 0; ch <= 90; ++ch) {
+    for (int16_t Size = 30; Size <= 31; ++Size) {
+      uint8_t* S = Sprites[ch].Size[Size - 30];
+      std::memset(S, 0, 32 * 32);
+      UnfoldTile(GlyphTiles[ch], Size, S, 32);
+    }
+  }
+}
+
+// The tile of ch unfolded to Size (15..31) into the virtual screen with its
+// top-left at (x, y).
+void DrawBigChar(int16_t x, int16_t y, int16_t ch, int16_t Size) {
+  uint8_t* Dst = Virt + 320 * y + x;
+  if (Size < 30) {
+    UnfoldTile(GlyphTiles[ch], Size, Dst, 320);
+    return;
+  }
+  // Eight bytes at a time: sprite bytes are 0 or 11..60, so adding 7Fh to
+  // each sets its top bit exactly when it is not 0, with no carry into the
+  // next byte; that bit, spread over its byte, selects sprite over screen.
+  constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
+  constexpr uint64_t Top = 0x8080808080808080ull;
+  const uint8_t* S = Sprites[ch].Size[Size - 30];
+  for (uint16_t Row = 0; Row < 32; ++Row) {
+    for (uint16_t Col = 0; Col < 32; Col += 8) {
+      uint64_t Sprite;
+      uint64_t Screen;
+      std::memcpy(&Sprite, S + 32 * Row + Col, 8);
+      std::memcpy(&Screen, Dst + Col, 8);
+      const uint64_t Mask = (((Sprite + Low7) & Top) >> 7) * 0xFF;
+      Screen = (Screen & ~Mask) | Sprite;
+      std::memcpy(Dst + Col, &Screen, 8);
+    }
+    Dst += 320;
+  }
+}
+
+void RunFonts() {
+  InitVGA();
+  // A red ramp (64 shows as 0 on the 6-bit DAC) and the greeting's orange.
+  for (int i = 0; i <= 64; ++i) SetPal(i, i, 0, 0);
+  SetPal(65, 63, 50, 23);
+
+  for (uint8_t*& Tile : GlyphTiles)
+    Tile = static_cast<uint8_t*>(GetMem(TileSize));
+  MakeBigFont();
+  Sprites = new TSprites[91];
+  MakeSprites();
+  TextStrip = static_cast<uint8_t*>(GetMem(TextStripSize));
+  std::memset(TextStrip, 0, TextStripSize);
+  DrawSmoothText(Greeting);
+
+  int16_t StripScroll = -320;
+  uint16_t k = 1;   // the letter being typed, from 1
+  uint16_t s = 32;  // twice its size
+  char Typed[sizeof TypedText];
+  std::memcpy(Typed, TypedText, sizeof TypedText);
+  const uint16_t Length = sizeof TypedText - 1;
+
+  do {
+    ClearVirtual();
+
+    // Screen column i = 1..319 of the band shows strip column
+    // c = StripScroll + i - 1 when c lies in 0..2,598; those columns form
+    // one run, copied a row at a time.
+    const int16_t First = StripScroll < 0 ? 1 - StripScroll : 1;
+    const int16_t Last = StripScroll > 2280 ? 2599 - StripScroll : 319;
+    for (uint16_t Row = 0; Row <= 24; ++Row) {
+      if (First <= Last)
+        std::memcpy(Virt + 320 * (101 + Row) + First,
+                    TextStrip + StripWidth * Row + StripScroll + First - 1,
+                    Last - First + 1);
+    }
+    ++StripScroll;
+    if (StripScroll > 2500) StripScroll = -320;
+
+    // Letters 1 .. k - 1 stand at size 30 or 31; letter k grows.
+    int16_t tx = 1;
+    int16_t ty = 1;
+    for (uint16_t n = 1; n < k; ++n) {
+      if (Typed[n - 1] == '\n') {
+        tx = -17;
+        ty += 35;
+      } else {
+        DrawBigChar(tx, ty + 20, Typed[n - 1], 31 - Random(2));
+      }
+      tx += 18;
+    }
+    if (Typed[k - 1] != '\n') DrawBigChar(tx, ty + 20, Typed[k - 1], s / 2);
+    ++s;
+    if (s > 62) {
+      s = 32;
+      ++k;
+      if (k > Length) k = 1;
+    }
+
+    Flip();
+  } while (!KeyPressed());
+
+  ReadKey();
+  for (int ch = 90; ch >= 0; --ch) {
+    FreeMem(GlyphTiles[ch], TileSize);
+    GlyphTiles[ch] = nullptr;
+  }
+  FreeMem(TextStrip, TextStripSize);
+  TextStrip = nullptr;
+  delete[] Sprites;
+  Sprites = nullptr;
+  CloseVGA();
+}
+
+}  // namespace
+
+void UnitFONTS() {
+  RegisterEffect("FONTS", RunFonts, 1,
+                 "Использование в демке шрифтов "
+                 "собственного производства"_866);
+}
