@@ -6,6 +6,7 @@ set(VZT_EFFECT_MODULES
   effects/sinus/SINPLAS1
   effects/basic/GLASS
   effects/basic/SCALING
+  effects/basic/XLAT
   effects/3d/TORE
   effects/combined/PLASINTR
   effects/tables/XCIR
