@@ -7,6 +7,7 @@ set(VZT_EFFECT_MODULES
   effects/basic/GLASS
   effects/basic/SCALING
   effects/basic/XLAT
+  effects/basic/SHADEBOB
   effects/3d/TORE
   effects/combined/PLASINTR
   effects/tables/XCIR
