@@ -8,6 +8,7 @@ set(VZT_EFFECT_MODULES
   effects/basic/SCALING
   effects/basic/XLAT
   effects/basic/SHADEBOB
+  effects/basic/BUMPMAP
   effects/3d/TORE
   effects/combined/PLASINTR
   effects/tables/XCIR
