@@ -7,6 +7,7 @@ set(VZT_EFFECT_MODULES
   effects/basic/GLASS
   effects/basic/SCALING
   effects/basic/XLAT
+  effects/basic/FPLASMA
   effects/basic/SHADEBOB
   effects/basic/BUMPMAP
   effects/3d/TORE
