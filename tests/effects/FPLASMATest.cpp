@@ -49,12 +49,16 @@ TEST(FractalPlasma, FirstStepsOfTheSubdivision) {
       {79, 99, Lowered((Left + Centre) / 2, 159)},
       {0, 49, Lowered((200 + Left) / 2, 99)},
       {159, 49, Lowered((Top + Centre) / 2, 99)},
-      {0, 0, 200}, {319, 0, 200}, {0, 199, 200}, {319, 199, 200},
+      {0, 0, 200},
+      {319, 0, 200},
+      {0, 199, 200},
+      {319, 199, 200},
   };
   EXPECT_EQ(Top, 34);
   EXPECT_EQ(Left, 97);
   const cli::Frame f = testing_fx::RenderOrDie("FPLASMA", 1);
-  for (const Case& c : Cases) EXPECT_EQ(Pixel(f, c.x, c.y), c.Value) << "(" << c.x << ", " << c.y << ")";
+  for (const Case& c : Cases)
+    EXPECT_EQ(Pixel(f, c.x, c.y), c.Value) << "(" << c.x << ", " << c.y << ")";
   // Two of them wrap below 0 to high indices.
   EXPECT_GT(Pixel(f, 79, 99), 200);
   EXPECT_GT(Pixel(f, 159, 49), 200);
@@ -80,12 +84,13 @@ void ExpectPaletteOfPhase(const cli::Frame& f, int p) {
 }
 
 TEST(FractalPlasma, PaletteCyclesWithThePhase) {
-  for (int k : {1, 2, 47, 65, 128}) ExpectPaletteOfPhase(testing_fx::RenderOrDie("FPLASMA", k), 2 * (k - 1) % 256);
+  for (int k : {1, 2, 47, 65, 128})
+    ExpectPaletteOfPhase(testing_fx::RenderOrDie("FPLASMA", k), 2 * (k - 1) % 256);
   // At phase 0 red is negative for entries 92..182 and green from 214 on:
   // -k shows as 64 - k.  Blue stays 0..63 without wrapping.
   const cli::Frame f = testing_fx::RenderOrDie("FPLASMA", 1);
   constexpr testing_fx::PaletteCheck Checks[] = {
-      {1, 2, 1, 1},     {91, 1, 61, 57},  {92, 63, 62, 57},  {128, 4, 60, 63},
+      {1, 2, 1, 1},      {91, 1, 61, 57},  {92, 63, 62, 57}, {128, 4, 60, 63},
       {182, 62, 28, 50}, {183, 0, 27, 49}, {213, 54, 0, 32}, {214, 55, 63, 31},
   };
   testing_fx::ExpectPalette(f, Checks);

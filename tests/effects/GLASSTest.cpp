@@ -40,7 +40,9 @@ std::vector<TMove> LensTable() {
   return t;
 }
 
-uint8_t Picture(int32_t x, int32_t y) { return static_cast<uint8_t>(y * y / 140 + x * x * y / 180); }
+uint8_t Picture(int32_t x, int32_t y) {
+  return static_cast<uint8_t>(y * y / 140 + x * x * y / 180);
+}
 
 TEST(Lens, FactorFallsFromTheCentreToTheCorners) {
   struct Case {

@@ -22,8 +22,8 @@ TEST(ShadeBobs, PaletteIsRedOnly) {
     EXPECT_EQ(f.Dac[3 * i + 1], 0) << "entry " << i;
     EXPECT_EQ(f.Dac[3 * i + 2], 0) << "entry " << i;
   }
-  constexpr testing_fx::PaletteCheck Checks[] = {
-      {0, 0, 0, 0}, {1, 2, 0, 0}, {64, 63, 0, 0}, {128, 0, 0, 0}, {192, 63, 0, 0}, {255, 2, 0, 0}};
+  constexpr testing_fx::PaletteCheck Checks[] = {{0, 0, 0, 0},   {1, 2, 0, 0},    {64, 63, 0, 0},
+                                                 {128, 0, 0, 0}, {192, 63, 0, 0}, {255, 2, 0, 0}};
   testing_fx::ExpectPalette(f, Checks);
 }
 
@@ -70,8 +70,8 @@ void ExpectOneStep(int n, TPos p) {
   for (int i = 0; i < 64000; ++i) {
     const uint8_t Expected = static_cast<uint8_t>(Before.Pixels[i] + Under[i]);
     if (After.Pixels[i] != Expected && ++Wrong <= 5)
-      ADD_FAILURE() << "frame " << n << " bob at (" << p.x << ", " << p.y << "), pixel ("
-                    << i % 320 << ", " << i / 320 << ")";
+      ADD_FAILURE() << "frame " << n << " bob at (" << p.x << ", " << p.y << "), pixel (" << i % 320
+                    << ", " << i / 320 << ")";
   }
   EXPECT_EQ(Wrong, 0) << "frame " << n;
 }
