@@ -87,8 +87,10 @@ void RunRotoZoom() {
   int16_t ZoomStep = 10;
   uint8_t a = 1;
   int8_t AngleStep = 1;
+  // RotoZoom writes every byte of the picture and nothing writes the 800
+  // bytes below it, so a ClearVirtual before each frame would change
+  // nothing: InitVGA's one clear stands for them all.
   do {
-    ClearVirtual();
     RotoZoom(z, a);
     z = static_cast<int16_t>(z + ZoomStep);
     if (z <= 100 || z >= 1500) ZoomStep = static_cast<int16_t>(-ZoomStep);
