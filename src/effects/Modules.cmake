@@ -4,6 +4,12 @@
 set(VZT_EFFECT_MODULES
   effects/basic/FIRE
   effects/sinus/SINPLAS1
+  effects/basic/GLASS
+  effects/basic/SCALING
+  effects/basic/XLAT
+  effects/basic/FPLASMA
+  effects/basic/SHADEBOB
+  effects/basic/BUMPMAP
   effects/basic/STARTEXT
   effects/basic/FONTS
   effects/basic/WATER
