@@ -130,26 +130,19 @@ void TDosStream::Read(void* buf, std::size_t count) {
       done += n;
       continue;
     }
-    if (count - done < ReadAheadSize) {
-      if (!readAhead_) readAhead_ = std::make_unique<unsigned char[]>(ReadAheadSize);
-      const ssize_t got = ::read(handle_, readAhead_.get(), ReadAheadSize);
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        Fail(stError, errno);
-      } else if (got == 0) {
-        Fail(stReadError, 0);
-      } else {
-        aheadPos_ = 0;
-        aheadLen_ = static_cast<std::size_t>(got);
-      }
-      continue;
-    }
-    const ssize_t got = ::read(handle_, out + done, count - done);
+    // A small rest fills the read-ahead; a large one is read in place.
+    const bool ahead = count - done < ReadAheadSize;
+    if (ahead && !readAhead_) readAhead_ = std::make_unique<unsigned char[]>(ReadAheadSize);
+    const ssize_t got = ahead ? ::read(handle_, readAhead_.get(), ReadAheadSize)
+                              : ::read(handle_, out + done, count - done);
     if (got < 0) {
       if (errno == EINTR) continue;
       Fail(stError, errno);
     } else if (got == 0) {
       Fail(stReadError, 0);
+    } else if (ahead) {
+      aheadPos_ = 0;
+      aheadLen_ = static_cast<std::size_t>(got);
     } else {
       done += static_cast<std::size_t>(got);
     }
