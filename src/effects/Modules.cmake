@@ -4,6 +4,7 @@
 set(VZT_EFFECT_MODULES
   effects/basic/FIRE
   effects/sinus/SINPLAS1
+  effects/sinus/SINPLAS2
   effects/3d/TORE
   effects/combined/PLASINTR
   effects/tables/XCIR
