@@ -5,6 +5,7 @@ set(VZT_EFFECT_MODULES
   effects/basic/FIRE
   effects/sinus/SINPLAS1
   effects/sinus/SINPLAS2
+  effects/sinus/SINFLAG
   effects/3d/TORE
   effects/combined/PLASINTR
   effects/tables/XCIR
