@@ -6,6 +6,7 @@ set(VZT_EFFECT_MODULES
   effects/sinus/SINPLAS1
   effects/sinus/SINPLAS2
   effects/sinus/SINFLAG
+  effects/sinus/SINLINE
   effects/3d/TORE
   effects/combined/PLASINTR
   effects/tables/XCIR

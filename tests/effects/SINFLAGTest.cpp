@@ -124,6 +124,7 @@ struct PauseCase {
 constexpr PauseCase Pauses[] = {
     {"SINPLAS2", 0},
     {"SINFLAG", 10},
+    {"SINLINE", 0},
 };
 
 TEST(SinGroup, PauseBetweenTwoFrames) {
