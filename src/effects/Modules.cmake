@@ -7,6 +7,7 @@ set(VZT_EFFECT_MODULES
   effects/sinus/SINPLAS2
   effects/sinus/SINFLAG
   effects/sinus/SINLINE
+  effects/sinus/SINLETER
   effects/3d/TORE
   effects/combined/PLASINTR
   effects/tables/XCIR

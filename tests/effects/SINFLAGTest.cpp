@@ -125,6 +125,7 @@ constexpr PauseCase Pauses[] = {
     {"SINPLAS2", 0},
     {"SINFLAG", 10},
     {"SINLINE", 0},
+    {"SINLETER", 15},
 };
 
 TEST(SinGroup, PauseBetweenTwoFrames) {
