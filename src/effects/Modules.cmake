@@ -8,6 +8,7 @@ set(VZT_EFFECT_MODULES
   effects/sinus/SINFLAG
   effects/sinus/SINLINE
   effects/sinus/SINLETER
+  effects/sinus/SINPICT
   effects/3d/TORE
   effects/combined/PLASINTR
   effects/tables/XCIR

@@ -126,6 +126,7 @@ constexpr PauseCase Pauses[] = {
     {"SINFLAG", 10},
     {"SINLINE", 0},
     {"SINLETER", 15},
+    {"SINPICT", 0},
 };
 
 TEST(SinGroup, PauseBetweenTwoFrames) {

@@ -22,6 +22,9 @@ struct RampCase {
   const char* Name;
   std::vector<testing_fx::PaletteCheck> Checks;
   std::vector<int> Reversals;
+  // Entries written with an intensity of 64 or more: the DAC keeps the low
+  // 6 bits, so they show as the check entries say, but the ramp ran on.
+  std::vector<testing_fx::PaletteCheck> WrittenAs = {};
 };
 
 const RampCase Ramps[] = {
@@ -38,9 +41,20 @@ const RampCase Ramps[] = {
     {"SINLINE",
      {{0, 4, 3, 3}, {4, 14, 5, 6}, {23, 62, 19, 21}, {47, 2, 2, 2}, {100, 14, 6, 6}, {250, 30, 10, 11}},
      {23, 47, 71, 95, 119, 143, 167, 191, 215, 239}},
+    {"SINPICT",
+     {{0, 5, 5, 3}, {14, 48, 44, 14}, {19, 0, 58, 18}, {20, 61, 55, 17}, {100, 18, 16, 8}, {250, 33, 30, 10}},
+     {19, 41, 65, 92, 121, 153, 189, 228},
+     {{19, 64, 58, 18}}},
 };
 
 int Channel(const cli::Frame& f, int Entry, int c) { return f.Dac[3 * Entry + c]; }
+
+// An entry as the ramp wrote it.
+int Written(const RampCase& r, const cli::Frame& f, int Entry, int c) {
+  for (const testing_fx::PaletteCheck& w : r.WrittenAs)
+    if (w.Index == Entry) return c == 0 ? w.R : c == 1 ? w.G : w.B;
+  return Channel(f, Entry, c);
+}
 
 TEST(SinRamps, CheckEntriesAndUnwrittenEntries) {
   const vga::DacTable& bios = vga::DefaultPalette();
@@ -53,6 +67,11 @@ TEST(SinRamps, CheckEntriesAndUnwrittenEntries) {
       EXPECT_EQ(Channel(f, c.Index, 2), c.B) << "entry " << c.Index;
     }
     for (int i = 251 * 3; i < 768; ++i) EXPECT_EQ(f.Dac[i], bios[i]) << "DAC byte " << i;
+    for (const testing_fx::PaletteCheck& w : r.WrittenAs) {
+      EXPECT_EQ(Channel(f, w.Index, 0), w.R % 64) << "entry " << w.Index;
+      EXPECT_EQ(Channel(f, w.Index, 1), w.G % 64) << "entry " << w.Index;
+      EXPECT_EQ(Channel(f, w.Index, 2), w.B % 64) << "entry " << w.Index;
+    }
   }
 }
 
@@ -67,14 +86,14 @@ TEST(SinRamps, AllThreeTurnTogetherAfterTheListedEntries) {
     int Direction = 1;
     for (int i = 0; i < 250; ++i) {
       for (int c = 0; c < 3; ++c)
-        EXPECT_GE((Channel(f, i + 1, c) - Channel(f, i, c)) * Direction, 0)
+        EXPECT_GE((Written(r, f, i + 1, c) - Written(r, f, i, c)) * Direction, 0)
             << "channel " << c << " from entry " << i << " to " << i + 1;
       if (Turns < r.Reversals.size() && i + 1 == r.Reversals[Turns]) {
         const int n = i + 1;
         bool Peak = false;
         for (int c = 0; c < 3; ++c)
-          Peak = Peak || ((Channel(f, n, c) - Channel(f, n - 1, c)) * Direction > 0 &&
-                          (Channel(f, n, c) - Channel(f, n + 1, c)) * Direction > 0);
+          Peak = Peak || ((Written(r, f, n, c) - Written(r, f, n - 1, c)) * Direction > 0 &&
+                          (Written(r, f, n, c) - Written(r, f, n + 1, c)) * Direction > 0);
         EXPECT_TRUE(Peak) << "no channel turns at entry " << n;
         Direction = -Direction;
         ++Turns;
