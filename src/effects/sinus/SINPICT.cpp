@@ -141,6 +141,7 @@ void RunSinPict() {
 #pragma GCC unroll 8
       for (int j = 0; j < 320 - First; ++j)
         Out[j] = Mask[Pic[static_cast<uint16_t>(Base + W[j])]];
+      // Counted as constants: the rows of 320 go 16 bytes at a time.
       if (y == 0)
         AddShade(Out, 319, Shade);
       else
