@@ -4,6 +4,7 @@
 set(VZT_EFFECT_MODULES
   effects/basic/FIRE
   effects/sinus/SINPLAS1
+  effects/sinus/SINPLAS2
   effects/basic/GLASS
   effects/basic/SCALING
   effects/basic/XLAT
@@ -15,6 +16,10 @@ set(VZT_EFFECT_MODULES
   effects/basic/WATER
   effects/basic/RAIN
   effects/basic/SNOWFALL
+  effects/sinus/SINFLAG
+  effects/sinus/SINLINE
+  effects/sinus/SINLETER
+  effects/sinus/SINPICT
   effects/3d/TORE
   effects/combined/PLASINTR
   effects/tables/XCIR

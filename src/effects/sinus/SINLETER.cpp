@@ -1,0 +1,113 @@
+// SINLETER - a sine scroller.
+//
+// A line of 8 x 8 ROM-font text scrolls to the left, every font row moved
+// up and down by its own copy of one sine wave along the screen, with an
+// amplitude that grows from the top font row to the bottom one.  Where the
+// wave is positive the letters stand up to twice their height, where it
+// crosses zero they shrink to a line, and below zero they stand on their
+// heads.
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "DEMOVGA.h"
+
+namespace {
+
+constexpr std::string_view ScrollText =
+    "This is example of Sinus Scroller by Varkel 1997";
+
+// Where the first character stands.  It is set when the program starts
+// and only ever moved by the effect: a second run goes on scrolling from
+// where the first one was left.
+int16_t ScrollX = 310;
+
+// Screen rows of the wave for font rows 1..8 (element 0 is not used), each
+// a block of 338 rows for the columns -8..329: column j at element j + 8.
+constexpr uint32_t WaveSize = 676;
+int16_t* WaveTab[9] = {};
+
+const uint8_t* Font = nullptr;
+
+// Bit l - 1 of font row k (least significant first) belongs in column
+// X + 8 - l, so the glyph is not mirrored; but its wave is read at X + l.
+// Each bit is two pixels, rows y and y + 1; a column past 319 lies beyond
+// the end of its pixel row, at the left edge of the next one.
+inline void PlotBit(int16_t X, int k, int l) {
+  const int16_t y = WaveTab[k + 1][X + l + 8];
+  const int Column = X + 8 - l;
+  Virt[static_cast<uint16_t>(320 * y + Column)] = 15;
+  Virt[static_cast<uint16_t>(320 * (y + 1) + Column)] = 15;
+}
+
+// The routine stops at its first return, even inside a character.
+void DrawScroller(int16_t X) {
+  if (ScrollText.empty()) return;
+  for (const char Ch : ScrollText) {
+    // A character that starts left of the screen is not drawn at all.
+    if (X < 0) {
+      X = static_cast<int16_t>(X + 9);
+      continue;
+    }
+    const uint8_t* Glyph = Font + 8 * static_cast<uint8_t>(Ch);
+    if (X <= 311) {
+      // The rule is the loop below: every bit step l = 1..8 of every font
+      // row, and a return as soon as X + l reaches 320.  From here X + l
+      // stays below 320, so the character is drawn whole and only its set
+      // bits need a visit (Bits &= Bits - 1 drops the lowest one).
+      for (int k = 0; k < 8; ++k)
+        for (unsigned Bits = Glyph[k]; Bits != 0; Bits &= Bits - 1)
+          PlotBit(X, k, std::countr_zero(Bits) + 1);
+    } else {
+      for (int k = 0; k < 8; ++k) {
+        for (int l = 1; l <= 8; ++l) {
+          if (Glyph[k] >> (l - 1) & 1) PlotBit(X, k, l);
+          if (X + l >= 320) return;
+        }
+      }
+    }
+    X = static_cast<int16_t>(X + 9);
+    if (X >= 320) return;
+  }
+}
+
+void RunSinScroller() {
+  InitVGA();
+  for (int i = 1; i <= 8; ++i)
+    WaveTab[i] = static_cast<int16_t*>(GetMem(WaveSize));
+  Font = GetRomFont(3);
+
+  // One period every 220 columns, amplitude 12 for the top font row and
+  // 2 more for each row below, all centred on screen row 30.
+  for (int i = 1; i <= 8; ++i)
+    for (int j = -8; j <= 329; ++j)
+      WaveTab[i][j + 8] = static_cast<int16_t>(
+          Round(std::sin(j * Pi / 110) * (2 * i + 10)) + 30);
+
+  const int16_t L = static_cast<int16_t>(ScrollText.size());
+  do {
+    ClearVirtual();
+    DrawScroller(ScrollX);
+    Flip();
+    Delay(15);
+    ScrollX = static_cast<int16_t>(ScrollX - 2);
+    if (ScrollX < -9 * L) ScrollX = 310;
+  } while (!KeyPressed());
+
+  ReadKey();
+  for (int i = 8; i >= 1; --i) {
+    FreeMem(WaveTab[i], WaveSize);
+    WaveTab[i] = nullptr;
+  }
+  CloseVGA();
+}
+
+}  // namespace
+
+void UnitSINLETER() {
+  // The program starts: the text waits at the right edge.
+  ScrollX = 310;
+  RegisterEffect("SINLETER", RunSinScroller, 2,
+                 "Синусоидальная бегущая строка"_866);
+}
