@@ -27,6 +27,8 @@ class HeadlessHost final : public vga::Host {
   void SetTimeOfDay(vga::TimeOfDay t) { start_ = t; }
   void ResetFrames() { frames_ = 0; }
   uint64_t Frames() const { return frames_; }
+  // Milliseconds of the virtual clock so far (what every Delay added).
+  uint64_t Elapsed() const { return clock_; }
 
   void FrameEnd() override;
   void WaitInput(int timeoutMs) override;

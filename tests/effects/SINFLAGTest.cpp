@@ -110,7 +110,7 @@ std::vector<uint64_t> TicksAtFrameEnds(const char* name, uint64_t frames) {
   const vga::ScopedHost scope(&headless);
   std::vector<uint64_t> ticks;
   headless.OnFrame = [&](uint64_t n) {
-    ticks.push_back(headless.Ticks());
+    ticks.push_back(headless.Elapsed());
     if (n == frames) vga::PushKey(vga::kbSpace);
   };
   shell::RunEffectAt(index, *shell::EffectCatalog());
