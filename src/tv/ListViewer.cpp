@@ -8,7 +8,7 @@ TListViewer::TListViewer(const TRect& bounds, int aNumCols, TScrollBar* aHScroll
                          TScrollBar* aVScrollBar)
     : TView(bounds), HScrollBar(aHScrollBar), VScrollBar(aVScrollBar), NumCols(std::max(aNumCols, 1)) {
   Options |= ofFirstClick | ofSelectable;
-  EventMask |= evBroadcast;
+  EventMask |= evBroadcast | evMouseWheel;
   if (VScrollBar) VScrollBar->SetStep(NumCols == 1 ? Size.Y - 1 : Size.Y * NumCols, 1);
   if (HScrollBar) HScrollBar->SetStep(Size.X / NumCols, 1);
 }
@@ -82,6 +82,9 @@ void TListViewer::HandleEvent(TEvent& e) {
     } while (MouseEvent(e, evMouseMove));
     if (e.Mouse.Double && Range > 0) SelectItem(Focused);
     ClearEvent(e);
+  } else if (e.What == evMouseWheel && VScrollBar) {
+    // The bar follows the focus, so the wheel moves the focus.
+    VScrollBar->HandleEvent(e);
   } else if (e.What == evKeyDown) {
     int item = Focused;
     const int page = Size.Y * NumCols;

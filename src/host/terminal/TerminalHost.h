@@ -45,6 +45,8 @@ class TerminalHost final : public RealTimeHost {
   // Takes the notes the signal handlers left in the self-pipe.
   bool TakeSignals();
   bool TakeMouse();
+  // The terminal is large enough for what the adapter shows.
+  bool Fits() const;
   // What the terminal should show now, into want_; false when it is too
   // small for the picture.
   bool Compose();
@@ -70,6 +72,7 @@ class TerminalHost final : public RealTimeHost {
   RefreshClock blockRefresh_{30};  // half-block pictures are heavy: 30 a second
   uint64_t lastPresent_ = UINT64_MAX;
   bool lastGraphics_ = false;
+  std::vector<uint16_t> held_;  // keys typed while the terminal was too small
 };
 
 }  // namespace host

@@ -73,6 +73,44 @@ TermCell HalfBlockCell(const uint8_t* seg, const vga::DacTable& dac, const HalfB
   return {U'▀', vga::DacRgb(dac, seg[top * 320 + sx]), vga::DacRgb(dac, seg[bottom * 320 + sx])};
 }
 
+ColourDepth DetectColourDepth(const char* colorterm, bool rgbFlag, int colours) {
+  const std::string_view c = colorterm ? colorterm : "";
+  if (c == "truecolor" || c == "24bit" || rgbFlag) return ColourDepth::TrueColour;
+  if (colours >= 256) return ColourDepth::Xterm256;
+  return ColourDepth::Ansi16;
+}
+
+int Utf8Width(std::string_view s) {
+  int n = 0;
+  for (char ch : s)
+    if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::vector<std::string> TooSmallLines(int cols, int rows, bool graphics) {
+  const std::string need = graphics ? "Для картинки эффекта терминал слишком мал."
+                                    : "Для VZT нужен терминал не меньше 80 x 25 знаков.";
+  const std::string words = need + " Сейчас " + std::to_string(cols) + " x " + std::to_string(rows) +
+                            ". Увеличьте окно терминала, чтобы продолжить.";
+  // Word-wrapped to the terminal's width (a word wider than it stands alone).
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t i = 0;
+  while (i < words.size()) {
+    std::size_t end = words.find(' ', i);
+    if (end == std::string::npos) end = words.size();
+    const std::string word = words.substr(i, end - i);
+    i = end + 1;
+    if (!line.empty() && Utf8Width(line) + 1 + Utf8Width(word) > cols) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 std::string ColourSequence(uint32_t rgb, bool background, ColourDepth depth) {
   switch (depth) {
     case ColourDepth::TrueColour:
