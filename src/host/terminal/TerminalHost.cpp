@@ -412,6 +412,8 @@ void TerminalHost::DrawTooSmall() {
   cursorX_ = cursorY_ = -1;
   valid_ = false;
   tooSmall_ = true;
+  tooSmallCols_ = cols_;
+  tooSmallRows_ = rows_;
   Flush();
 }
 
@@ -420,7 +422,8 @@ Nanos TerminalHost::Present(Nanos now) {
   const bool graphics = vga::VideoMode() == 0x13;
   const RefreshClock& clock = graphics ? blockRefresh_ : textRefresh_;
   if (!Compose()) {
-    if (!tooSmall_) DrawTooSmall();
+    // Drawn again when the size it tells changed.
+    if (!tooSmall_ || tooSmallCols_ != cols_ || tooSmallRows_ != rows_) DrawTooSmall();
     return NoDeadline;
   }
   const bool differs = !valid_ || want_ != shown_ || (wantCursorX_ >= 0) != (cursorShown_ == 1) ||

@@ -60,6 +60,7 @@ class TerminalHost final : public RealTimeHost {
   int cols_ = 80, rows_ = 25;
   bool valid_ = false;           // shown_ matches the terminal
   bool tooSmall_ = false;        // the size message is up
+  int tooSmallCols_ = 0, tooSmallRows_ = 0;  // the size it tells
   std::vector<TermCell> shown_;  // cols_ * rows_ cells as the terminal shows them
   std::vector<TermCell> want_;
   int wantCursorX_ = -1, wantCursorY_ = -1;  // -1: hidden

@@ -88,26 +88,32 @@ int Utf8Width(std::string_view s) {
 }
 
 std::vector<std::string> TooSmallLines(int cols, int rows, bool graphics) {
-  const std::string need = graphics ? "Для картинки эффекта терминал слишком мал."
-                                    : "Для VZT нужен терминал не меньше 80 x 25 знаков.";
-  const std::string words = need + " Сейчас " + std::to_string(cols) + " x " + std::to_string(rows) +
-                            ". Увеличьте окно терминала, чтобы продолжить.";
-  // Word-wrapped to the terminal's width (a word wider than it stands alone).
+  // A sentence a line, each word-wrapped to the terminal's width (a word
+  // wider than it stands alone); \x01 is a space no line breaks at.
+  const std::string size = std::to_string(cols) + "\x01x\x01" + std::to_string(rows);
+  const std::string sentences[] = {
+      graphics ? "Для картинки эффекта терминал слишком мал." : "Для VZT нужен терминал не меньше 80\x01x\x01" "25 знаков.",
+      "Сейчас " + size + ".",
+      "Увеличьте окно терминала, чтобы продолжить.",
+  };
   std::vector<std::string> lines;
-  std::string line;
-  std::size_t i = 0;
-  while (i < words.size()) {
-    std::size_t end = words.find(' ', i);
-    if (end == std::string::npos) end = words.size();
-    const std::string word = words.substr(i, end - i);
-    i = end + 1;
-    if (!line.empty() && Utf8Width(line) + 1 + Utf8Width(word) > cols) {
-      lines.push_back(line);
-      line.clear();
+  for (const std::string& words : sentences) {
+    std::string line;
+    std::size_t i = 0;
+    while (i < words.size()) {
+      std::size_t end = words.find(' ', i);
+      if (end == std::string::npos) end = words.size();
+      const std::string word = words.substr(i, end - i);
+      i = end + 1;
+      if (!line.empty() && Utf8Width(line) + 1 + Utf8Width(word) > cols) {
+        lines.push_back(line);
+        line.clear();
+      }
+      line += (line.empty() ? "" : " ") + word;
     }
-    line += (line.empty() ? "" : " ") + word;
+    lines.push_back(line);
   }
-  if (!line.empty()) lines.push_back(line);
+  for (std::string& line : lines) std::replace(line.begin(), line.end(), '\x01', ' ');
   return lines;
 }
 
