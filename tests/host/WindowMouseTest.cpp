@@ -120,9 +120,11 @@ TEST_F(WindowMouse, TheWheelArrivesAsNotchesAtThePointer) {
 // in the source window scrolls the text, and a double click on an entry
 // runs it.
 TEST_F(WindowMouse, WheelAndDoubleClickInTheCatalogue) {
-  Spawn({VZT_BINARY, "--window", "--scale", "1"});
+  const std::string err = "/tmp/vzt-wheel-" + std::to_string(getpid()) + ".txt";
+  Spawn({VZT_BINARY, "--window", "--scale", "1"}, err);
   const std::string window = WindowOf(child_);
-  ASSERT_FALSE(window.empty());
+  ASSERT_FALSE(window.empty()) << "exit " << WaitChild(0) << ": " << e2e::Shell("cat " + err + "; rm -f " + err, 5);
+  e2e::Shell("rm -f " + err, 5);
   e2e::Image shot;
   ASSERT_TRUE(e2e::WaitFor([&] {
     shot = Shot(window);
