@@ -151,6 +151,36 @@ TEST_F(TerminalColour, APressAndReleaseInOneReadAreAClick) {
   EXPECT_EQ(Exit(), "EXIT=0\n") << Pane();
 }
 
+// The wheel, reported as buttons 64 and 65 of the SGR protocol, scrolls the
+// source window three lines a notch.
+TEST_F(TerminalColour, TheWheelScrollsTheSource) {
+  Start("TERM=xterm-256color", "");
+  ASSERT_TRUE(PaneHas("Внимание")) << Pane();
+  Tmux("send-keys Enter");
+  ASSERT_TRUE(PaneHas("Таблички перехода")) << Pane();
+  Tmux("send-keys Enter");
+  ASSERT_TRUE(PaneHas("Список эффектов")) << Pane();
+  Tmux("send-keys Tab Tab Enter");
+  ASSERT_TRUE(PaneHas("// DEMOVGA - the base module")) << Pane();
+  // The text's first row is screen row 2, pane row 4 (the 80 x 25 screen
+  // sits at row 2 of the 30-row pane).
+  const auto firstRow = [&] {
+    const std::string pane = Pane();
+    std::size_t at = 0;
+    for (int row = 0; row < 4 && at != std::string::npos; ++row) at = pane.find('\n', at) + 1;
+    return pane.substr(at, pane.find('\n', at) - at);
+  };
+  ASSERT_NE(firstRow().find("// DEMOVGA - the base module"), std::string::npos) << firstRow();
+  Tmux("send-keys -l \"$(printf '\\033[<65;51;16M')\"");
+  ASSERT_TRUE(e2e::WaitFor([&] { return firstRow().find("// the palette, shows a frame") != std::string::npos; }, 10))
+      << "a notch down did not scroll three lines\n" << Pane();
+  Tmux("send-keys -l \"$(printf '\\033[<64;51;16M')\"");
+  ASSERT_TRUE(e2e::WaitFor([&] { return firstRow().find("// DEMOVGA - the base module") != std::string::npos; }, 10))
+      << "a notch up did not scroll back\n" << Pane();
+  Tmux("send-keys M-x");
+  EXPECT_EQ(Exit(), "EXIT=0\n") << Pane();
+}
+
 // Too small: a Russian message in the middle, and keys held back until the
 // screen they are meant for shows.
 TEST_F(TerminalColour, ATooSmallTerminalSaysSoAndHoldsTheKeysBack) {
