@@ -183,6 +183,7 @@ constexpr const char* KeysText =
     "  Up, Down, Home, End     move in the group menu and in the effect list\n"
     "  Enter                   open the group; run the focused effect (or press\n"
     "                          the focused button)\n"
+    "  Space                   in the effect list, run the focused effect\n"
     "  Tab, Shift-Tab          move between the list and the buttons\n"
     "  Esc                     close the dialog or window; in the group menu, quit\n"
     "  Alt-X                   quit, from every screen\n"
