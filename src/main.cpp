@@ -25,6 +25,9 @@
 namespace {
 
 constexpr int BadInput = 2;
+// The command line was right, but there is nowhere to run: no display for a
+// window and no terminal (or the one asked for cannot be opened).
+constexpr int NoPlaceToRun = 1;
 
 int Fail(const std::string& message) {
   std::cerr << "vzt: " << message << "\n";
@@ -132,8 +135,10 @@ int Main(const std::vector<std::string>& args) {
   // Ended by a signal: the terminal is back, and the exit code says so.
   if (code && vga::QuitSignal() != 0) return 128 + vga::QuitSignal();
   if (code) return *code;
-  if (error.rfind("no display and no terminal", 0) == 0) error += ": use --headless --keys, --render or --list";
-  return Fail(error);
+  if (error.rfind("no display and no terminal", 0) == 0)
+    error += "; --headless --keys, --render and --list need neither";
+  std::cerr << "vzt: " << error << "\n";
+  return NoPlaceToRun;
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 // is FIRE) and holds the source as the program shows and saves it: UTF-8
 // turned into code page 866, every line end made CR LF (a final break is kept
 // when the source has one, none is added), tabs as they are.  A character
-// that code page 866 cannot hold stops the build with the file and line.
+// that code page 866 cannot hold, or a line wider than the source window
+// shows, stops the build with the file and line.
 // The archive is written through the program's own atomic write (a synced
 // temporary file renamed into place), so a failed run never leaves half an
 // archive behind.
@@ -50,23 +51,38 @@ void WriteOrFail(const std::string& path, std::string_view data) {
   if (!util::WriteFileAtomically(path, data, error)) Fail(error);
 }
 
+// The source window shows 78 columns (the 80-column desktop inside its
+// frame) and cannot scroll sideways; its reader makes every tab 8 spaces,
+// wherever it stands.  A wider line could not be read in the catalogue.
+constexpr int ViewerColumns = 78;
+constexpr int ReaderTabWidth = 8;
+
 // The UTF-8 source as CP866 text with CR LF line ends.
 std::string ConvertSource(const std::string& path, std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size() + utf8.size() / 16);
   int line = 1;
+  int column = 0;
+  auto checkWidth = [&] {
+    if (column > ViewerColumns)
+      Fail(path + ":" + std::to_string(line) + ": line is " + std::to_string(column) +
+           " columns wide; the source window shows " + std::to_string(ViewerColumns));
+  };
   std::size_t i = 0;
   if (utf8.substr(0, 3) == "\xEF\xBB\xBF") i = 3;  // a byte-order mark is no text
   while (i < utf8.size()) {
     const long c = vga::DecodeUtf8(utf8, i);
     if (c < 0) Fail(path + ":" + std::to_string(line) + ": not valid UTF-8");
     if (c == '\r' || c == '\n') {
+      checkWidth();
       // CR LF, a lone LF and a lone CR are each one line end.
       if (c == '\r' && i < utf8.size() && utf8[i] == '\n') ++i;
       out += "\r\n";
       ++line;
+      column = 0;
       continue;
     }
+    column += c == '\t' ? ReaderTabWidth : 1;
     const int b = vga::UnicodeToCp866(static_cast<char32_t>(c));
     if (b < 0) {
       char code[24];
@@ -75,6 +91,7 @@ std::string ConvertSource(const std::string& path, std::string_view utf8) {
     }
     out += static_cast<char>(b);
   }
+  checkWidth();
   return out;
 }
 

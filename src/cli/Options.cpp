@@ -1,5 +1,6 @@
 #include "cli/Options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <functional>
@@ -70,6 +71,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       {"--scale", [&](const std::string& v) { return ParseNumber(v, o.Scale) && o.Scale >= 1 && o.Scale <= 16; },
        "a scale from 1 to 16"},
   };
+  // Every option counts once: a second --png, or --window after
+  // --terminal, is a mistake to point out, not one to resolve by guessing.
+  std::vector<std::string> seen;
+  const char* hostOption = nullptr;
+  auto once = [&](const std::string& name) {
+    if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+      error = "option " + name + " given twice";
+      return false;
+    }
+    seen.push_back(name);
+    return true;
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
     std::optional<std::string> inlineValue;
@@ -83,6 +96,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     bool done = false;
     for (const Valued& v : valued) {
       if (arg != v.Name) continue;
+      if (!once(arg)) return std::nullopt;
       std::string value;
       if (inlineValue) {
         value = *inlineValue;
@@ -103,6 +117,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       error = "option " + arg + " takes no value";
       return std::nullopt;
     }
+    const char* host = arg == "--window"     ? "--window"
+                       : arg == "--terminal" ? "--terminal"
+                       : arg == "--headless" ? "--headless"
+                                             : nullptr;
+    if (host && hostOption && std::string_view(host) != hostOption) {
+      error = std::string(hostOption) + " and " + host + " cannot go together: choose one host";
+      return std::nullopt;
+    }
+    if (host) hostOption = host;
     if (arg == "--help" || arg == "-h") o.Help = true;
     else if (arg == "--version" || arg == "-V") o.Version = true;
     else if (arg == "--list") o.List = true;
@@ -114,9 +137,27 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       error = "unknown option '" + arg + "'";
       return std::nullopt;
     }
+    if (!once(arg == "-h" ? "--help" : arg == "-V" ? "--version" : arg)) return std::nullopt;
+  }
+  if (o.Help || o.Version) return o;  // they answer whatever else is asked
+  if (o.Render && o.Run) {
+    error = "--render and --run cannot go together: --render runs its entry headless";
+    return std::nullopt;
+  }
+  if (o.List && (o.Render || o.Run || o.Keys)) {
+    error = "--list goes alone";
+    return std::nullopt;
+  }
+  if (o.Render && (o.Host == HostChoice::Window || o.Host == HostChoice::Terminal)) {
+    error = "--render always runs headless; it takes no " + std::string(hostOption);
+    return std::nullopt;
   }
   if (o.Render && !o.Frame) {
     error = "--render needs --frame N";
+    return std::nullopt;
+  }
+  if (o.Render && !o.Raw && !o.Png) {
+    error = "--render needs --png FILE or --raw FILE (or both) to write the frame to";
     return std::nullopt;
   }
   if (!o.Render && (o.Frame || o.Raw || o.Png || o.Repeat != 1)) {
@@ -134,38 +175,91 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   return o;
 }
 
+namespace {
+
+// The keys of the program, a block of its own.
+constexpr const char* KeysText =
+    "Keys of the catalogue:\n"
+    "  Up, Down, Home, End     move in the group menu and in the effect list\n"
+    "  Enter                   open the group; run the focused effect (or press\n"
+    "                          the focused button)\n"
+    "  Space                   in the effect list, run the focused effect\n"
+    "  Tab, Shift-Tab          move between the list and the buttons\n"
+    "  Esc                     close the dialog or window; in the group menu, quit\n"
+    "  Alt-X                   quit, from every screen\n"
+    "  mouse                   click a menu item, a button or an entry; a double\n"
+    "                          click on an entry runs it; the wheel scrolls the\n"
+    "                          list and the source\n"
+    "  any key                 ends a running effect\n"
+    " In the source window (\"Показать описание\"):\n"
+    "  Up, Down, PgUp, PgDn, Home, End\n"
+    "                          scroll the text\n"
+    "  F2                      save the text in the current directory under the\n"
+    "                          effect's file name; a different file of that name\n"
+    "                          is replaced only when you answer yes\n"
+    " In the window:\n"
+    "  Alt+Enter, F11          fullscreen on and off\n"
+    " In the terminal:\n"
+    "  Ctrl-C                  quit\n";
+
+constexpr const char* EnvironmentText =
+    "Environment:\n"
+    "  DISPLAY, WAYLAND_DISPLAY  a desktop to open the window on; with neither set\n"
+    "                          the catalogue runs in the terminal\n"
+    "  COLORTERM               truecolor or 24bit: the terminal gets 24-bit colour;\n"
+    "                          otherwise TERM's terminfo entry says 256 or 16\n"
+    "  TERM                    the terminal's type, for its keys and colours\n"
+    "  VZT_WINDOW_DRAW         framebuffer or renderer: how the window draws (by\n"
+    "                          default straight into its frame buffer when the\n"
+    "                          only renderer is a software one)\n";
+
+constexpr const char* ExitText =
+    "Exit status:\n"
+    "  0       all went well\n"
+    "  1       no display and no terminal to run in (or the one asked for could\n"
+    "          not be opened), or standard output could not be written\n"
+    "  2       bad command-line input\n"
+    "  128+N   ended by signal N (130 for Ctrl-C, 143 for SIGTERM)\n"
+    "  other   a run-time error's number (203 out of memory, 213 and 214\n"
+    "          collection errors)\n";
+
+}  // namespace
+
 std::string UsageText() {
-  return "Usage: vzt [OPTION]...\n"
-         "A catalogue of classic real-time VGA effects: watch them run, read and save\n"
-         "their sources.  With no option, the catalogue opens in a window when a display\n"
-         "is available, else in the terminal.\n"
-         "\n"
-         "Hosts:\n"
-         "      --window            run in a window (SDL2)\n"
-         "      --terminal          run in the terminal\n"
-         "      --headless          run with no screen (with --keys)\n"
-         "      --run NAME          run one catalogue entry and exit when it ends\n"
-         "      --fps N             frames per second of a running effect (default 70;\n"
-         "                          0 runs as fast as possible)\n"
-         "      --scale N           start the window at N times 640x480\n"
-         "      --integer-scale     scale the window's picture by whole multiples only\n"
-         "\n"
-         "Scripted and headless runs:\n"
-         "      --keys \"KEYS\"       type KEYS (space-separated key names) into the catalogue\n"
-         "      --screen FILE       when the keys are used up, write the text screen to FILE\n"
-         "      --list              list the catalogue: group, file name, description\n"
-         "      --render NAME       run NAME headless and take one frame of it:\n"
-         "      --frame N             the frame that ends at the N-th KeyPressed call\n"
-         "      --raw FILE            write display memory (64,000 bytes) and the DAC (768)\n"
-         "      --png FILE            write the frame as a 320x200 PNG\n"
-         "      --repeat K            run NAME K times, take the frame of the last run\n"
-         "      --time HH:MM:SS.hh    the time of day that Randomize reads\n"
-         "\n"
-         "  -h, --help              show this help and exit\n"
-         "  -V, --version           show the version and exit\n"
-         "\n"
-         "Exit status: 0 when all went well, 2 for bad command-line input, a run-time\n"
-         "error's number when the program stops with one.\n";
+  return std::string(
+             "Usage: vzt [OPTION]...\n"
+             "A catalogue of classic real-time VGA effects: watch them run, read and save\n"
+             "their sources.  With no option, the catalogue opens in a window when a display\n"
+             "is available, else in the terminal.\n"
+             "\n"
+             "Hosts (one of them):\n"
+             "      --window            run in a window (SDL2)\n"
+             "      --terminal          run in the terminal\n"
+             "      --headless          run with no screen (with --keys)\n"
+             "      --run NAME          run one catalogue entry and exit when it ends\n"
+             "      --fps N             frames per second of a running effect (default 70;\n"
+             "                          0 runs as fast as possible)\n"
+             "      --scale N           start the window at N times 640x480 (at most what\n"
+             "                          fits the desktop)\n"
+             "      --integer-scale     scale the window's picture by whole multiples only\n"
+             "\n"
+             "Scripted and headless runs:\n"
+             "      --keys \"KEYS\"       type KEYS (space-separated key names) into the catalogue\n"
+             "      --screen FILE       when the keys are used up, write the text screen to FILE\n"
+             "      --list              list the catalogue: group, file name, description\n"
+             "      --render NAME       run NAME headless and take one frame of it:\n"
+             "      --frame N             the frame that ends at the N-th KeyPressed call\n"
+             "      --raw FILE            write display memory (64,000 bytes) and the DAC (768)\n"
+             "      --png FILE            write the frame as a 320x200 PNG\n"
+             "                            (--raw, --png or both)\n"
+             "      --repeat K            run NAME K times, take the frame of the last run\n"
+             "      --time HH:MM:SS.hh    the time of day that Randomize reads\n"
+             "\n"
+             "  -h, --help              show this help and exit\n"
+             "  -V, --version           show the version and exit\n"
+             "Each option may be given once.\n"
+             "\n") +
+         KeysText + "\n" + EnvironmentText + "\n" + ExitText;
 }
 
 program::HostOptions HostOptionsOf(const Options& o) {

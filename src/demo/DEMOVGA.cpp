@@ -46,7 +46,9 @@ void ClearVirtual() { std::memset(Virt, 0, 64800); }
 
 void Flip() { std::memcpy(VgaSeg(), Virt, 64000); }
 
-const uint8_t* GetRomFont(int N) { return vga::RomFont(static_cast<uint8_t>(N)); }
+const uint8_t* GetRomFont(int N) {
+  return vga::RomFont(static_cast<uint8_t>(N));
+}
 
 void RunDemoBars() {
   InitVGA();
@@ -59,6 +61,7 @@ void RunDemoBars() {
 }
 
 void UnitDEMOVGA() {
-  RegisterEffect("DEMOVGA", RunDemoBars, 1,
-                 "DEMOVGA : Базовый модуль для построения демок в 320x200x256!!!"_866);
+  RegisterEffect(
+      "DEMOVGA", RunDemoBars, 1,
+      "DEMOVGA : Базовый модуль для построения демок в 320x200x256!!!"_866);
 }

@@ -18,8 +18,13 @@ bool HeadlessHost::Feed() {
   const ScriptItem item = script_.front();
   script_.pop_front();
   if (item.IsClick) {
-    vga::PushMouse({item.X, item.Y, 1});
-    vga::PushMouse({item.X, item.Y, 0});
+    // Clicks are stamped a second apart: only a DoubleClick is quick enough
+    // to be one.
+    clickTime_ += 1000;
+    for (int n = item.Double ? 2 : 1; n > 0; --n) {
+      vga::PushMouse({item.X, item.Y, 1, 0, clickTime_});
+      vga::PushMouse({item.X, item.Y, 0, 0, clickTime_});
+    }
   } else {
     vga::PushKey(item.Key);
   }

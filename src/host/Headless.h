@@ -47,6 +47,7 @@ class HeadlessHost final : public vga::Host {
   uint64_t frames_ = 0;
   uint64_t clock_ = 0;
   bool retrace_ = false;
+  uint32_t clickTime_ = 0;  // the moment of the last scripted click, ms
   vga::TimeOfDay start_;
 };
 

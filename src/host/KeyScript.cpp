@@ -27,18 +27,28 @@ constexpr NamedKey Named[] = {
     {"F9", vga::kbF9},   {"F10", vga::kbF10}, {"F11", vga::kbF11}, {"F12", vga::kbF12},
 };
 
-bool ParseClick(std::string_view word, ScriptItem& item) {
-  if (word.substr(0, 6) != "Click:") return false;
-  const std::string_view rest = word.substr(6);
+// Click:COL,ROW or DoubleClick:COL,ROW; a cell outside the text screen is
+// an error of its own.
+bool ParseClick(std::string_view word, ScriptItem& item, std::string& error) {
+  const bool dbl = word.substr(0, 12) == "DoubleClick:";
+  if (!dbl && word.substr(0, 6) != "Click:") return false;
+  const std::string_view rest = word.substr(dbl ? 12 : 6);
   const auto comma = rest.find(',');
   if (comma == std::string_view::npos) return false;
   int x = -1, y = -1;
   const auto rx = std::from_chars(rest.data(), rest.data() + comma, x);
   const auto ry = std::from_chars(rest.data() + comma + 1, rest.data() + rest.size(), y);
   if (rx.ec != std::errc{} || rx.ptr != rest.data() + comma || ry.ec != std::errc{} ||
-      ry.ptr != rest.data() + rest.size() || x < 0 || x >= vga::TextCols || y < 0 || y >= vga::TextRows)
+      ry.ptr != rest.data() + rest.size())
     return false;
+  if (x < 0 || x >= vga::TextCols || y < 0 || y >= vga::TextRows) {
+    error = "'" + std::string(word) + "': the cell is outside the " + std::to_string(vga::TextCols) + " x " +
+            std::to_string(vga::TextRows) + " text screen (columns 0.." + std::to_string(vga::TextCols - 1) +
+            ", rows 0.." + std::to_string(vga::TextRows - 1) + ")";
+    return false;
+  }
   item.IsClick = true;
+  item.Double = dbl;
   item.X = static_cast<int16_t>(x);
   item.Y = static_cast<int16_t>(y);
   return true;
@@ -47,6 +57,7 @@ bool ParseClick(std::string_view word, ScriptItem& item) {
 }  // namespace
 
 std::optional<std::vector<ScriptItem>> ParseKeyScript(std::string_view script, std::string& error) {
+  error.clear();
   std::vector<ScriptItem> items;
   std::size_t pos = 0;
   while (pos < script.size()) {
@@ -71,7 +82,8 @@ std::optional<std::vector<ScriptItem>> ParseKeyScript(std::string_view script, s
       item.Key = vga::AltLetterKey(word[4]);
       known = true;
     }
-    if (!known && ParseClick(word, item)) known = true;
+    if (!known && ParseClick(word, item, error)) known = true;
+    if (!error.empty()) return std::nullopt;
     if (!known) {
       // A single character, ASCII or any character code page 866 has.
       std::size_t i = 0;
@@ -85,7 +97,8 @@ std::optional<std::vector<ScriptItem>> ParseKeyScript(std::string_view script, s
     if (!known) {
       error = "unknown key name '" + std::string(word) +
               "' (use Enter, Esc, Tab, Shift-Tab, Up, Down, Left, Right, Home, End, PgUp, PgDn, "
-              "Space, Backspace, F1..F12, Alt-A..Alt-Z, Click:COL,ROW or a single character)";
+              "Space, Backspace, F1..F12, Alt-A..Alt-Z, Click:COL,ROW, DoubleClick:COL,ROW or a single "
+              "character)";
       return std::nullopt;
     }
     items.push_back(item);

@@ -93,7 +93,16 @@ bool RealTimeHost::DeliverMouse(int16_t cellX, int16_t cellY, uint8_t buttons) {
   mouseX_ = cellX;
   mouseY_ = cellY;
   mouseButtons_ = buttons;
-  vga::PushMouse({cellX, cellY, buttons});
+  vga::PushMouse({cellX, cellY, buttons, 0, static_cast<uint32_t>(Clock() / Millisecond)});
+  return true;
+}
+
+bool RealTimeHost::DeliverWheel(int16_t cellX, int16_t cellY, int notches) {
+  if (notches == 0) return false;
+  mouseX_ = cellX;
+  mouseY_ = cellY;
+  vga::PushMouse({cellX, cellY, mouseButtons_, static_cast<int8_t>(std::clamp(notches, -127, 127)),
+                  static_cast<uint32_t>(Clock() / Millisecond)});
   return true;
 }
 

@@ -47,6 +47,8 @@ class RealTimeHost : public vga::Host {
   // buttons changed (the framework works in cells); true when it did.
   bool DeliverMouse(int16_t cellX, int16_t cellY, uint8_t buttons);
   uint8_t MouseButtons() const { return mouseButtons_; }
+  // Hands on a turn of the wheel (notches, negative away from the user).
+  bool DeliverWheel(int16_t cellX, int16_t cellY, int notches);
 
  private:
   // Lets time pass until t, presenting and taking input on the way.

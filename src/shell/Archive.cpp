@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace shell {
@@ -170,6 +172,25 @@ std::string ExecutableDir() {
 
 }  // namespace
 
+std::vector<std::string> ArchivePlaces() {
+  std::vector<std::string> places;
+  std::string here = ArchiveFileName;
+  if (char* cwd = ::getcwd(nullptr, 0)) {
+    here = std::string(cwd) + (std::string_view(cwd) == "/" ? "" : "/") + ArchiveFileName;
+    std::free(cwd);
+  }
+  places.push_back(here);
+  const std::string dir = ExecutableDir();
+  if (!dir.empty()) {
+    for (const std::string& p : {dir + ArchiveFileName, dir + "../share/vzt/" + ArchiveFileName}) {
+      // Run from its own directory, the program would look there twice.
+      const std::string path = std::filesystem::path(p).lexically_normal().string();
+      if (std::find(places.begin(), places.end(), path) == places.end()) places.push_back(path);
+    }
+  }
+  return places;
+}
+
 std::string ArchivePath() {
   if (IsReadableFile(ArchiveFileName)) {
     if (char* full = ::realpath(ArchiveFileName, nullptr)) {
@@ -179,12 +200,9 @@ std::string ArchivePath() {
     }
     return ArchiveFileName;
   }
-  const std::string dir = ExecutableDir();
-  if (!dir.empty()) {
-    for (const std::string& path :
-         {dir + ArchiveFileName, dir + "../share/vzt/" + ArchiveFileName})
-      if (IsReadableFile(path)) return path;
-  }
+  const std::vector<std::string> places = ArchivePlaces();
+  for (std::size_t i = 1; i < places.size(); ++i)
+    if (IsReadableFile(places[i])) return places[i];
   return {};
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/ArchiveFormat.h"
 #include "tv/Objects.h"
@@ -83,6 +84,9 @@ class TArchiveEntry : public tv::TDosStream {
 // directory.  Only a readable regular file counts.  Returns the path to open
 // (absolute when found).
 std::string ArchivePath();
+// The places ArchivePath looks at, in its order, as full paths: what the
+// user is told when none holds the archive.
+std::vector<std::string> ArchivePlaces();
 
 // Start-up step: opens the archive and loads its directory into ArchiveDir
 // (nullptr when the file cannot be opened; the program goes on without it).

@@ -75,6 +75,16 @@ TGroupDialog::TGroupDialog(const tv::TRect& Bounds, int16_t Group) : tv::TDialog
 
 void TGroupDialog::HandleEvent(tv::TEvent& Event) {
   tv::TDialog::HandleEvent(Event);
+  // A double click on an entry (the list's "select") runs it, as the
+  // default button would.
+  if (Event.What == tv::evBroadcast && Event.Command == tv::cmListItemSelected && Event.InfoPtr == ListBox) {
+    tv::TEvent run;
+    run.What = tv::evCommand;
+    run.Command = cmRunEffect;
+    PutEvent(run);
+    ClearEvent(Event);
+    return;
+  }
   if (Event.What != tv::evCommand || !ListBox->List || ListBox->Range == 0) return;
   if (Event.Command == cmRunEffect) RunEffect(ListBox->Focused);
   else if (Event.Command == cmShowSource) ShowSource(ListBox->Focused, *ListBox->List);

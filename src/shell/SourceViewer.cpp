@@ -1,7 +1,14 @@
 #include "shell/SourceViewer.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "shell/Archive.h"
@@ -86,30 +93,87 @@ std::string SavedText(const TLineCollection& Lines) {
   return text;
 }
 
+namespace {
+
+// What the file of that name holds now; nothing when there is no such file.
+// A file that is there but cannot be read counts as one that differs.
+std::optional<std::string> Existing(const std::string& name, bool& unreadable) {
+  unreadable = false;
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0) return std::nullopt;
+  std::ifstream in(name, std::ios::binary);
+  std::string data;
+  if (S_ISREG(st.st_mode) && in) data.assign(std::istreambuf_iterator<char>(in), {});
+  unreadable = !S_ISREG(st.st_mode) || !in;
+  return data;
+}
+
+// Where a file of the current directory is, for the user: its full path.
+std::string WherePath(const std::string& name) {
+  std::string dir;
+  if (char* cwd = ::getcwd(nullptr, 0)) {
+    dir = cwd;
+    std::free(cwd);
+  }
+  return vga::Utf8ToCp866(dir.empty() ? name : dir + (dir.back() == '/' ? "" : "/") + name);
+}
+
+}  // namespace
+
 void TSourceViewer::SaveText() {
+  const std::string name(FileName.View());
   // A text that could not be read whole (a damaged entry, or one cut at the
   // collection's limit) is never written: it would replace a good file with
   // less than it held.
   if (!Whole) {
-    tv::MessageBox("Ошибка"_866, std::string("Текст прочитан не полностью, файл "_866) +
-                                     std::string(FileName.View()) +
+    tv::MessageBox("Ошибка"_866, std::string("Текст прочитан не полностью, файл "_866) + name +
                                      std::string(" не записан."_866));
     return;
   }
+  const std::string text = SavedText(*Lines);
+  // A file of that name may be the learner's edited copy: it is replaced
+  // only when the user says so, and one that already holds this text is
+  // left as it is.
+  bool unreadable = false;
+  const std::optional<std::string> existing = Existing(name, unreadable);
+  if (existing && !unreadable && *existing == text) {
+    tv::MessageBox("Сохранено"_866, std::string("Этот текст уже записан в файл\r"_866) + WherePath(name));
+    return;
+  }
+  if (existing &&
+      tv::MessageBox("Замена файла"_866,
+                     std::string("Файл "_866) + name +
+                         std::string(" уже есть, и в нём другой текст.\rЗаменить его текстом эффекта?"_866),
+                     tv::TMsgButtons::YesNo) != tv::cmYes)
+    return;
   // Written whole to a temporary file and renamed over the target, so a failed
   // save never leaves a truncated file where a good one stood; the user is
-  // told and the window stays open.  A save that works stays silent.
+  // told and the window stays open.
   std::string error;
   int osError = 0;
-  if (util::WriteFileAtomically(std::string(FileName.View()), SavedText(*Lines), error, &osError))
+  if (util::WriteFileAtomically(name, text, error, &osError)) {
+    tv::MessageBox("Сохранено"_866, std::string("Текст записан в файл\r"_866) + WherePath(name));
     return;
-  tv::MessageBox("Ошибка"_866, std::string("Не удалось записать файл "_866) +
-                                   std::string(FileName.View()) + ":\r" + Reason(osError));
+  }
+  tv::MessageBox("Ошибка"_866, std::string("Не удалось записать файл "_866) + name + ":\r" + Reason(osError));
 }
 
 void ShowSource(int Index, const tv::TCollection& List) {
   const std::unique_ptr<TArchiveEntry> entry = TArchiveEntry::Init(FileNameOf(Index, List));
-  if (!entry) return;
+  if (!entry) {
+    // Nothing to show: the user is told why, and where the program looked.
+    std::string text;
+    if (!ArchiveDir) {
+      text = std::string("Исходный текст недоступен: архив "_866) + ArchiveFileName +
+             std::string(" не найден.\rИскали:"_866);
+      for (const std::string& place : ArchivePlaces()) text += "\r" + vga::Utf8ToCp866(place);
+    } else {
+      text = std::string("Исходного текста "_866) + std::string(FileNameOf(Index, List)) +
+             std::string(" нет в архиве\r"_866) + vga::Utf8ToCp866(ArchiveDir->FileName());
+    }
+    tv::MessageBox("Нет исходного текста"_866, text);
+    return;
+  }
 
   auto lines = std::make_unique<TLineCollection>(1, 1);
   bool cut = false;

@@ -13,6 +13,9 @@ struct TDriverState {
   int Height = vga::TextRows;
   bool EventsOn = false;
   vga::MouseState LastMouse;
+  // The last press, against which the next one is a double click or not.
+  vga::MouseState LastDown;
+  bool CanDouble = false;
 };
 
 TDriverState& Drivers() {
@@ -54,6 +57,7 @@ void InitEvents() {
   // A button still held from before counts as a fresh press.
   d.LastMouse = vga::Mouse();
   d.LastMouse.Buttons = 0;
+  d.CanDouble = false;
   d.EventsOn = true;
   vga::ShowMousePointer(true);
 }
@@ -74,10 +78,25 @@ void GetMouseEvent(TEvent& e) {
     e.Mouse.Where = {m.X, m.Y};
     e.Mouse.Buttons = m.Buttons;
     e.Mouse.Double = false;
+    e.Mouse.Wheel = 0;
+    if (m.Wheel != 0) {
+      e.What = evMouseWheel;
+      e.Mouse.Wheel = m.Wheel;
+      return;
+    }
     if (m.Buttons != last.Buttons) {
       // A newly pressed button wins over a released one in the same snapshot.
       e.What = (m.Buttons & ~last.Buttons) ? evMouseDown : evMouseUp;
-      if (e.What == evMouseUp) e.Mouse.Buttons = last.Buttons;
+      if (e.What == evMouseUp) {
+        e.Mouse.Buttons = last.Buttons;
+        return;
+      }
+      // The second press of a pair is the double click; a third starts a
+      // new pair.
+      e.Mouse.Double = d.CanDouble && m.Buttons == d.LastDown.Buttons && m.X == d.LastDown.X &&
+                       m.Y == d.LastDown.Y && m.Time - d.LastDown.Time <= DoubleClickMs;
+      d.CanDouble = !e.Mouse.Double;
+      d.LastDown = m;
       return;
     }
     if (m.X != last.X || m.Y != last.Y) {

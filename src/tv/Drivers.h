@@ -33,8 +33,8 @@ struct TRect {
 // Event classes.
 constexpr uint16_t evNothing = 0x0000, evMouseDown = 0x0001, evMouseUp = 0x0002,
                    evMouseMove = 0x0004, evMouseAuto = 0x0008, evKeyDown = 0x0010,
-                   evCommand = 0x0100, evBroadcast = 0x0200;
-constexpr uint16_t evMouse = 0x000F, evKeyboard = 0x0010, evMessage = 0xFF00;
+                   evMouseWheel = 0x0020, evCommand = 0x0100, evBroadcast = 0x0200;
+constexpr uint16_t evMouse = 0x002F, evKeyboard = 0x0010, evMessage = 0xFF00;
 constexpr uint16_t PositionalEvents = evMouse;
 constexpr uint16_t FocusedEvents = evKeyboard | evCommand;
 constexpr uint8_t mbLeftButton = 1, mbRightButton = 2;
@@ -42,8 +42,13 @@ constexpr uint8_t mbLeftButton = 1, mbRightButton = 2;
 struct TMouseEvent {
   TPoint Where;  // screen cell
   uint8_t Buttons = 0;
-  bool Double = false;
+  bool Double = false;  // a press soon after a press of the same button in the same cell
+  int Wheel = 0;        // evMouseWheel: notches, negative away from the user
 };
+
+// Two presses of a button in one cell at most this far apart are a double
+// click (eight timer ticks, as the mouse drivers of the machine count it).
+constexpr uint32_t DoubleClickMs = 440;
 
 struct TEvent {
   uint16_t What = evNothing;
@@ -77,7 +82,8 @@ constexpr uint8_t ScreenMode = 3;
 void InitEvents();
 void DoneEvents();
 // The next mouse event (evNothing when none waits); Buttons changes become
-// evMouseDown/evMouseUp, a new cell with the same buttons evMouseMove.
+// evMouseDown/evMouseUp, a new cell with the same buttons evMouseMove, a
+// turn of the wheel evMouseWheel.
 void GetMouseEvent(TEvent& e);
 // The next keystroke (evNothing when none waits).
 void GetKeyEvent(TEvent& e);

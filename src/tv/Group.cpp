@@ -101,6 +101,14 @@ uint16_t TGroup::Execute() {
       TEvent e;
       GetEvent(e);
       HandleEvent(e);
+      // Quit (Alt-X, the status line) that no view took ends this modal run
+      // and goes on to the run that started it, so that every modal view on
+      // the way out closes the ordinary way.
+      if (e.What == evCommand && e.Command == cmQuit && Owner && !vga::QuitRequested()) {
+        EndModal(cmQuit);
+        PutEvent(e);
+        e.What = evNothing;
+      }
       if (e.What != evNothing) EventError(e);
       // The machine is going away (a window closed, a script ran out):
       // every modal run ends so that the program can unwind.

@@ -8,7 +8,7 @@ TListViewer::TListViewer(const TRect& bounds, int aNumCols, TScrollBar* aHScroll
                          TScrollBar* aVScrollBar)
     : TView(bounds), HScrollBar(aHScrollBar), VScrollBar(aVScrollBar), NumCols(std::max(aNumCols, 1)) {
   Options |= ofFirstClick | ofSelectable;
-  EventMask |= evBroadcast;
+  EventMask |= evBroadcast | evMouseWheel;
   if (VScrollBar) VScrollBar->SetStep(NumCols == 1 ? Size.Y - 1 : Size.Y * NumCols, 1);
   if (HScrollBar) HScrollBar->SetStep(Size.X / NumCols, 1);
 }
@@ -72,16 +72,23 @@ void TListViewer::SetState(uint16_t aState, bool enable) {
 void TListViewer::HandleEvent(TEvent& e) {
   TView::HandleEvent(e);
   if (e.What == evMouseDown) {
+    bool onItem = false;
     do {
       const TPoint p = MakeLocal(e.Mouse.Where);
       const int col = std::clamp(p.X / (Size.X / NumCols + 1), 0, NumCols - 1);
       const int item = TopItem + col * Size.Y + std::clamp(p.Y, -1, Size.Y);
-      if (item < Range) FocusItemNum(item);
+      onItem = item < Range;
+      if (onItem) FocusItemNum(item);
       DrawView();
       if (e.Mouse.Double) break;
     } while (MouseEvent(e, evMouseMove));
-    if (e.Mouse.Double && Range > 0) SelectItem(Focused);
+    // A double click chooses the entry it hit; one below the last entry
+    // chooses nothing.
+    if (e.Mouse.Double && onItem && Range > 0) SelectItem(Focused);
     ClearEvent(e);
+  } else if (e.What == evMouseWheel && VScrollBar) {
+    // The bar follows the focus, so the wheel moves the focus.
+    VScrollBar->HandleEvent(e);
   } else if (e.What == evKeyDown) {
     int item = Focused;
     const int page = Size.Y * NumCols;

@@ -5,7 +5,7 @@
 namespace tv {
 
 TScrollBar::TScrollBar(const TRect& bounds) : TView(bounds) {
-  EventMask |= evBroadcast;
+  EventMask |= evBroadcast | evMouseWheel;
   if (Vertical()) {
     GrowMode = gfGrowLoX | gfGrowHiX | gfGrowHiY;
     Chars_ = {0x1E, 0x1F, 0xB1, 0xFE, 0xB2};
@@ -91,6 +91,10 @@ void TScrollBar::HandleEvent(TEvent& e) {
     } else {
       SetValue(Value + ScrollStep(part));
     }
+    ClearEvent(e);
+  } else if (e.What == evMouseWheel && Vertical()) {
+    // A notch of the wheel moves as far as three arrow clicks.
+    SetValue(Value + WheelLines * ArStep * e.Mouse.Wheel);
     ClearEvent(e);
   } else if (e.What == evKeyDown && (State & sfVisible)) {
     int v = Value;

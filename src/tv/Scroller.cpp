@@ -5,13 +5,18 @@ namespace tv {
 TScroller::TScroller(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar)
     : TView(bounds), HScrollBar(aHScrollBar), VScrollBar(aVScrollBar) {
   Options |= ofSelectable;
-  EventMask |= evBroadcast;
+  EventMask |= evBroadcast | evMouseWheel;
 }
 
 TPalette TScroller::GetPalette() const { return "\x06\x07"; }
 
 void TScroller::HandleEvent(TEvent& e) {
   TView::HandleEvent(e);
+  // The wheel over the text turns its scroll bar.
+  if (e.What == evMouseWheel && VScrollBar) {
+    VScrollBar->HandleEvent(e);
+    return;
+  }
   if (e.What == evBroadcast && e.Command == cmScrollBarChanged &&
       (e.InfoPtr == HScrollBar || e.InfoPtr == VScrollBar) && e.InfoPtr)
     ScrollDraw();

@@ -216,6 +216,8 @@ class TFrame : public TView {
 constexpr int sbLeftArrow = 0, sbRightArrow = 1, sbPageLeft = 2, sbPageRight = 3,
               sbUpArrow = 4, sbDownArrow = 5, sbPageUp = 6, sbPageDown = 7, sbIndicator = 8;
 constexpr uint16_t sbHorizontal = 0x0000, sbVertical = 0x0001, sbHandleKeyboard = 0x0002;
+// Lines a notch of the mouse wheel scrolls.
+constexpr int WheelLines = 3;
 
 class TScrollBar : public TView {
  public:

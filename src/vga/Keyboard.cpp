@@ -78,6 +78,7 @@ bool PollMouse(MouseState& m) {
   m = s.MouseEvents.front();
   s.MouseEvents.pop_front();
   s.LastMouse = m;
+  s.LastMouse.Wheel = 0;
   return true;
 }
 

@@ -20,6 +20,12 @@ void PushKey(uint16_t biosCode);
 struct MouseState {
   int16_t X = 0, Y = 0;   // text cell
   uint8_t Buttons = 0;    // bit 0 left, bit 1 right
+  // A turn of the wheel: notches away from the user negative, towards
+  // positive; an event with a turn changes nothing else.
+  int8_t Wheel = 0;
+  // When it happened, in milliseconds of the host's clock; the framework
+  // tells a double click by it.
+  uint32_t Time = 0;
 };
 void PushMouse(const MouseState& m);
 // Asks the program to end (a window closed, a script used up).  A running

@@ -125,7 +125,7 @@ TEST(Options, TimesOfDay) {
 
 TEST(Options, ValuesInlineOrSeparate) {
   std::string error;
-  const auto o = cli::ParseOptions({"--render=FIRE", "--frame", "60", "--repeat=3"}, error);
+  const auto o = cli::ParseOptions({"--render=FIRE", "--frame", "60", "--repeat=3", "--raw=f.raw"}, error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(*o->Render, "FIRE");
   EXPECT_EQ(*o->Frame, 60u);

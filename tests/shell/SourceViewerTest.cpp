@@ -97,8 +97,10 @@ TEST_F(SourceViewerTest, CollectsShowsAndSavesAsTheReaderDefines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.Text.substr(0, 20)));
+    std::filesystem::remove(dir_.File("NOTE"));  // a new file: no question
     const TOpenArchive archive(dir_, archivetest::PlainArchiveOf({{"NOTE", c.Text}}));
-    const TShown shown = Show("NOTE", "F2");
+    // Enter closes the message that says where the text went.
+    const TShown shown = Show("NOTE", "F2 Enter");
     ASSERT_TRUE(shown.WindowOpened) << shown.Row(1);
     for (std::size_t i = 0; i < c.Shown.size(); ++i) {
       std::string expected = c.Shown[i];
@@ -170,11 +172,57 @@ TEST_F(SourceViewerTest, WindowIsBlueAndSpansTheDesktop) {
   EXPECT_EQ(attr >> 4, 1) << "blue background";
 }
 
-TEST_F(SourceViewerTest, F2ReplacesAnExistingFileAndMayBePressedAgain) {
-  WriteBytes(dir_.File("NOTE"), std::string(5000, 'z'));
+std::string Screen(const TShown& shown) {
+  std::string all;
+  for (int y = 0; y < 25; ++y) all += shown.Row(y) + "\n";
+  return all;
+}
+
+// A file of the entry's name may be the learner's edited copy: F2 asks
+// before it replaces one that differs, "No" (also Enter, Esc) keeps it.
+TEST_F(SourceViewerTest, F2AsksBeforeReplacingADifferentFile) {
+  const std::string edited(5000, 'z');
   const TOpenArchive archive(dir_, archivetest::PlainArchiveOf({{"NOTE", "A\r\n"}}));
-  const TShown shown = Show("NOTE", "F2 F2");
+  WriteBytes(dir_.File("NOTE"), edited);
+  const std::string question = Screen(Show("NOTE", "F2"));
+  EXPECT_NE(question.find("Файл NOTE уже есть, и в нём другой текст."), std::string::npos) << question;
+  EXPECT_NE(question.find("Заменить его текстом эффекта?"), std::string::npos) << question;
+  EXPECT_NE(question.find("Да"), std::string::npos) << question;
+  EXPECT_NE(question.find("Нет"), std::string::npos) << question;
+  EXPECT_EQ(ReadBytes(dir_.File("NOTE")), edited);
+  for (const char* no : {"F2 Enter", "F2 Esc", "F2 Н", "F2 н"}) {
+    SCOPED_TRACE(no);
+    const TShown shown = Show("NOTE", no);
+    EXPECT_TRUE(shown.WindowOpened);
+    EXPECT_EQ(Screen(shown).find("Заменить"), std::string::npos) << Screen(shown);
+    EXPECT_EQ(ReadBytes(dir_.File("NOTE")), edited);
+  }
+  const TShown yes = Show("NOTE", "F2 Д");
+  EXPECT_EQ(ReadBytes(dir_.File("NOTE")), "A \r\n \r\n");
+  // The message says where the file went.
+  const std::string said = Screen(yes);
+  EXPECT_NE(said.find("Текст записан в файл"), std::string::npos) << said;
+  EXPECT_NE(said.find(dir_.File("NOTE").substr(0, 70)), std::string::npos) << said;
+}
+
+// A file that holds just what F2 would write is left as it is, and F2 says
+// it is saved; so F2 may be pressed again and again.
+TEST_F(SourceViewerTest, F2OnAnUnchangedFileSaysItIsSaved) {
+  const TOpenArchive archive(dir_, archivetest::PlainArchiveOf({{"NOTE", "A\r\n"}}));
+  WriteBytes(dir_.File("NOTE"), "A \r\n \r\n");
+  std::filesystem::last_write_time(dir_.File("NOTE"), std::filesystem::file_time_type{});
+  const std::string said = Screen(Show("NOTE", "F2"));
+  EXPECT_NE(said.find("Этот текст уже записан в файл"), std::string::npos) << said;
+  EXPECT_EQ(said.find("Заменить"), std::string::npos) << said;
+  EXPECT_EQ(std::filesystem::last_write_time(dir_.File("NOTE")), std::filesystem::file_time_type{})
+      << "the file was written again";
+}
+
+TEST_F(SourceViewerTest, F2MayBePressedAgainAndLeavesNoTemporaryFile) {
+  const TOpenArchive archive(dir_, archivetest::PlainArchiveOf({{"NOTE", "A\r\n"}}));
+  const TShown shown = Show("NOTE", "F2 Enter F2 Enter F2");
   EXPECT_TRUE(shown.WindowOpened);
+  EXPECT_NE(Screen(shown).find("Этот текст уже записан"), std::string::npos) << Screen(shown);
   EXPECT_EQ(ReadBytes(dir_.File("NOTE")), "A \r\n \r\n");
   // Nothing else was left in the directory (no temporary file).
   int files = 0;
@@ -201,6 +249,25 @@ TEST_F(SourceViewerTest, FailedSaveIsShownAndTheWindowStays) {
   EXPECT_EQ(rest.find("Ошибка"), std::string::npos) << rest;
 }
 
+// No window, but a message: no source, and where it was looked for.
+TEST_F(SourceViewerTest, MissingArchiveOrEntryIsExplained) {
+  {
+    const TOpenArchive archive(dir_, archivetest::PlainArchiveOf({{"OTHER", "A\r\n"}}));
+    const std::string said = Screen(Show("NOTE", ""));
+    EXPECT_NE(said.find("Нет исходного текста"), std::string::npos) << said;
+    EXPECT_NE(said.find("Исходного текста NOTE нет в архиве"), std::string::npos) << said;
+    EXPECT_NE(said.find("ZYVATROV.DAT"), std::string::npos) << said;
+  }
+  const std::string said = Screen(Show("NOTE", ""));
+  EXPECT_NE(said.find("архив ZYVATROV.DAT не найден"), std::string::npos) << said;
+  // The places, in the order they are tried: here first.
+  EXPECT_NE(said.find(dir_.File("ZYVATROV.DAT").substr(0, 70)), std::string::npos) << said;
+  EXPECT_NE(said.find("share/vzt/ZYVATROV.DAT"), std::string::npos) << said;
+  // Closing the message leaves the group as it was: nothing else opens.
+  const std::string closed = Screen(Show("NOTE", "Enter"));
+  EXPECT_EQ(closed.find("Нет исходного текста"), std::string::npos) << closed;
+}
+
 TEST_F(SourceViewerTest, MissingArchiveOrEntryShowsNothing) {
   {
     const TOpenArchive archive(dir_, archivetest::PlainArchiveOf({{"OTHER", "A\r\n"}}));
@@ -224,7 +291,9 @@ TEST_F(SourceViewerTest, ScriptedCatalogueShowsAndSavesTheDemoBaseSource) {
       << window;
   EXPECT_NE(window.find("// DEMOVGA - the base module"), std::string::npos);
 
-  ASSERT_EQ(run("Enter Enter Tab Tab Enter F2 Esc"), 0);
+  // F2, then Esc for the message that says where the text went, Esc for the
+  // window.
+  ASSERT_EQ(run("Enter Enter Tab Tab Enter F2 Esc Esc"), 0);
   const std::string dialog = ReadBytes(dir_.File("screen.txt"));
   EXPECT_NE(dialog.find("Список эффектов"), std::string::npos) << dialog;
 

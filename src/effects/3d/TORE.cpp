@@ -29,7 +29,8 @@ void FlatSpan(int16_t X1, int16_t X2, int16_t Y) {
   if (Off + Count <= 65536) {
     std::memset(Virt + Off, FaceColour, Count);
   } else {  // a run off the segment's end goes on at its start
-    for (int k = 0; k < Count; ++k) Virt[static_cast<uint16_t>(Off + k)] = FaceColour;
+    for (int k = 0; k < Count; ++k)
+      Virt[static_cast<uint16_t>(Off + k)] = FaceColour;
   }
 }
 
@@ -85,25 +86,30 @@ void BlurVirtual() {
     uint8_t* Out = V + Row;
     uint8_t Most = 0;
     for (int x = 0; x < 320; ++x) {
-      Rest[x] = static_cast<uint8_t>(Out[x + 1] + Out[x - 320] + Out[x + 320]);
+      Rest[x] =
+          static_cast<uint8_t>(Out[x + 1] + Out[x - 320] + Out[x + 320]);
       Most = Rest[x] > Most ? Rest[x] : Most;
     }
     // A link's result is at most 63, so a row whose sums are at most 192 can
     // only wrap at its first link, and not at all when that starts at 63 or
     // below.  With this mesh every row qualifies (no colour is above 60).
-    Left = Left <= 63 && Most <= 192 ? FoldedChainRow(Out, Rest, Left) : ChainRow(Out, Rest, Left);
+    Left = Left <= 63 && Most <= 192 ? FoldedChainRow(Out, Rest, Left)
+                                     : ChainRow(Out, Rest, Left);
   }
 }
 
 void DrawFace(const TFace4& F) {
   const int32_t S = FaceArea(F, RotVerts);
-  FaceColour = static_cast<uint8_t>(S / 13);  // truncated: 788, the largest, gives 60
+  // Truncated: 788, the largest, gives 60.
+  FaceColour = static_cast<uint8_t>(S / 13);
   if (S <= 0) return;
   const TScreenVertex<0> A = Screen(RotVerts[F.A]);
   const TScreenVertex<0> B = Screen(RotVerts[F.B]);
   const TScreenVertex<0> C = Screen(RotVerts[F.C]);
   const TScreenVertex<0> D = Screen(RotVerts[F.D]);
-  const auto Span = [](int16_t X1, int16_t X2, int16_t Y) { FlatSpan(X1, X2, Y); };
+  const auto Span = [](int16_t X1, int16_t X2, int16_t Y) {
+    FlatSpan(X1, X2, Y);
+  };
   FillTriangle<0, TFlatRule::OneSpan>(A, B, C, Span);
   FillTriangle<0, TFlatRule::OneSpan>(A, C, D, Span);
 }
@@ -142,5 +148,6 @@ void RunTorus() {
 }  // namespace
 
 void UnitTORE() {
-  RegisterEffect("TORE", RunTorus, 3, "Базовая 3D графика. Простой вращающийся тор"_866);
+  RegisterEffect("TORE", RunTorus, 3,
+                 "Базовая 3D графика. Простой вращающийся тор"_866);
 }

@@ -2,9 +2,9 @@
 //
 // Sparks of heat 255 are laid into the two bottom rows of a heat buffer.
 // Each frame every pixel becomes the average of the eight pixels around the
-// point two rows below it, less one: the heat climbs two rows a frame while it
-// blurs and cools.  Heat values are palette indices, from black through red,
-// orange and yellow to a pale grey.
+// point two rows below it, less one: the heat climbs two rows a frame while
+// it blurs and cools.  Heat values are palette indices, from black through
+// red, orange and yellow to a pale grey.
 #include <cstring>
 
 #include "DEMOVGA.h"
@@ -20,7 +20,8 @@ constexpr uint16_t Row198 = 198 * 320;
 constexpr uint16_t Row199 = 199 * 320;
 
 void AddSparks() {
-  // One draw per column, every frame; a spark is only ever set, never cleared.
+  // One draw per column, every frame; a spark is only ever set, never
+  // cleared.
   for (uint16_t x = 0; x < 320; ++x) {
     if (Random(2) == 1) {
       FireBuf[Row198 + x] = 255;
@@ -30,8 +31,8 @@ void AddSparks() {
 }
 
 void BurnStep() {
-  // The buffer is one linear run of bytes: at the row ends the neighbours come
-  // from the row before or after, with no wrap and no clamping.
+  // The buffer is one linear run of bytes: at the row ends the neighbours
+  // come from the row before or after, with no wrap and no clamping.
   //
   // The new frame also goes straight back into FireBuf, which is the copy of
   // the frame loop done in the same pass: pixel k reads offsets k + 319 and
@@ -41,8 +42,9 @@ void BurnStep() {
 #pragma GCC ivdep
   for (uint32_t k = 0; k < 64000; ++k) {
     const uint8_t* c = Heat + k + 640;
-    const uint16_t s = static_cast<uint16_t>((c[-321] + c[-319]) + (c[319] + c[321]) +
-                                             (c[-1] + c[1]) + (c[-320] + c[320]));
+    const uint16_t s = static_cast<uint16_t>(
+        (c[-321] + c[-319]) + (c[319] + c[321]) +
+        (c[-1] + c[1]) + (c[-320] + c[320]));
     const uint8_t v = static_cast<uint8_t>(s >> 3);
     To[k] = Heat[k] = static_cast<uint8_t>(v - (v != 0));
   }
@@ -81,4 +83,6 @@ void RunFire() {
 
 }  // namespace
 
-void UnitFIRE() { RegisterEffect("FIRE", RunFire, 1, "Алгоритм пламени"_866); }
+void UnitFIRE() {
+  RegisterEffect("FIRE", RunFire, 1, "Алгоритм пламени"_866);
+}

@@ -44,7 +44,8 @@ struct TTiledMap {
 };
 
 void Tile(TTiledMap& T, const uint8_t* Map) {
-  for (int i = -Pad; i < 65536 + Pad; ++i) T.Bytes[Pad + i] = Map[static_cast<uint16_t>(i)];
+  for (int i = -Pad; i < 65536 + Pad; ++i)
+    T.Bytes[Pad + i] = Map[static_cast<uint16_t>(i)];
 }
 
 // 156 samples a row, formed 160 at a time (a whole number of vector
@@ -60,8 +61,8 @@ void SampleRow(uint8_t* __restrict Samples, const uint8_t* __restrict A,
   for (int k = 0; k < SampleRun; ++k) {
     const uint16_t Shaded =
         static_cast<uint16_t>((B[k] + 2 * B[k - 255] + B[k + 255]) / 4 + 66);
-    const uint16_t Smooth =
-        static_cast<uint16_t>((A[k - 1] + A[k + 1] + A[k - 255] + A[k + 255]) / 4);
+    const uint16_t Smooth = static_cast<uint16_t>(
+        (A[k - 1] + A[k + 1] + A[k - 255] + A[k + 255]) / 4);
     Samples[k] = static_cast<uint8_t>(A[k] > B[k] + 10 ? Shaded : Smooth);
   }
 }
@@ -71,7 +72,8 @@ void SampleRow(uint8_t* __restrict Samples, const uint8_t* __restrict A,
 // none of them before it has read them.
 void SumOthers(uint16_t* __restrict Others, const uint8_t* __restrict Row) {
   for (int x = 0; x < 320; ++x)
-    Others[x] = static_cast<uint16_t>(Row[x + 1] + Row[x - 320] + Row[x + 320]);
+    Others[x] =
+        static_cast<uint16_t>(Row[x + 1] + Row[x - 320] + Row[x + 320]);
 }
 
 void SmoothScreen() {
@@ -156,5 +158,6 @@ void RunPlasIntr() {
 }  // namespace
 
 void UnitPLASINTR() {
-  RegisterEffect("PLASINTR", RunPlasIntr, 4, "Интерференция плазменных карт"_866);
+  RegisterEffect("PLASINTR", RunPlasIntr, 4,
+                 "Интерференция плазменных карт"_866);
 }

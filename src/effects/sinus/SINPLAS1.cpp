@@ -35,7 +35,8 @@ void MakeRunTables(TRunTables& T) {
 
 // Byte adds wrap at 256 exactly as the outer index does, so a row's sums are
 // plain byte additions, sixteen to a vector register.
-void AddRuns(uint8_t* __restrict Out, const uint8_t* __restrict V, const uint8_t* __restrict U) {
+void AddRuns(uint8_t* __restrict Out, const uint8_t* __restrict V,
+             const uint8_t* __restrict U) {
   for (int x = 0; x < 256; ++x) Out[x] = static_cast<uint8_t>(V[x] + U[x]);
 }
 
@@ -85,7 +86,8 @@ void RunSinPlas1() {
   }
 
   for (int i = 0; i < 256; ++i)
-    SinTab[i] = static_cast<uint8_t>(Round(66 * std::sin(2.0L * i * Pi / 256)) + 66);
+    SinTab[i] =
+        static_cast<uint8_t>(Round(66 * std::sin(2.0L * i * Pi / 256)) + 66);
 
   TRunTables Runs;
   MakeRunTables(Runs);
@@ -108,5 +110,6 @@ void RunSinPlas1() {
 }  // namespace
 
 void UnitSINPLAS1() {
-  RegisterEffect("SINPLAS1", RunSinPlas1, 2, "Синусоидальная плазма. Базовый вариант"_866);
+  RegisterEffect("SINPLAS1", RunSinPlas1, 2,
+                 "Синусоидальная плазма. Базовый вариант"_866);
 }

@@ -40,8 +40,9 @@ void MakeTexture() {
     for (uint32_t n = 0; n < 65536; ++n) {
       const uint16_t j = static_cast<uint16_t>(n);
       const uint16_t sum = static_cast<uint16_t>(
-          Texture[static_cast<uint16_t>(j - 321)] + Texture[static_cast<uint16_t>(j + 320)] +
-          Texture[j] + Texture[static_cast<uint16_t>(j - 2)]);
+          Texture[static_cast<uint16_t>(j - 321)] +
+          Texture[static_cast<uint16_t>(j + 320)] + Texture[j] +
+          Texture[static_cast<uint16_t>(j - 2)]);
       Texture[j] = static_cast<uint8_t>(sum / 4);
     }
   }
@@ -62,7 +63,8 @@ struct TMergedTable {
 
 void MergeTable(TMergedTable& M) {
   M.Tab.resize(64000);
-  for (uint32_t i = 0; i < 64000; ++i) M.Tab[i] = static_cast<uint16_t>(TabHi[i] << 8 | TabLo[i]);
+  for (uint32_t i = 0; i < 64000; ++i)
+    M.Tab[i] = static_cast<uint16_t>(TabHi[i] << 8 | TabLo[i]);
   for (uint32_t i = 0; i < 64000;) {
     while (i < 64000 && M.Tab[i] == 0) ++i;
     if (i == 64000) break;
@@ -81,7 +83,8 @@ void ApplyTable(const TMergedTable& M, uint16_t FrameOffset) {
     // change the run, and the end would be reloaded every pixel.
     const uint32_t End = R.End;
 #pragma GCC unroll 8
-    for (uint32_t i = R.Start; i < End; ++i) Out[i] = Tex[static_cast<uint16_t>(Tab[i] + FrameOffset)];
+    for (uint32_t i = R.Start; i < End; ++i)
+      Out[i] = Tex[static_cast<uint16_t>(Tab[i] + FrameOffset)];
   }
 }
 
@@ -118,7 +121,8 @@ void RunXCir() {
   uint8_t* Screen = VgaSeg();
   for (uint16_t v = 1; v <= 200; ++v) {
     for (uint16_t u = 1; u <= Steps; ++u) {
-      const uint16_t t = static_cast<uint16_t>(320 * u / Steps + 320 * (v / 3));
+      const uint16_t t =
+          static_cast<uint16_t>(320 * u / Steps + 320 * (v / 3));
       const int32_t x = (v + 3) * int32_t{SinTab[u - 1]} / 1024 + 160;
       const int32_t y = v * int32_t{CosTab[u - 1]} / 1024 + 100;
       if (x < 0 || x > 319 || y < 0 || y > 199) continue;
@@ -149,4 +153,6 @@ void RunXCir() {
 
 }  // namespace
 
-void UnitXCIR() { RegisterEffect("XCIR", RunXCir, 5, "Эффект скрутки экрана в центр"_866); }
+void UnitXCIR() {
+  RegisterEffect("XCIR", RunXCir, 5, "Эффект скрутки экрана в центр"_866);
+}

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -71,14 +72,29 @@ bool WindowHost::Create(std::string& error) {
   NoteQuitSignals();
   SDL_Rect desk{0, 0, BaseW, BaseH};
   if (SDL_GetDisplayUsableBounds(0, &desk) != 0) SDL_GetDisplayBounds(0, &desk);
-  const int scale = options_.Scale > 0 ? options_.Scale : StartScale(desk.w, desk.h);
-  window_ = SDL_CreateWindow("VZT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, BaseW * scale,
-                             BaseH * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const int fits = StartScale(desk.w, desk.h);
+  int scale = options_.Scale > 0 ? options_.Scale : fits;
+  if (scale > fits) {
+    // A window larger than the desktop would open partly off the screen,
+    // its title bar out of reach: the largest scale that fits is used.
+    std::fprintf(stderr, "vzt: --scale %d (%d x %d) does not fit the desktop (%d x %d); using --scale %d\n",
+                 scale, BaseW * scale, BaseH * scale, desk.w, desk.h, fits);
+    scale = fits;
+  }
+  // Centred on the usable desktop, never beyond its top-left corner (a
+  // desktop smaller than 640 x 480 gets a window as large as it).
+  const int w = std::min(BaseW * scale, std::max(desk.w, 1)), h = std::min(BaseH * scale, std::max(desk.h, 1));
+  window_ = SDL_CreateWindow("VZT", desk.x + std::max(0, (desk.w - w) / 2), desk.y + std::max(0, (desk.h - h) / 2),
+                             w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
   SDL_SetWindowMinimumSize(window_, VgaW, VgaH * 6 / 5);
+  // One pointer over the window: the text mode's block pointer, drawn in
+  // the picture while the framework shows it (none while an effect runs),
+  // so the system's arrow is hidden.
+  SDL_ShowCursor(SDL_DISABLE);
   // No vsync: a present that blocks for the display would hold a 70 Hz
   // effect to a 60 Hz screen.  Presents are gated by the refresh instead.
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -255,6 +271,12 @@ void WindowHost::ToggleFullscreen() {
 }
 
 bool WindowHost::Mouse(int x, int y, uint8_t b) {
+  int16_t cx = 0, cy = 0;
+  CellAt(x, y, cx, cy);
+  return DeliverMouse(cx, cy, b);
+}
+
+void WindowHost::CellAt(int x, int y, int16_t& cx, int16_t& cy) {
   // Window coordinates to drawable pixels (they differ on HiDPI screens).
   int ww = 1, wh = 1, dw = 1, dh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
@@ -265,9 +287,7 @@ bool WindowHost::Mouse(int x, int y, uint8_t b) {
     dh = surface->h;
   }
   const Rect r = PictureRect(dw, dh, options_.IntegerScale);
-  int16_t cx = 0, cy = 0;
   PointToCell(r, ww > 0 ? x * dw / ww : x, wh > 0 ? y * dh / wh : y, cx, cy);
-  return DeliverMouse(cx, cy, b);
 }
 
 bool WindowHost::Handle(const SDL_Event& e) {
@@ -311,6 +331,17 @@ bool WindowHost::Handle(const SDL_Event& e) {
         }
       }
       return got;
+    }
+    case SDL_MOUSEWHEEL: {
+      // SDL counts a turn away from the user as positive, the PC's driver
+      // as negative.
+      int notches = e.wheel.y;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      int16_t cx = 0, cy = 0;
+      CellAt(x, y, cx, cy);
+      return DeliverWheel(cx, cy, -notches);
     }
     case SDL_MOUSEMOTION:
       return Mouse(e.motion.x, e.motion.y, MouseButtons());

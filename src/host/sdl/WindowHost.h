@@ -59,6 +59,8 @@ class WindowHost final : public RealTimeHost {
   bool Handle(const SDL_Event& e);
   // A mouse event at window point (x, y) with buttons b (bit 0 left, bit 1 right).
   bool Mouse(int x, int y, uint8_t b);
+  // The text cell under window point (x, y).
+  void CellAt(int x, int y, int16_t& cx, int16_t& cy);
   void ToggleFullscreen();
 
   WindowOptions options_;

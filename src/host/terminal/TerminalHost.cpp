@@ -154,13 +154,12 @@ bool TerminalHost::Start(std::string& error) {
   refresh();         // the alternate screen, cleared
   std::fflush(stdout);
 
-  const char* colorterm = std::getenv("COLORTERM");
-  if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
-    depth_ = ColourDepth::TrueColour;
-  else if (tigetflag(const_cast<char*>("RGB")) > 0)
-    depth_ = ColourDepth::TrueColour;
-  else if (COLORS >= 256)
-    depth_ = ColourDepth::Xterm256;
+  // COLORS is known only once start_color() has read terminfo's count;
+  // truecolour is never in terminfo's count, only in COLORTERM (or the
+  // RGB capability of the few entries that have it).
+  int colours = 0;
+  if (has_colors() && start_color() == OK) colours = COLORS;
+  depth_ = DetectColourDepth(std::getenv("COLORTERM"), tigetflag(const_cast<char*>("RGB")) > 0, colours);
 
   // Reports of every mouse move, not only of presses (any-event tracking).
   out_ = "\x1b[?1003h\x1b[?25l";
@@ -237,21 +236,36 @@ bool TerminalHost::TakeSignals() {
 }
 
 bool TerminalHost::TakeMouse() {
+  bool got = false;
   MEVENT ev;
-  if (getmouse(&ev) != OK) return false;
-  uint8_t b = MouseButtons();
-  if (ev.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) b |= 1;
-  if (ev.bstate & BUTTON1_RELEASED) b &= static_cast<uint8_t>(~1);
-  if (ev.bstate & (BUTTON3_PRESSED | BUTTON3_CLICKED)) b |= 2;
-  if (ev.bstate & BUTTON3_RELEASED) b &= static_cast<uint8_t>(~2);
-  const int x0 = std::max(0, (cols_ - vga::TextCols) / 2), y0 = std::max(0, (rows_ - vga::TextRows) / 2);
-  const auto cx = static_cast<int16_t>(std::clamp(ev.x - x0, 0, vga::TextCols - 1));
-  const auto cy = static_cast<int16_t>(std::clamp(ev.y - y0, 0, vga::TextRows - 1));
-  return DeliverMouse(cx, cy, b);
+  // Every report that waits: a press and its release can come in one read.
+  while (getmouse(&ev) == OK) {
+    if (!Fits()) continue;  // nothing of the screen shows to point at
+    const int x0 = std::max(0, (cols_ - vga::TextCols) / 2), y0 = std::max(0, (rows_ - vga::TextRows) / 2);
+    const auto cx = static_cast<int16_t>(std::clamp(ev.x - x0, 0, vga::TextCols - 1));
+    const auto cy = static_cast<int16_t>(std::clamp(ev.y - y0, 0, vga::TextRows - 1));
+    for (const MouseStep& step : MouseSteps(static_cast<uint32_t>(ev.bstate), MouseButtons())) {
+      if (step.Wheel != 0) got |= DeliverWheel(cx, cy, step.Wheel);
+      else got |= DeliverMouse(cx, cy, step.Buttons);
+    }
+  }
+  return got;
+}
+
+bool TerminalHost::Fits() const {
+  if (vga::VideoMode() == 0x13) return FitHalfBlocks(cols_, rows_).Rows > 0;
+  return cols_ >= vga::TextCols && rows_ >= vga::TextRows;
 }
 
 bool TerminalHost::Gather() {
   bool got = TakeSignals();
+  // Keys typed while the terminal was too small were held back: they go to
+  // the screen they were meant for once it shows.
+  if (!held_.empty() && Fits()) {
+    for (uint16_t k : held_) vga::PushKey(k);
+    held_.clear();
+    got = true;
+  }
   wint_t ch = 0;
   int r;
   while ((r = wget_wch(stdscr, &ch)) != ERR) {
@@ -288,7 +302,9 @@ bool TerminalHost::Gather() {
       }
       code = TerminalKeyCode(static_cast<int>(ch), function, alt);
     }
-    if (code) {
+    if (code && !Fits()) {
+      held_.push_back(*code);
+    } else if (code) {
       vga::PushKey(*code);
       got = true;
     }
@@ -382,15 +398,22 @@ void TerminalHost::Draw() {
 }
 
 void TerminalHost::DrawTooSmall() {
-  const std::string need = vga::VideoMode() == 0x13 ? "a few more columns" : "at least 80 x 25 characters";
   out_ += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
-  out_ += "VZT needs " + need + "; this terminal is " + std::to_string(cols_) + " x " +
-          std::to_string(rows_) + ".\r\nEnlarge it to go on.";
+  const std::vector<std::string> message = TooSmallLines(cols_, rows_, vga::VideoMode() == 0x13);
+  const int top = std::max(0, (rows_ - static_cast<int>(message.size())) / 2);
+  for (std::size_t i = 0; i < message.size() && top + static_cast<int>(i) < rows_; ++i) {
+    const int width = Utf8Width(message[i]);
+    const int left = std::max(0, (cols_ - width) / 2);
+    out_ += "\x1b[" + std::to_string(top + static_cast<int>(i) + 1) + ';' + std::to_string(left + 1) + 'H';
+    out_ += message[i];
+  }
   cursorShown_ = 0;
   colours_ = false;
   cursorX_ = cursorY_ = -1;
   valid_ = false;
   tooSmall_ = true;
+  tooSmallCols_ = cols_;
+  tooSmallRows_ = rows_;
   Flush();
 }
 
@@ -399,7 +422,8 @@ Nanos TerminalHost::Present(Nanos now) {
   const bool graphics = vga::VideoMode() == 0x13;
   const RefreshClock& clock = graphics ? blockRefresh_ : textRefresh_;
   if (!Compose()) {
-    if (!tooSmall_) DrawTooSmall();
+    // Drawn again when the size it tells changed.
+    if (!tooSmall_ || tooSmallCols_ != cols_ || tooSmallRows_ != rows_) DrawTooSmall();
     return NoDeadline;
   }
   const bool differs = !valid_ || want_ != shown_ || (wantCursorX_ >= 0) != (cursorShown_ == 1) ||

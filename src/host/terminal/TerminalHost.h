@@ -45,6 +45,8 @@ class TerminalHost final : public RealTimeHost {
   // Takes the notes the signal handlers left in the self-pipe.
   bool TakeSignals();
   bool TakeMouse();
+  // The terminal is large enough for what the adapter shows.
+  bool Fits() const;
   // What the terminal should show now, into want_; false when it is too
   // small for the picture.
   bool Compose();
@@ -58,6 +60,7 @@ class TerminalHost final : public RealTimeHost {
   int cols_ = 80, rows_ = 25;
   bool valid_ = false;           // shown_ matches the terminal
   bool tooSmall_ = false;        // the size message is up
+  int tooSmallCols_ = 0, tooSmallRows_ = 0;  // the size it tells
   std::vector<TermCell> shown_;  // cols_ * rows_ cells as the terminal shows them
   std::vector<TermCell> want_;
   int wantCursorX_ = -1, wantCursorY_ = -1;  // -1: hidden
@@ -70,6 +73,7 @@ class TerminalHost final : public RealTimeHost {
   RefreshClock blockRefresh_{30};  // half-block pictures are heavy: 30 a second
   uint64_t lastPresent_ = UINT64_MAX;
   bool lastGraphics_ = false;
+  std::vector<uint16_t> held_;  // keys typed while the terminal was too small
 };
 
 }  // namespace host

@@ -2,6 +2,8 @@
 
 #include <curses.h>
 
+#include <algorithm>
+
 #include "vga/Cp866.h"
 #include "vga/Keys.h"
 
@@ -59,6 +61,50 @@ std::optional<uint16_t> TerminalKeyCode(int key, bool isFunction, bool alt) {
   if (code < 0 || code == 0x7F) return std::nullopt;
   if (code < 0x80) return vga::CharKey(static_cast<uint8_t>(code));
   return static_cast<uint16_t>(code);  // a Cyrillic letter: no scan code is known here
+}
+
+}  // namespace host
+
+namespace host {
+
+std::vector<MouseStep> MouseSteps(uint32_t bstate, uint8_t held) {
+  std::vector<MouseStep> steps;
+  uint8_t b = held;
+  struct Button {
+    mmask_t Pressed, Released, Clicked, Double, Triple;
+    uint8_t Bit;
+  };
+  const Button buttons[] = {
+      {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, BUTTON1_DOUBLE_CLICKED, BUTTON1_TRIPLE_CLICKED, 1},
+      {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, BUTTON3_DOUBLE_CLICKED, BUTTON3_TRIPLE_CLICKED, 2},
+  };
+  for (const Button& k : buttons) {
+    const auto down = static_cast<uint8_t>(b | k.Bit), up = static_cast<uint8_t>(b & ~k.Bit);
+    int clicks = (bstate & k.Clicked) ? 1 : (bstate & k.Double) ? 2 : (bstate & k.Triple) ? 3 : 0;
+    // A press and a release in one report are a click too.
+    if ((bstate & k.Pressed) && (bstate & k.Released)) clicks = std::max(clicks, 1);
+    if (clicks > 0) {
+      if (b & k.Bit) steps.push_back({up, 0});
+      for (int i = 0; i < clicks; ++i) {
+        steps.push_back({down, 0});
+        steps.push_back({up, 0});
+      }
+      b = up;
+    } else if (bstate & k.Pressed) {
+      b = down;
+      steps.push_back({b, 0});
+    } else if (bstate & k.Released) {
+      b = up;
+      steps.push_back({b, 0});
+    }
+  }
+  if (bstate & BUTTON4_PRESSED) steps.push_back({b, -1});
+#if NCURSES_MOUSE_VERSION > 1
+  if (bstate & BUTTON5_PRESSED) steps.push_back({b, 1});
+#endif
+  // Nothing pressed or released: the mouse moved.
+  if (steps.empty()) steps.push_back({b, 0});
+  return steps;
 }
 
 }  // namespace host

@@ -73,6 +73,50 @@ TermCell HalfBlockCell(const uint8_t* seg, const vga::DacTable& dac, const HalfB
   return {U'▀', vga::DacRgb(dac, seg[top * 320 + sx]), vga::DacRgb(dac, seg[bottom * 320 + sx])};
 }
 
+ColourDepth DetectColourDepth(const char* colorterm, bool rgbFlag, int colours) {
+  const std::string_view c = colorterm ? colorterm : "";
+  if (c == "truecolor" || c == "24bit" || rgbFlag) return ColourDepth::TrueColour;
+  if (colours >= 256) return ColourDepth::Xterm256;
+  return ColourDepth::Ansi16;
+}
+
+int Utf8Width(std::string_view s) {
+  int n = 0;
+  for (char ch : s)
+    if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::vector<std::string> TooSmallLines(int cols, int rows, bool graphics) {
+  // A sentence a line, each word-wrapped to the terminal's width (a word
+  // wider than it stands alone); \x01 is a space no line breaks at.
+  const std::string size = std::to_string(cols) + "\x01x\x01" + std::to_string(rows);
+  const std::string sentences[] = {
+      graphics ? "Для картинки эффекта терминал слишком мал." : "Для VZT нужен терминал не меньше 80\x01x\x01" "25 знаков.",
+      "Сейчас " + size + ".",
+      "Увеличьте окно терминала, чтобы продолжить.",
+  };
+  std::vector<std::string> lines;
+  for (const std::string& words : sentences) {
+    std::string line;
+    std::size_t i = 0;
+    while (i < words.size()) {
+      std::size_t end = words.find(' ', i);
+      if (end == std::string::npos) end = words.size();
+      const std::string word = words.substr(i, end - i);
+      i = end + 1;
+      if (!line.empty() && Utf8Width(line) + 1 + Utf8Width(word) > cols) {
+        lines.push_back(line);
+        line.clear();
+      }
+      line += (line.empty() ? "" : " ") + word;
+    }
+    lines.push_back(line);
+  }
+  for (std::string& line : lines) std::replace(line.begin(), line.end(), '\x01', ' ');
+  return lines;
+}
+
 std::string ColourSequence(uint32_t rgb, bool background, ColourDepth depth) {
   switch (depth) {
     case ColourDepth::TrueColour:

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "vga/Adapter.h"
 
@@ -39,6 +41,18 @@ HalfBlockLayout FitHalfBlocks(int cols, int rows);
 // nearest-neighbour from 320 x 200 display memory.
 TermCell HalfBlockCell(const uint8_t* seg, const vga::DacTable& dac, const HalfBlockLayout& layout,
                        int cx, int cy);
+
+// The colours a terminal has: truecolour when COLORTERM says so (truecolor
+// or 24bit) or terminfo has the RGB flag, else 256 when terminfo counts 256
+// or more (the count start_color() reads), else the sixteen.
+ColourDepth DetectColourDepth(const char* colorterm, bool rgbFlag, int colours);
+
+// The message shown while the terminal is too small (cols x rows) for the
+// text screen (80 x 25) or for the picture, one UTF-8 line each, no line
+// wider than the terminal where words allow.
+std::vector<std::string> TooSmallLines(int cols, int rows, bool graphics);
+// Columns a UTF-8 text takes (every character one column).
+int Utf8Width(std::string_view s);
 
 // The SGR sequence that sets the foreground or background to rgb.
 std::string ColourSequence(uint32_t rgb, bool background, ColourDepth depth);

@@ -1,0 +1,89 @@
+// The rules of the command line, as a user meets them: what is refused as
+// bad input (exit 2, with a message that says what is wrong), what is no
+// bad input but has nowhere to run (exit 1), and what --help tells.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "RunVzt.h"
+
+namespace fs = std::filesystem;
+using clitest::Result;
+
+namespace {
+
+TEST(OptionRules, RefusedOrRunAsTheyShould) {
+  const fs::path dir = fs::temp_directory_path() / ("vzt-rules-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string png = (dir / "f.png").string(), raw = (dir / "f.raw").string();
+  // No display and no terminal: standard input and output are no terminal
+  // here, and the display variables go.
+  const std::string nowhere = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
+  const struct {
+    std::string Prefix, Args;
+    int Code;
+    std::string Says;
+  } cases[] = {
+      {"", "--render FIRE --frame 1", 2, "--png FILE or --raw FILE"},
+      {"", "--render FIRE --frame 1 --png " + png + " --png " + png, 2, "option --png given twice"},
+      {"", "--render FIRE --frame 1 --raw " + raw + " --raw=" + raw, 2, "option --raw given twice"},
+      {"", "--render FIRE --frame 1 --frame 2 --raw " + raw, 2, "option --frame given twice"},
+      {"", "--terminal --window", 2, "--terminal and --window cannot go together"},
+      {"", "--window --headless", 2, "--window and --headless cannot go together"},
+      {"", "--headless --terminal --keys Esc", 2, "--headless and --terminal cannot go together"},
+      {"", "--window --window", 2, "option --window given twice"},
+      {"", "--render FIRE --frame 1 --png " + png + " --window", 2, "--render always runs headless"},
+      {"", "--render FIRE --run FIRE --frame 1 --png " + png, 2, "--render and --run cannot go together"},
+      {"", "--list --render FIRE --frame 1 --png " + png, 2, "--list goes alone"},
+      {"", "--headless --keys Click:100,100", 2, "'Click:100,100': the cell is outside the 80 x 25"},
+      {"", "--headless --keys Click:80,0", 2, "outside the 80 x 25"},
+      {"", "--headless --keys Click:0,25", 2, "outside the 80 x 25"},
+      {"", "--headless --keys DoubleClick:0,99", 2, "outside the 80 x 25"},
+      {"", "--headless --keys Click:x,1", 2, "unknown key name 'Click:x,1'"},
+      {"", "--headless --keys \"Click:79,24 Esc\"", 0, ""},
+      {"", "--render FIRE --frame 1 --headless --raw " + raw, 0, ""},
+      {nowhere, "", 1, "no display and no terminal to run in"},
+      {nowhere, "--run FIRE", 1, "no display and no terminal to run in"},
+      {nowhere, "--window", 1, "no display to open a window on"},
+      {"", "--terminal", 1, "--terminal needs standard input and output to be a terminal"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Prefix + c.Args);
+    fs::remove(png);
+    fs::remove(raw);
+    const Result r = clitest::Shell(c.Prefix + VZT_BINARY + " " + c.Args + " </dev/null 2>&1");
+    EXPECT_EQ(r.Code, c.Code) << r.Out;
+    EXPECT_NE(r.Out.find(c.Says), std::string::npos) << r.Out;
+    if (c.Code != 0) {
+      EXPECT_FALSE(fs::exists(png));
+      EXPECT_FALSE(fs::exists(raw));
+    }
+  }
+  fs::remove_all(dir);
+}
+
+// --help is the user's one reference: every key, the environment and the
+// exit codes, the keys in a block of their own.
+TEST(OptionRules, HelpListsTheKeysTheEnvironmentAndTheExitCodes) {
+  const Result r = clitest::Vzt("--help");
+  ASSERT_EQ(r.Code, 0);
+  const std::size_t keys = r.Out.find("Keys of the catalogue:");
+  const std::size_t env = r.Out.find("Environment:");
+  const std::size_t exits = r.Out.find("Exit status:");
+  ASSERT_NE(keys, std::string::npos) << r.Out;
+  ASSERT_NE(env, std::string::npos) << r.Out;
+  ASSERT_NE(exits, std::string::npos) << r.Out;
+  const std::string keyBlock = r.Out.substr(keys, r.Out.find("\n\n", keys) - keys);
+  for (const char* key : {"Enter", "Esc", "Tab", "Alt-X", "F2", "PgUp", "PgDn", "Alt+Enter", "F11",
+                          "double", "wheel", "Ctrl-C", "Показать описание"})
+    EXPECT_NE(keyBlock.find(key), std::string::npos) << key;
+  const std::string envBlock = r.Out.substr(env, exits - env);
+  for (const char* var : {"COLORTERM", "VZT_WINDOW_DRAW", "DISPLAY", "WAYLAND_DISPLAY", "TERM"})
+    EXPECT_NE(envBlock.find(var), std::string::npos) << var;
+  const std::string exitBlock = r.Out.substr(exits);
+  for (const char* code : {"\n  0 ", "\n  1 ", "\n  2 ", "128+N"})
+    EXPECT_NE(exitBlock.find(code), std::string::npos) << code;
+}
+
+}  // namespace

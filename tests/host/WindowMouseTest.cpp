@@ -1,0 +1,226 @@
+// The mouse in the window (a real X server, Xvfb through
+// scripts/with-display): the wheel as the PC's driver reports it, the wheel
+// and a double click in the catalogue, and a --scale too large for the
+// desktop.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "EndToEnd.h"
+#include "host/sdl/Picture.h"
+#include "host/sdl/WindowHost.h"
+#include "vga/Adapter.h"
+#include "vga/Keyboard.h"
+
+extern char** environ;
+
+namespace {
+
+uint32_t Rgb(uint8_t index) { return host::DacColour(vga::DefaultPalette(), index) & 0xFFFFFF; }
+
+class WindowMouse : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+      GTEST_SKIP() << "no X display: the window host is not tested (run through scripts/with-display)";
+    ASSERT_TRUE(e2e::Have("xdotool") && e2e::Have("xwd") && e2e::Have("convert"))
+        << "xdotool, xwd and convert are needed: scripts/setup --test installs them";
+    lock_ = std::make_unique<e2e::XLock>();
+  }
+  void TearDown() override {
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+  }
+
+  // Starts vzt with args; its standard error goes to errFile when given.
+  void Spawn(const std::vector<std::string>& args, const std::string& errFile = "") {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errFile.empty())
+      posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_EQ(posix_spawn(&child_, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  int WaitChild(double seconds) {
+    int status = 0;
+    const bool ended = e2e::WaitFor([&] { return waitpid(child_, &status, WNOHANG) == child_; }, seconds);
+    if (!ended) return -1;
+    child_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  static std::string WindowOf(pid_t pid) {
+    std::string id;
+    e2e::WaitFor([&] {
+      id = e2e::Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " | head -n 1", 5);
+      while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+      return !id.empty();
+    }, 30);  // a loaded machine (the suite runs in parallel) can be slow to map it
+    return id;
+  }
+  static e2e::Image Shot(const std::string& window) {
+    return e2e::ParsePpm(e2e::Shell("xwd -silent -id " + window + " | convert xwd:- ppm:-", 10));
+  }
+  // The centre of a text cell in a 640 x 480 picture (8 x 19.2 pixels).
+  static int CellX(int cx) { return cx * 8 + 4; }
+  static int CellY(int cy) { return (cy * 96 + 48) / 5; }
+  static std::string At(int cx, int cy) { return std::to_string(CellX(cx)) + " " + std::to_string(CellY(cy)); }
+
+  pid_t child_ = -1;
+  std::unique_ptr<e2e::XLock> lock_;
+};
+
+// X sends the wheel as buttons 4 (away from the user) and 5; the PC's
+// driver counts notches, negative away, at the pointer's cell.
+TEST_F(WindowMouse, TheWheelArrivesAsNotchesAtThePointer) {
+  std::string error;
+  auto window = host::WindowHost::Open({70, 1, false}, error);
+  ASSERT_TRUE(window) << error;
+  const vga::ScopedHost scope(window.get());
+  vga::ResetKeyboard();
+  vga::SetVideoMode(3);
+  const std::string id = WindowOf(getpid());
+  ASSERT_FALSE(id.empty());
+  vga::CurrentHost().WaitInput(0);
+  e2e::Shell("xdotool mousemove --window " + id + " " + At(30, 12) + " click 5 click 5 click 4", 10);
+  std::vector<int> turns;
+  vga::MouseState m;
+  e2e::WaitFor([&] {
+    vga::CurrentHost().WaitInput(50);
+    while (vga::PollMouse(m))
+      if (m.Wheel != 0) {
+        turns.push_back(m.Wheel);
+        EXPECT_EQ(m.X, 30);
+        EXPECT_EQ(m.Y, 12);
+        EXPECT_EQ(m.Buttons, 0) << "a turn is no press";
+      }
+    return turns.size() >= 3;
+  }, 5);
+  EXPECT_EQ(turns, (std::vector<int>{1, 1, -1}));
+  vga::ResetKeyboard();
+}
+
+// The catalogue: the wheel over the effect list moves its focus, the wheel
+// in the source window scrolls the text, and a double click on an entry
+// runs it.
+TEST_F(WindowMouse, WheelAndDoubleClickInTheCatalogue) {
+  const std::string err = "/tmp/vzt-wheel-" + std::to_string(getpid()) + ".txt";
+  Spawn({VZT_BINARY, "--window", "--scale", "1"}, err);
+  const std::string window = WindowOf(child_);
+  ASSERT_FALSE(window.empty()) << "exit " << WaitChild(0) << ": " << e2e::Shell("cat " + err + "; rm -f " + err, 5);
+  e2e::Shell("rm -f " + err, 5);
+  e2e::Image shot;
+  ASSERT_TRUE(e2e::WaitFor([&] {
+    shot = Shot(window);
+    return shot.W == 640 && shot.At(320, 10) != 0;
+  }, 10)) << "the catalogue never showed";
+  const std::string send = "xdotool windowfocus --sync " + window + " ";
+  e2e::Shell(send + "key --window " + window + " Return", 5);  // the notice
+  e2e::Shell(send + "key --window " + window + " Return", 5);  // group 1
+  // The group dialog spans screen rows 2..21; entry i of its list is row 4 + i,
+  // the focused one white on green, the others black on cyan.
+  const auto focusedAt = [&](int entry) {
+    shot = Shot(window);
+    return shot.W == 640 && shot.At(CellX(70), CellY(4 + entry)) == Rgb(2);
+  };
+  ASSERT_TRUE(e2e::WaitFor([&] { return focusedAt(0); }, 10)) << "the group dialog never showed";
+  // A notch moves three entries, as far as the list goes.
+  const std::string list = e2e::Shell(std::string(VZT_BINARY) + " --list | grep -c '^1\t'", 10);
+  const int down = std::min(3, std::atoi(list.c_str()) - 1);
+  ASSERT_GE(down, 1) << list;
+  e2e::Shell("xdotool mousemove --window " + window + " " + At(40, 8) + " click 5", 5);
+  ASSERT_TRUE(e2e::WaitFor([&] { return focusedAt(down); }, 10)) << "a notch down did not move the focus";
+  EXPECT_EQ(shot.At(CellX(70), CellY(4)), Rgb(3));
+  e2e::Shell("xdotool click 4 click 4", 5);
+  ASSERT_TRUE(e2e::WaitFor([&] { return focusedAt(0); }, 10)) << "two notches up did not go back to the top";
+
+  // A double click on entry 1, the fire: it runs (flames below a black sky).
+  e2e::Shell("xdotool mousemove --window " + window + " " + At(20, 5) + " click --repeat 2 --delay 80 1", 5);
+  ASSERT_TRUE(e2e::WaitFor([&] {
+    shot = Shot(window);
+    return shot.W == 640 && shot.At(320, 10) == 0 && shot.At(320, 440) != 0;
+  }, 10)) << "the double click did not run the entry";
+  e2e::Shell(send + "key --window " + window + " Escape", 5);
+  ASSERT_TRUE(e2e::WaitFor([&] { return focusedAt(1); }, 10)) << "the dialog did not come back on entry 1";
+
+  // Its source: five notches scroll 15 lines, so the text row 2 shows is
+  // the one row 17 showed.  Rows 15 apart start 288 pixels apart exactly,
+  // so their pixels match one for one.
+  e2e::Shell(send + "key --window " + window + " Tab Tab Return", 5);
+  e2e::Image before;
+  ASSERT_TRUE(e2e::WaitFor([&] {
+    before = Shot(window);
+    return before.W == 640 && before.At(CellX(40), CellY(1)) != Rgb(3) && before.At(CellX(1), CellY(10)) == Rgb(1);
+  }, 10)) << "the source window never showed";
+  const auto rowShows = [](const e2e::Image& a, int ya, const e2e::Image& b, int yb) {
+    for (int y = 0; y < 19; ++y)
+      for (int x = 8; x < 624; ++x)
+        if (a.At(x, ya + y) != b.At(x, yb + y)) return false;
+    return true;
+  };
+  ASSERT_FALSE(rowShows(before, 39, before, 39 + 288)) << "rows 2 and 17 look alike: no test";
+  e2e::Shell("xdotool mousemove --window " + window + " " + At(40, 10) + " click --repeat 5 --delay 30 5", 5);
+  ASSERT_TRUE(e2e::WaitFor([&] {
+    shot = Shot(window);
+    return shot.W == 640 && rowShows(shot, 39, before, 39 + 288);
+  }, 10)) << "the wheel did not scroll the source 15 lines";
+
+  // Alt-X from the source window ends the program.
+  e2e::Shell(send + "key --window " + window + " alt+x", 5);
+  EXPECT_EQ(WaitChild(10), 0);
+}
+
+// Asked for more than the desktop holds, the window opens at the largest
+// scale that fits, on the screen, and says so.
+TEST_F(WindowMouse, AScaleLargerThanTheDesktopKeepsTheWindowOnTheScreen) {
+  const std::string err = "/tmp/vzt-scale-" + std::to_string(getpid()) + ".txt";
+  Spawn({VZT_BINARY, "--window", "--scale", "16", "--run", "DEMOVGA"}, err);
+  const std::string window = WindowOf(child_);
+  ASSERT_FALSE(window.empty());
+  const std::string screen = e2e::Shell("xdotool getdisplaygeometry", 5);
+  int sw = 0, sh = 0;
+  std::istringstream(screen) >> sw >> sh;
+  ASSERT_GT(sw, 0) << screen;
+  std::string geometry;
+  int x = -1, y = -1, w = 0, h = 0;
+  ASSERT_TRUE(e2e::WaitFor([&] {
+    geometry = e2e::Shell("xdotool getwindowgeometry --shell " + window, 5);
+    for (std::istringstream in(geometry); in;) {
+      std::string line;
+      std::getline(in, line);
+      if (line.rfind("X=", 0) == 0) x = std::atoi(line.c_str() + 2);
+      if (line.rfind("Y=", 0) == 0) y = std::atoi(line.c_str() + 2);
+      if (line.rfind("WIDTH=", 0) == 0) w = std::atoi(line.c_str() + 6);
+      if (line.rfind("HEIGHT=", 0) == 0) h = std::atoi(line.c_str() + 7);
+    }
+    return w > 0;
+  }, 10)) << geometry;
+  EXPECT_GE(x, 0) << geometry;
+  EXPECT_GE(y, 0) << geometry;
+  EXPECT_LE(x + w, sw) << geometry;
+  EXPECT_LE(y + h, sh) << geometry;
+  EXPECT_EQ(w % 640, 0) << geometry;  // still a whole multiple
+  const std::string said = e2e::Shell("cat " + err, 5);
+  EXPECT_NE(said.find("--scale 16 (10240 x 7680) does not fit the desktop"), std::string::npos) << said;
+  kill(child_, SIGTERM);
+  EXPECT_EQ(WaitChild(10), 0);
+  e2e::Shell("rm -f " + err, 5);
+}
+
+}  // namespace

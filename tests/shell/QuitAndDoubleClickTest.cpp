@@ -1,0 +1,116 @@
+// The catalogue on the headless host: Alt-X ends the program from every
+// screen, and a double click on an entry runs it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/Headless.h"
+#include "host/KeyScript.h"
+#include "program/Program.h"
+#include "vga/Adapter.h"
+#include "vga/Cp866.h"
+#include "vga/Keyboard.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TRun {
+  int Code = -1;
+  bool ScriptDone = false;  // the script ran out, rather than the program ending first
+  uint64_t Frames = 0;      // frames of effects that ran
+  std::string Screen;       // when the script ran out
+};
+
+TRun RunScript(std::string_view keys) {
+  program::StartUnits();
+  std::string error;
+  const auto script = host::ParseKeyScript(keys, error);
+  EXPECT_TRUE(script) << error;
+  host::HeadlessHost h;
+  h.SetScript(script.value_or(std::vector<host::ScriptItem>{}));
+  TRun r;
+  h.OnScriptDone = [&] {
+    r.ScriptDone = true;
+    const vga::TextCell* cells = vga::TextScreen();
+    for (int i = 0; i < 80 * 25; ++i) vga::AppendUtf8(r.Screen, vga::Cp866GlyphToUnicode(cells[i].Char));
+  };
+  const vga::ScopedHost scope(&h);
+  r.Code = program::RunCatalog();
+  r.Frames = h.Frames();
+  return r;
+}
+
+// In a directory of its own with the program's archive, so that the
+// source window opens and F2 has somewhere to write.
+class CatalogueKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    dir_ = fs::temp_directory_path() / ("vzt-keys-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    fs::copy_file(fs::path(VZT_BINARY).parent_path() / "ZYVATROV.DAT", dir_ / "ZYVATROV.DAT");
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  fs::path old_, dir_;
+};
+
+TEST_F(CatalogueKeys, AltXEndsTheProgramFromEveryScreen) {
+  const struct {
+    const char* Screen;
+    std::string Keys;  // to get there
+    const char* Shows;
+    bool Edited = false;  // a different DEMOVGA stands in the directory
+  } cases[] = {
+      {"the notice", "", "Внимание"},
+      {"the group menu", "Enter", "Таблички перехода"},
+      {"the group dialog", "Enter Enter", "Список эффектов"},
+      {"the source window", "Enter Enter Tab Tab Enter", "// DEMOVGA - the base module"},
+      {"F2's message", "Enter Enter Tab Tab Enter F2", "Текст записан в файл"},
+      {"F2's question", "Enter Enter Tab Tab Enter F2", "Заменить его текстом эффекта?", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Screen);
+    fs::remove(dir_ / "DEMOVGA");
+    if (c.Edited) std::ofstream(dir_ / "DEMOVGA") << "edited\r\n";
+    // The screen is there...
+    const TRun there = RunScript(c.Keys);
+    ASSERT_NE(there.Screen.find(c.Shows), std::string::npos) << there.Screen;
+    // ...and Alt-X on it ends the program at once, exit code 0, with keys
+    // still waiting in the script.
+    const TRun quit = RunScript(c.Keys + " Alt-X Enter Enter Tab Tab Enter");
+    EXPECT_EQ(quit.Code, 0);
+    EXPECT_FALSE(quit.ScriptDone) << "the program went on after Alt-X\n" << quit.Screen;
+    if (c.Edited) {
+      std::ifstream in(dir_ / "DEMOVGA");
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "edited\r\n") << "Alt-X is no yes";
+    }
+  }
+}
+
+TEST_F(CatalogueKeys, ADoubleClickOnAnEntryRunsIt) {
+  // Group 1's dialog lists entry i on screen row 4 + i; entry 1 is the fire.
+  const TRun once = RunScript("Enter Enter Click:20,5");
+  EXPECT_EQ(once.Frames, 0u) << "one click only focuses";
+  const TRun twice = RunScript("Enter Enter Click:20,5 Click:20,5");
+  EXPECT_EQ(twice.Frames, 0u) << "two clicks a second apart are no double click";
+  const TRun dbl = RunScript("Enter Enter DoubleClick:20,5 Esc");
+  EXPECT_GT(dbl.Frames, 0u) << "the double click did not run the entry";
+  EXPECT_NE(dbl.Screen.find("Список эффектов"), std::string::npos) << "the dialog is back afterwards";
+  // On no entry (the list's empty rows), nothing runs.
+  const TRun empty = RunScript("Enter Enter DoubleClick:20,15");
+  EXPECT_EQ(empty.Frames, 0u);
+}
+
+}  // namespace
