@@ -219,7 +219,7 @@ TEST_F(WindowMouse, AScaleLargerThanTheDesktopKeepsTheWindowOnTheScreen) {
   const std::string said = e2e::Shell("cat " + err, 5);
   EXPECT_NE(said.find("--scale 16 (10240 x 7680) does not fit the desktop"), std::string::npos) << said;
   kill(child_, SIGTERM);
-  EXPECT_EQ(WaitChild(10), 0);
+  EXPECT_EQ(WaitChild(10), 128 + SIGTERM);
   e2e::Shell("rm -f " + err, 5);
 }
 

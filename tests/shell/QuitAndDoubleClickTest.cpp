@@ -108,8 +108,8 @@ TEST_F(CatalogueKeys, ADoubleClickOnAnEntryRunsIt) {
   const TRun dbl = RunScript("Enter Enter DoubleClick:20,5 Esc");
   EXPECT_GT(dbl.Frames, 0u) << "the double click did not run the entry";
   EXPECT_NE(dbl.Screen.find("Список эффектов"), std::string::npos) << "the dialog is back afterwards";
-  // On no entry (the list's empty rows), nothing runs.
-  const TRun empty = RunScript("Enter Enter DoubleClick:20,15");
+  // On no entry (the list's empty rows, below group 5's three), nothing runs.
+  const TRun empty = RunScript("Enter Down Down Down Down Enter DoubleClick:20,15");
   EXPECT_EQ(empty.Frames, 0u);
 }
 
