@@ -108,15 +108,6 @@ std::optional<std::string> Existing(const std::string& name, bool& unreadable) {
   return data;
 }
 
-// Where a file of the current directory is, for the user: its full path.
-std::string WherePath(const std::string& name) {
-  std::string dir;
-  if (char* cwd = ::getcwd(nullptr, 0)) {
-    dir = cwd;
-    std::free(cwd);
-  }
-  return vga::Utf8ToCp866(dir.empty() ? name : dir + (dir.back() == '/' ? "" : "/") + name);
-}
 
 }  // namespace
 
@@ -136,10 +127,7 @@ void TSourceViewer::SaveText() {
   // left as it is.
   bool unreadable = false;
   const std::optional<std::string> existing = Existing(name, unreadable);
-  if (existing && !unreadable && *existing == text) {
-    tv::MessageBox("Сохранено"_866, std::string("Этот текст уже записан в файл\r"_866) + WherePath(name));
-    return;
-  }
+  if (existing && !unreadable && *existing == text) return;
   if (existing &&
       tv::MessageBox("Замена файла"_866,
                      std::string("Файл "_866) + name +
@@ -148,13 +136,10 @@ void TSourceViewer::SaveText() {
     return;
   // Written whole to a temporary file and renamed over the target, so a failed
   // save never leaves a truncated file where a good one stood; the user is
-  // told and the window stays open.
+  // told and the window stays open.  A save that works stays silent.
   std::string error;
   int osError = 0;
-  if (util::WriteFileAtomically(name, text, error, &osError)) {
-    tv::MessageBox("Сохранено"_866, std::string("Текст записан в файл\r"_866) + WherePath(name));
-    return;
-  }
+  if (util::WriteFileAtomically(name, text, error, &osError)) return;
   tv::MessageBox("Ошибка"_866, std::string("Не удалось записать файл "_866) + name + ":\r" + Reason(osError));
 }
 

@@ -77,7 +77,6 @@ TEST_F(CatalogueKeys, AltXEndsTheProgramFromEveryScreen) {
       {"the group menu", "Enter", "Таблички перехода"},
       {"the group dialog", "Enter Enter", "Список эффектов"},
       {"the source window", "Enter Enter Tab Tab Enter", "// DEMOVGA - the base module"},
-      {"F2's message", "Enter Enter Tab Tab Enter F2", "Текст записан в файл"},
       {"F2's question", "Enter Enter Tab Tab Enter F2", "Заменить его текстом эффекта?", true},
   };
   for (const auto& c : cases) {

@@ -199,20 +199,19 @@ TEST_F(SourceViewerTest, F2AsksBeforeReplacingADifferentFile) {
   }
   const TShown yes = Show("NOTE", "F2 Д");
   EXPECT_EQ(ReadBytes(dir_.File("NOTE")), "A \r\n \r\n");
-  // The message says where the file went.
+  // A save that works stays silent.
   const std::string said = Screen(yes);
-  EXPECT_NE(said.find("Текст записан в файл"), std::string::npos) << said;
-  EXPECT_NE(said.find(dir_.File("NOTE").substr(0, 70)), std::string::npos) << said;
+  EXPECT_EQ(said.find("Замена файла"), std::string::npos) << said;
+  EXPECT_EQ(said.find("Ошибка"), std::string::npos) << said;
 }
 
-// A file that holds just what F2 would write is left as it is, and F2 says
-// it is saved; so F2 may be pressed again and again.
-TEST_F(SourceViewerTest, F2OnAnUnchangedFileSaysItIsSaved) {
+// A file that holds just what F2 would write is left as it is, without a
+// question; so F2 may be pressed again and again.
+TEST_F(SourceViewerTest, F2LeavesAnUnchangedFileAlone) {
   const TOpenArchive archive(dir_, archivetest::PlainArchiveOf({{"NOTE", "A\r\n"}}));
   WriteBytes(dir_.File("NOTE"), "A \r\n \r\n");
   std::filesystem::last_write_time(dir_.File("NOTE"), std::filesystem::file_time_type{});
   const std::string said = Screen(Show("NOTE", "F2"));
-  EXPECT_NE(said.find("Этот текст уже записан в файл"), std::string::npos) << said;
   EXPECT_EQ(said.find("Заменить"), std::string::npos) << said;
   EXPECT_EQ(std::filesystem::last_write_time(dir_.File("NOTE")), std::filesystem::file_time_type{})
       << "the file was written again";
@@ -220,9 +219,9 @@ TEST_F(SourceViewerTest, F2OnAnUnchangedFileSaysItIsSaved) {
 
 TEST_F(SourceViewerTest, F2MayBePressedAgainAndLeavesNoTemporaryFile) {
   const TOpenArchive archive(dir_, archivetest::PlainArchiveOf({{"NOTE", "A\r\n"}}));
-  const TShown shown = Show("NOTE", "F2 Enter F2 Enter F2");
+  const TShown shown = Show("NOTE", "F2 F2 F2");
   EXPECT_TRUE(shown.WindowOpened);
-  EXPECT_NE(Screen(shown).find("Этот текст уже записан"), std::string::npos) << Screen(shown);
+  EXPECT_EQ(Screen(shown).find("Заменить"), std::string::npos) << Screen(shown);
   EXPECT_EQ(ReadBytes(dir_.File("NOTE")), "A \r\n \r\n");
   // Nothing else was left in the directory (no temporary file).
   int files = 0;
@@ -291,9 +290,8 @@ TEST_F(SourceViewerTest, ScriptedCatalogueShowsAndSavesTheDemoBaseSource) {
       << window;
   EXPECT_NE(window.find("// DEMOVGA - the base module"), std::string::npos);
 
-  // F2, then Esc for the message that says where the text went, Esc for the
-  // window.
-  ASSERT_EQ(run("Enter Enter Tab Tab Enter F2 Esc Esc"), 0);
+  // F2 (silent when it works), then Esc for the window.
+  ASSERT_EQ(run("Enter Enter Tab Tab Enter F2 Esc"), 0);
   const std::string dialog = ReadBytes(dir_.File("screen.txt"));
   EXPECT_NE(dialog.find("Список эффектов"), std::string::npos) << dialog;
 
