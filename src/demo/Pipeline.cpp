@@ -105,12 +105,37 @@ void SortFaces(TFace4* Faces, int Count, const TPoint3* RotVerts) {
                                    RotVerts[F.C].Z);
   }
   for (int i = 0; i < Count; ++i) {
-    // The candidate's key is kept beside its position, and both are picked
-    // rather than jumped to: which key is smaller follows no pattern the
-    // processor could predict.
+    // Wanted: the first position of the smallest key of i .. Count - 1.
+    // It is searched as four interleaved strands, each keeping its first
+    // smallest, and the strands' winners are compared last, the lower
+    // position taking a tie; four short chains of compares instead of one
+    // long one.  Candidates are picked rather than jumped to: which key is
+    // smaller follows no pattern the processor could predict.
     int Best = i;
     int16_t BestKey = Keys[i];
-    for (int k = i + 1; k < Count; ++k) {
+    int k = i + 1;
+    if (Count - k >= 4) {
+      int Pos[4];
+      int16_t Key[4];
+      for (int s = 0; s < 4; ++s) {
+        Pos[s] = k + s;
+        Key[s] = Keys[k + s];
+      }
+      for (k += 4; Count - k >= 4; k += 4) {
+        for (int s = 0; s < 4; ++s) {
+          const bool Smaller = Keys[k + s] < Key[s];
+          Pos[s] = Smaller ? k + s : Pos[s];
+          Key[s] = Smaller ? Keys[k + s] : Key[s];
+        }
+      }
+      for (int s = 0; s < 4; ++s) {
+        if (Key[s] < BestKey || (Key[s] == BestKey && Pos[s] < Best)) {
+          Best = Pos[s];
+          BestKey = Key[s];
+        }
+      }
+    }
+    for (; k < Count; ++k) {
       const bool Smaller = Keys[k] < BestKey;
       Best = Smaller ? k : Best;
       BestKey = Smaller ? Keys[k] : BestKey;
