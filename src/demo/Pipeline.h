@@ -201,6 +201,28 @@ template <int N>
   return true;
 }
 
+// A span routine's per-pixel step: an attribute difference D divided by
+// the run's pixel count N, truncated toward zero, exactly D / N.  It is
+// taken once per run, and on runs of a few pixels a division is a good
+// part of the cost, so it is a multiplication by 2^32 / N rounded up;
+// that gives the same quotient for every |D| < 2^32 / N, since the
+// reciprocal's error stays below one N-th.  SpanReciprocal[N] holds it
+// less one, so that N = 1 fits; runs longer than a row divide.
+inline constexpr std::array<uint32_t, 321> SpanReciprocal = [] {
+  std::array<uint32_t, 321> R{};
+  for (uint32_t n = 1; n <= 320; ++n)
+    R[n] = static_cast<uint32_t>(((1ull << 32) + n - 1) / n - 1);
+  return R;
+}();
+
+inline int16_t SpanStep(int16_t D, int16_t N) {
+  if (N < 1 || N > 320) return static_cast<int16_t>(D / N);
+  const uint64_t Magnitude = D < 0 ? -D : D;
+  const int16_t Q = static_cast<int16_t>(
+      (Magnitude * SpanReciprocal[N] + Magnitude) >> 32);
+  return D < 0 ? static_cast<int16_t>(-Q) : Q;
+}
+
 // What the filler does with a triangle whose corners all share one row.
 enum class TFlatRule { OneSpan, Skip };
 

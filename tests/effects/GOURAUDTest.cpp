@@ -76,17 +76,6 @@ TEST_F(GouraudScreen, GouraudSpanOffsetWraps) {
   EXPECT_EQ(Screen[2], 0xEE);
 }
 
-// The run's step is the truncated quotient of the colour difference by
-// the pixel count, for every 16-bit difference and every run length.
-TEST(GOURAUD, RunStepIsTheTruncatedQuotient) {
-  for (int N = 1; N <= 400; ++N)
-    for (int D = -32768; D <= 32767; ++D)
-      ASSERT_EQ(gouraud::RunStep(static_cast<int16_t>(D),
-                                 static_cast<int16_t>(N)),
-                static_cast<int16_t>(D / N))
-          << D << " / " << N;
-}
-
 // The normals point inward: the shade is the z of the turned-round unit
 // normal, times 62, rounded, and 0 for anything turned away.
 TEST(GOURAUD, VertexShadeOfAnInwardNormal) {

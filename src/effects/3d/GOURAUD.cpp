@@ -7,7 +7,6 @@
 // every run in 8.8 fixed point (Gouraud shading), so the faces melt into
 // one smooth surface, bright where it faces the viewer and black where it
 // turns away.
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -45,27 +44,6 @@ uint8_t VertexShade(int V) {
   return static_cast<uint8_t>(Round(D * 62));
 }
 
-// Step of a run of N pixels: the colour difference divided by N, signed,
-// truncated toward zero.  A division per run is a good part of the cost
-// of a short run, so it is done as a multiplication by 2^32 / N rounded
-// up, which gives the same quotient for every |D| < 2^32 / N (the error
-// of the reciprocal stays below one N-th).
-// Reciprocal[N] is 2^32 / N rounded up, less one, so that N = 1 fits.
-constexpr std::array<uint32_t, 321> Reciprocal = [] {
-  std::array<uint32_t, 321> R{};
-  for (uint32_t n = 1; n <= 320; ++n)
-    R[n] = static_cast<uint32_t>(((1ull << 32) + n - 1) / n - 1);
-  return R;
-}();
-
-int16_t RunStep(int16_t D, int16_t N) {
-  if (N < 1 || N > 320) return static_cast<int16_t>(D / N);
-  const uint64_t Magnitude = D < 0 ? -D : D;
-  const int16_t Q = static_cast<int16_t>(
-      (Magnitude * Reciprocal[N] + Magnitude) >> 32);
-  return D < 0 ? static_cast<int16_t>(-Q) : Q;
-}
-
 // C1 and C2 are the 8.8 colours at X1 and X2.  The run is drawn left to
 // right and goes one pixel past its right end, which gets a colour close
 // to that end's.
@@ -81,7 +59,7 @@ int16_t RunStep(int16_t D, int16_t N) {
     C1 = C2;
     C2 = T;
   }
-  const int16_t Step = RunStep(static_cast<int16_t>(C2 - C1), N);
+  const int16_t Step = SpanStep(static_cast<int16_t>(C2 - C1), N);
   // A local copy: a byte store through Virt could change Virt itself, as
   // far as the compiler knows, so it would be read again every pixel.
   uint8_t* const V = Virt;
