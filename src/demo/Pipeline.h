@@ -229,9 +229,9 @@ enum class TFlatRule { OneSpan, Skip };
 // Calls the effect's span routine with its own argument list:
 // (x1, x2, y), (x1, x2, y, c1, c2) or (x1, x2, y, u1, v1, u2, v2).
 template <int N, class Span>
-void CallSpan(Span& DrawSpan, int16_t X1, int16_t X2, int16_t Y,
-              const std::array<int16_t, N>& A1,
-              const std::array<int16_t, N>& A2) {
+[[gnu::always_inline]] inline void CallSpan(
+    Span& DrawSpan, int16_t X1, int16_t X2, int16_t Y,
+    const std::array<int16_t, N>& A1, const std::array<int16_t, N>& A2) {
   if constexpr (N == 0) {
     DrawSpan(X1, X2, Y);
   } else if constexpr (N == 1) {

@@ -6,6 +6,7 @@ set(VZT_EFFECT_MODULES
   effects/sinus/SINPLAS1
   effects/3d/TORE
   effects/3d/GOURAUD
+  effects/3d/PHONG
   effects/combined/PLASINTR
   effects/tables/XCIR
 )
