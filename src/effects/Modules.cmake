@@ -7,6 +7,7 @@ set(VZT_EFFECT_MODULES
   effects/3d/TORE
   effects/3d/GOURAUD
   effects/3d/PHONG
+  effects/3d/TEXMAP
   effects/combined/PLASINTR
   effects/tables/XCIR
 )
