@@ -8,6 +8,7 @@ set(VZT_EFFECT_MODULES
   effects/3d/GOURAUD
   effects/3d/PHONG
   effects/3d/TEXMAP
+  effects/3d/PSEV3D
   effects/combined/PLASINTR
   effects/tables/XCIR
 )
