@@ -9,6 +9,7 @@ set(VZT_EFFECT_MODULES
   effects/3d/PHONG
   effects/3d/TEXMAP
   effects/3d/PSEV3D
+  effects/3d/WAVEFIG
   effects/combined/PLASINTR
   effects/tables/XCIR
 )

@@ -45,7 +45,7 @@ TEST(PHONG, TwoRampsTheSecondOverTheFirstsTopEntries) {
         << "entry " << i;
 }
 
-struct Maps : ::testing::Test {
+struct PhongMaps : ::testing::Test {
   void SetUp() override { phong::MakePhongMaps(); }
   void TearDown() override {
     FreeMem(phong::PhongMap2, 65536);
@@ -57,7 +57,7 @@ struct Maps : ::testing::Test {
 // Peak 59 in the middle, 0 on row and column 0 and, within rounding, on
 // row and column 255 too, so that a coordinate of 256 carried as 0 looks
 // the same; symmetric; the second map 60 above the first.
-TEST_F(Maps, PeakRimSymmetryAndTheSecondMapsOffset) {
+TEST_F(PhongMaps, PeakRimSymmetryAndTheSecondMapsOffset) {
   const uint8_t* M1 = phong::PhongMap1;
   const uint8_t* M2 = phong::PhongMap2;
   EXPECT_EQ(At(M1, 128, 128), 59);

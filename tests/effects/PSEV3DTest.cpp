@@ -31,7 +31,7 @@ TEST(PSEV3D, PaletteOfARedSineAndAGreenSaw) {
   testing_fx::ExpectPalette(f, Checks);
 }
 
-struct Figure : ::testing::Test {
+struct Spindle : ::testing::Test {
   void SetUp() override { psev3d::MakeFigure(); }
   void TearDown() override {
     FreeMem(psev3d::FigRot, psev3d::FigSize);
@@ -46,7 +46,7 @@ struct Figure : ::testing::Test {
 // An odd radius times cos 60 degrees lies at a half: the extended cosine
 // of 5 pi / 15 and 25 pi / 15 comes out exactly 1/2 (ties to even), that
 // of 10 pi / 15 a hair above -1/2 and that of 20 pi / 15 a hair below.
-TEST_F(Figure, RingsAndTheirHalves) {
+TEST_F(Spindle, RingsAndTheirHalves) {
   const struct {
     int A, B, X, Y;
   } Cases[] = {

@@ -37,7 +37,7 @@ TEST(TEXMAP, PaletteHasTwoRedHumpsOverOneOfGreen) {
   EXPECT_TRUE(std::equal(&f.Dac[0], &f.Dac[3], &Bios[0]));
 }
 
-struct Texture : ::testing::Test {
+struct CubeTexture : ::testing::Test {
   void SetUp() override { texmap::MakeCubeTexture(); }
   void TearDown() override {
     FreeMem(texmap::CubeTexture, texmap::TextureSize);
@@ -45,7 +45,7 @@ struct Texture : ::testing::Test {
   static int At(int r, int c) { return texmap::CubeTexture[50 * r + c]; }
 };
 
-TEST_F(Texture, RingsOfTheSquaredDistanceOverSix) {
+TEST_F(CubeTexture, RingsOfTheSquaredDistanceOverSix) {
   const struct {
     int Row, Column, Texel;
   } Cases[] = {
@@ -64,7 +64,7 @@ TEST_F(Texture, RingsOfTheSquaredDistanceOverSix) {
 // A run covers x1 .. x2, no extra pixel, drawn left to right with the ends
 // exchanged when needed; the texel is (v div 256) * 50 + (u div 256).
 // Rows outside the screen are skipped.
-TEST_F(Texture, TexSpanRuns) {
+TEST_F(CubeTexture, TexSpanRuns) {
   std::vector<uint8_t> Screen(65536, 0xEE);
   uint8_t* Saved = Virt;
   Virt = Screen.data();
