@@ -92,15 +92,14 @@ void DrawSide(int J, int16_t XA, int16_t XB, int Side) {
     T = -14336;
     Step = static_cast<int16_t>(28672 / (XB - XA + 1));
   }
-  // Local copies: a byte store through Virt could change either pointer,
-  // as far as the compiler knows, so they would be read every pixel.
-  uint8_t* const Out = Virt;
-  const uint8_t* const Tex = WaveTex;
-  const int Band = 320 * J + 150 + 50 * Side;
+  // Pixel x is byte 320 j + 150 + x of the screen and takes texel
+  // 320 j + 150 + 50 side + t / 1024, both 16-bit offsets.  Neither comes
+  // near the wrap (|x| < 80, |t / 1024| <= 28, j <= 200), so the run walks
+  // a row pointer and a band pointer.
+  uint8_t* const Row = Virt + 320 * J + 150;
+  const uint8_t* const Band = WaveTex + 320 * J + 150 + 50 * Side;
   for (int X = XA; X <= XB; ++X) {
-    const uint16_t From = static_cast<uint16_t>(Band + T / 1024);
-    Out[static_cast<uint16_t>(320 * J + 150 + X)] =
-        static_cast<uint8_t>(Tex[From] + 190);
+    Row[X] = static_cast<uint8_t>(Band[T / 1024] + 190);
     T = static_cast<int16_t>(T + Step);
   }
 }
