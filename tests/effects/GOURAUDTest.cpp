@@ -65,6 +65,31 @@ TEST_F(GouraudScreen, GouraudSpanRuns) {
   }
 }
 
+// Runs of every length up to 40, either way round, against the running
+// colour of the rule: c from the left end's colour, stepping by the
+// truncated quotient after each pixel.
+TEST_F(GouraudScreen, EveryLengthGetsTheRunningColour) {
+  for (int Len = 0; Len <= 40; ++Len) {
+    for (const bool Reversed : {false, true}) {
+      if (Reversed && Len == 0) continue;  // one column: nothing to swap
+      std::fill(Screen.begin(), Screen.end(), 0xEE);
+      const int16_t L = 10 * 256 + 77, R = 60 * 256 - 5;
+      if (Reversed)
+        gouraud::GouraudSpan(static_cast<int16_t>(100 + Len), 100, 3, R, L);
+      else
+        gouraud::GouraudSpan(100, static_cast<int16_t>(100 + Len), 3, L, R);
+      const int16_t Step = static_cast<int16_t>((R - L) / (Len + 1));
+      int16_t C = L;
+      for (int k = 0; k <= Len + 1; ++k) {
+        EXPECT_EQ(Screen[320 * 3 + 100 + k], C / 256) << Len << " " << k;
+        C = static_cast<int16_t>(C + Step);
+      }
+      EXPECT_EQ(Screen[320 * 3 + 99], 0xEE);
+      EXPECT_EQ(Screen[320 * 3 + 100 + Len + 2], 0xEE) << Len;
+    }
+  }
+}
+
 // The offset is a 16-bit one: a run past the segment's end goes on at its
 // start instead of leaving the block.
 TEST_F(GouraudScreen, GouraudSpanOffsetWraps) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "DEMOVGA.h"
 #include "Pipeline.h"
@@ -60,15 +61,38 @@ uint8_t VertexShade(int V) {
     C2 = T;
   }
   const int16_t Step = SpanStep(static_cast<int16_t>(C2 - C1), N);
-  // A local copy: a byte store through Virt could change Virt itself, as
-  // far as the compiler knows, so it would be read again every pixel.
-  uint8_t* const V = Virt;
   uint16_t Off = static_cast<uint16_t>(320 * Y + Start);
-  int16_t C = C1;
-  for (int k = 0; k <= N; ++k) {
-    V[Off] = static_cast<uint8_t>(C / 256);
-    Off = static_cast<uint16_t>(Off + 1);
-    C = static_cast<int16_t>(C + Step);
+  if (Off + N + 8 > 65536) {  // at the segment's end: the plain rule
+    int16_t C = C1;
+    for (int k = 0; k <= N; ++k) {
+      Virt[static_cast<uint16_t>(Off + k)] = static_cast<uint8_t>(C / 256);
+      C = static_cast<int16_t>(C + Step);
+    }
+    return;
+  }
+  // The same pixels eight at a time: pixel k of the run is
+  // (C1 + k * Step) / 256 (16-bit sums wrap alike however grouped), and a
+  // last, partial group puts back the bytes past the run as they were.
+  // Runs are short and of every length, so a loop per pixel would mostly
+  // pay for guessing where it ends.
+  using TWords = int16_t __attribute__((vector_size(16)));
+  using TBytes = uint8_t __attribute__((vector_size(8)));
+  const TWords Lane = {0, 1, 2, 3, 4, 5, 6, 7};
+  const TBytes ByteLane = {0, 1, 2, 3, 4, 5, 6, 7};
+  TWords C = C1 + Lane * Step;
+  const int16_t Skip = static_cast<int16_t>(8 * Step);
+  uint8_t* Out = Virt + Off;
+  int Left = N + 1;
+  for (; Left >= 8; Left -= 8, Out += 8, C += Skip) {
+    const TBytes Pixels = __builtin_convertvector(C / 256, TBytes);
+    std::memcpy(Out, &Pixels, 8);
+  }
+  if (Left > 0) {
+    TBytes Pixels = __builtin_convertvector(C / 256, TBytes);
+    TBytes Old;
+    std::memcpy(&Old, Out, 8);
+    Pixels = ByteLane < static_cast<uint8_t>(Left) ? Pixels : Old;
+    std::memcpy(Out, &Pixels, 8);
   }
 }
 
