@@ -71,16 +71,16 @@ void MakeCubeTexture() {
   const int16_t N = static_cast<int16_t>(X2 - X1 + 1);
   const int16_t DU = SpanStep(static_cast<int16_t>(U2 - U1), N);
   const int16_t DV = SpanStep(static_cast<int16_t>(V2 - V1), N);
-  // Local copies: a byte store through Virt could change either pointer,
-  // as far as the compiler knows, so they would be read every pixel.
-  uint8_t* const Out = Virt;
+  // Pixel x takes texel (v div 256) * 50 + (u div 256).  Here u and v lie
+  // between the corners' 0 and 50 * 256 and are never negative, so the
+  // divisions are shifts; and the run's row (0 .. 199) never reaches the
+  // 16-bit wrap of the screen offset, so it walks a pointer.
+  uint8_t* Out = Virt + 320 * Y + X1;
   const uint8_t* const Texture = CubeTexture;
-  uint16_t Off = static_cast<uint16_t>(320 * Y + X1);
   int16_t U = U1;
   int16_t V = V1;
   for (int k = 0; k < N; ++k) {
-    Out[Off] = Texture[(V / 256) * 50 + U / 256];
-    Off = static_cast<uint16_t>(Off + 1);
+    Out[k] = Texture[(V >> 8) * 50 + (U >> 8)];
     U = static_cast<int16_t>(U + DU);
     V = static_cast<int16_t>(V + DV);
   }
