@@ -100,17 +100,26 @@ TMapPoint MapPoint(int V) {
   const int16_t N = static_cast<int16_t>(X2 - X1 + 1);
   const int16_t DU = SpanStep(static_cast<int16_t>(U2 - U1), N);
   const int16_t DV = SpanStep(static_cast<int16_t>(V2 - V1), N);
-  // Local copies: a byte store through Virt could change either pointer,
-  // as far as the compiler knows, so they would be read every pixel.
-  uint8_t* const Out = Virt;
+  // A local copy: a byte store through Virt could change CurPhongMap, as
+  // far as the compiler knows, so it would be read every pixel.
   const uint8_t* const Map = CurPhongMap;
-  uint16_t Off = static_cast<uint16_t>(320 * Y + X1);
+  const uint16_t Off = static_cast<uint16_t>(320 * Y + X1);
   int16_t U = U1;
   int16_t V = V1;
+  if (Off + N >= 65536) {  // the run wraps to the segment's start
+    for (int k = 0; k <= N; ++k) {
+      const uint16_t Index = static_cast<uint16_t>((U & 0xFF00) + V / 256);
+      Virt[static_cast<uint16_t>(Off + k)] = Map[Index];
+      U = static_cast<int16_t>(U + DU);
+      V = static_cast<int16_t>(V + DV);
+    }
+    return;
+  }
+  // Otherwise the same run along a pointer.
+  uint8_t* const Out = Virt + Off;
   for (int k = 0; k <= N; ++k) {
     const uint16_t Index = static_cast<uint16_t>((U & 0xFF00) + V / 256);
-    Out[Off] = Map[Index];
-    Off = static_cast<uint16_t>(Off + 1);
+    Out[k] = Map[Index];
     U = static_cast<int16_t>(U + DU);
     V = static_cast<int16_t>(V + DV);
   }
