@@ -96,11 +96,16 @@ void DrawFigure() {
       const int32_t U1 = B * 1024 * 320 / 30;
       const int32_t U2 = (B + 1) * 1024 * 320 / 30;
       const int32_t DU = (U2 - U1) / (X2 - X1);
+      // Pixel x of the run is byte 320 a + 160 + x of the screen and
+      // takes byte (a - 1) 320 + u / 1024 of the picture, both 16-bit
+      // offsets.  Neither comes near the wrap (|x| <= 100, u / 1024 <= 330)
+      // and u is never negative, so the run walks two row pointers, and
+      // u / 1024 is u shifted right by 10.
+      uint8_t* const Row = Out + 320 * A + 160;
+      const uint8_t* const From = Pic + (A - 1) * 320;
       int32_t U = U1;
       for (int X = X1; X <= X2; ++X) {
-        const uint16_t From =
-            static_cast<uint16_t>((A - 1) * 320 + U / 1024);
-        Out[static_cast<uint16_t>(320 * A + 160 + X)] = Pic[From];
+        Row[X] = From[U >> 10];
         U += DU;
       }
     }
