@@ -75,20 +75,25 @@ uint8_t VertexShade(int V) {
   // last, partial group puts back the bytes past the run as they were.
   // Runs are short and of every length, so a loop per pixel would mostly
   // pay for guessing where it ends.
-  using TWords = int16_t __attribute__((vector_size(16)));
+  // The colours are summed as unsigned words, which wrap, and divided
+  // as the signed words they stand for.
+  using TWords = uint16_t __attribute__((vector_size(16)));
+  using TSigned = int16_t __attribute__((vector_size(16)));
   using TBytes = uint8_t __attribute__((vector_size(8)));
   const TWords Lane = {0, 1, 2, 3, 4, 5, 6, 7};
   const TBytes ByteLane = {0, 1, 2, 3, 4, 5, 6, 7};
-  TWords C = C1 + Lane * Step;
-  const int16_t Skip = static_cast<int16_t>(8 * Step);
+  TWords C = static_cast<uint16_t>(C1) + Lane * static_cast<uint16_t>(Step);
+  const uint16_t Skip = static_cast<uint16_t>(8 * Step);
   uint8_t* Out = Virt + Off;
   int Left = N + 1;
   for (; Left >= 8; Left -= 8, Out += 8, C += Skip) {
-    const TBytes Pixels = __builtin_convertvector(C / 256, TBytes);
+    const TBytes Pixels =
+        __builtin_convertvector(reinterpret_cast<TSigned>(C) / 256, TBytes);
     std::memcpy(Out, &Pixels, 8);
   }
   if (Left > 0) {
-    TBytes Pixels = __builtin_convertvector(C / 256, TBytes);
+    TBytes Pixels =
+        __builtin_convertvector(reinterpret_cast<TSigned>(C) / 256, TBytes);
     TBytes Old;
     std::memcpy(&Old, Out, 8);
     Pixels = ByteLane < static_cast<uint8_t>(Left) ? Pixels : Old;
