@@ -75,14 +75,18 @@ void MakeCubeTexture() {
   // between the corners' 0 and 50 * 256 and are never negative, so the
   // divisions are shifts; and the run's row (0 .. 199) never reaches the
   // 16-bit wrap of the screen offset, so it walks a pointer.
+  // u and v also travel in one 32-bit word, v in the upper half: since
+  // both stay within 0 .. 12,800, a carry or borrow between the halves
+  // always cancels out, and one addition steps both.
   uint8_t* Out = Virt + 320 * Y + X1;
   const uint8_t* const Texture = CubeTexture;
-  int16_t U = U1;
-  int16_t V = V1;
+  uint32_t UV = static_cast<uint32_t>(V1) << 16 | static_cast<uint16_t>(U1);
+  const uint32_t Step =
+      (static_cast<uint32_t>(static_cast<int32_t>(DV)) << 16) +
+      static_cast<uint32_t>(static_cast<int32_t>(DU));
   for (int k = 0; k < N; ++k) {
-    Out[k] = Texture[(V >> 8) * 50 + (U >> 8)];
-    U = static_cast<int16_t>(U + DU);
-    V = static_cast<int16_t>(V + DV);
+    Out[k] = Texture[(UV >> 24) * 50 + (UV >> 8 & 0xFF)];
+    UV += Step;
   }
 }
 
