@@ -6,8 +6,6 @@
 #include <cmath>
 #include <utility>
 
-
-
 void BuildTorus(TPoint3* Verts, TFace4* Faces) {
   // theta = i / (8 / pi) round the ring, phi = j / (4.5 / pi) round the tube.
   constexpr long double RingStep = 8.0L / Pi;
@@ -38,22 +36,24 @@ void BuildTorus(TPoint3* Verts, TFace4* Faces) {
         c -= TorusCount;
         d -= TorusCount;
       }
-      Faces[a] = {static_cast<uint16_t>(a), static_cast<uint16_t>(b), static_cast<uint16_t>(c),
-                  static_cast<uint16_t>(d)};
+      Faces[a] = {static_cast<uint16_t>(a), static_cast<uint16_t>(b),
+                  static_cast<uint16_t>(c), static_cast<uint16_t>(d)};
     }
   }
 }
 
-void MakeNormals(const TPoint3* Verts, const TFace4* Faces, TPoint3* FaceNormals,
-                 TPoint3* VertNormals) {
+void MakeNormals(const TPoint3* Verts, const TFace4* Faces,
+                 TPoint3* FaceNormals, TPoint3* VertNormals) {
   for (int k = 0; k < TorusCount; ++k) {
     const TPoint3& A = Verts[Faces[k].A];
     const TPoint3& B = Verts[Faces[k].B];
     const TPoint3& C = Verts[Faces[k].C];
     // Word arithmetic: differences and products keep their low 16 bits.
     const auto Word = [](int32_t v) { return static_cast<int16_t>(v); };
-    const int16_t Dx1 = Word(B.X - A.X), Dy1 = Word(B.Y - A.Y), Dz1 = Word(B.Z - A.Z);
-    const int16_t Dx2 = Word(C.X - A.X), Dy2 = Word(C.Y - A.Y), Dz2 = Word(C.Z - A.Z);
+    const int16_t Dx1 = Word(B.X - A.X), Dy1 = Word(B.Y - A.Y),
+                  Dz1 = Word(B.Z - A.Z);
+    const int16_t Dx2 = Word(C.X - A.X), Dy2 = Word(C.Y - A.Y),
+                  Dz2 = Word(C.Z - A.Z);
     FaceNormals[k].X = Word(Word(Dy1 * Dz2) - Word(Dz1 * Dy2));
     FaceNormals[k].Y = Word(Word(Dz1 * Dx2) - Word(Dx1 * Dz2));
     FaceNormals[k].Z = Word(Word(Dx1 * Dy2) - Word(Dy1 * Dx2));
@@ -77,7 +77,8 @@ TRotation MakeRotation(uint16_t AngleX, uint16_t AngleY, uint16_t AngleZ) {
   const long double Ax = AngleX * Pi / 180;
   const long double Ay = AngleY * Pi / 180;
   const long double Az = AngleZ * Pi / 180;
-  return {std::sin(Ax), std::cos(Ax), std::sin(Ay), std::cos(Ay), std::sin(Az), std::cos(Az)};
+  return {std::sin(Ax), std::cos(Ax), std::sin(Ay),
+          std::cos(Ay), std::sin(Az), std::cos(Az)};
 }
 
 void RotatePoint(const TRotation& R, const TPoint3& Source, TPoint3& Dest) {
@@ -86,12 +87,13 @@ void RotatePoint(const TRotation& R, const TPoint3& Source, TPoint3& Dest) {
 }
 
 void RotateAll(uint16_t AngleX, uint16_t AngleY, uint16_t AngleZ, int Count,
-               const TPoint3* Verts, TPoint3* RotVerts, const TPoint3* VertNormals,
-               TPoint3* RotNormals) {
+               const TPoint3* Verts, TPoint3* RotVerts,
+               const TPoint3* VertNormals, TPoint3* RotNormals) {
   const TRotation R = MakeRotation(AngleX, AngleY, AngleZ);
   for (int k = 0; k < Count; ++k) RotatePoint(R, Verts[k], RotVerts[k]);
   if (VertNormals != nullptr && RotNormals != nullptr)
-    for (int k = 0; k < Count; ++k) RotatePoint(R, VertNormals[k], RotNormals[k]);
+    for (int k = 0; k < Count; ++k)
+      RotatePoint(R, VertNormals[k], RotNormals[k]);
 }
 
 void SortFaces(TFace4* Faces, int Count, const TPoint3* RotVerts) {
@@ -99,15 +101,41 @@ void SortFaces(TFace4* Faces, int Count, const TPoint3* RotVerts) {
   int16_t Keys[TorusCount];
   for (int k = 0; k < Count; ++k) {
     const TFace4& F = Faces[k];
-    Keys[k] = static_cast<int16_t>(RotVerts[F.A].Z + RotVerts[F.B].Z + RotVerts[F.C].Z);
+    Keys[k] = static_cast<int16_t>(RotVerts[F.A].Z + RotVerts[F.B].Z +
+                                   RotVerts[F.C].Z);
   }
   for (int i = 0; i < Count; ++i) {
-    // The candidate's key is kept beside its position, and both are picked
-    // rather than jumped to: which key is smaller follows no pattern the
-    // processor could predict.
+    // Wanted: the first position of the smallest key of i .. Count - 1.
+    // It is searched as four interleaved strands, each keeping its first
+    // smallest, and the strands' winners are compared last, the lower
+    // position taking a tie; four short chains of compares instead of one
+    // long one.  Candidates are picked rather than jumped to: which key is
+    // smaller follows no pattern the processor could predict.
     int Best = i;
     int16_t BestKey = Keys[i];
-    for (int k = i + 1; k < Count; ++k) {
+    int k = i + 1;
+    if (Count - k >= 4) {
+      int Pos[4];
+      int16_t Key[4];
+      for (int s = 0; s < 4; ++s) {
+        Pos[s] = k + s;
+        Key[s] = Keys[k + s];
+      }
+      for (k += 4; Count - k >= 4; k += 4) {
+        for (int s = 0; s < 4; ++s) {
+          const bool Smaller = Keys[k + s] < Key[s];
+          Pos[s] = Smaller ? k + s : Pos[s];
+          Key[s] = Smaller ? Keys[k + s] : Key[s];
+        }
+      }
+      for (int s = 0; s < 4; ++s) {
+        if (Key[s] < BestKey || (Key[s] == BestKey && Pos[s] < Best)) {
+          Best = Pos[s];
+          BestKey = Key[s];
+        }
+      }
+    }
+    for (; k < Count; ++k) {
       const bool Smaller = Keys[k] < BestKey;
       Best = Smaller ? k : Best;
       BestKey = Smaller ? Keys[k] : BestKey;
@@ -121,9 +149,8 @@ int32_t FaceArea(const TFace4& F, const TPoint3* RotVerts) {
   const TPoint3& A = RotVerts[F.A];
   const TPoint3& B = RotVerts[F.B];
   const TPoint3& D = RotVerts[F.D];
-  // Doubleword arithmetic; the products of this mesh never come near its wrap.
+  // Doubleword arithmetic: the mesh's products never come near the wrap.
   const int64_t S = static_cast<int64_t>(D.X - A.X) * (B.Y - A.Y) -
                     static_cast<int64_t>(B.X - A.X) * (D.Y - A.Y);
   return static_cast<int32_t>(S);
 }
-

@@ -47,8 +47,8 @@ constexpr uint32_t FaceTableSize = 1168;
 void BuildTorus(TPoint3* Verts, TFace4* Faces);
 // Face normals from corners a, b, c (16-bit cross products), then each
 // vertex normal as the average of the four faces around it.
-void MakeNormals(const TPoint3* Verts, const TFace4* Faces, TPoint3* FaceNormals,
-                 TPoint3* VertNormals);
+void MakeNormals(const TPoint3* Verts, const TFace4* Faces,
+                 TPoint3* FaceNormals, TPoint3* VertNormals);
 
 // --- Rotation.
 // The sines and cosines of the three angles, converted to radians once per
@@ -65,7 +65,8 @@ struct TRealPoint3 {
 };
 // Inline, so that the rotated point reaches the rounding in registers
 // rather than through a store and reload of three extended reals.
-[[gnu::always_inline]] inline TRealPoint3 RotateReal(const TRotation& R, const TPoint3& P) {
+[[gnu::always_inline]] inline TRealPoint3 RotateReal(const TRotation& R,
+                                                     const TPoint3& P) {
   const long double X = P.X, Y = P.Y, Z = P.Z;
   const long double Y1 = Y * R.CosX - Z * R.SinX;
   const long double Z1 = Y * R.SinX + Z * R.CosX;
@@ -81,7 +82,8 @@ void RotatePoint(const TRotation& R, const TPoint3& Source, TPoint3& Dest);
 // effect has them, of VertNormals into RotNormals.
 void RotateAll(uint16_t AngleX, uint16_t AngleY, uint16_t AngleZ, int Count,
                const TPoint3* Verts, TPoint3* RotVerts,
-               const TPoint3* VertNormals = nullptr, TPoint3* RotNormals = nullptr);
+               const TPoint3* VertNormals = nullptr,
+               TPoint3* RotNormals = nullptr);
 
 // 360 is kept for one frame: it is the same orientation as 0.
 inline void StepAngle(uint16_t& Angle, uint16_t Step) {
@@ -90,9 +92,10 @@ inline void StepAngle(uint16_t& Angle, uint16_t Step) {
 }
 
 // --- Visibility.
-// Selection sort of Faces 0 .. Count - 1 (at most TorusCount) by the low 16 bits of za + zb + zc,
-// far (small) to near.  Not stable: the first of equal keys is taken and
-// swapped into place, and each frame starts from the previous frame's order.
+// Selection sort of Faces 0 .. Count - 1 (at most TorusCount) by the low 16
+// bits of za + zb + zc, far (small) to near.  Not stable: the first of equal
+// keys is taken and swapped into place, and each frame starts from the
+// previous frame's order.
 void SortFaces(TFace4* Faces, int Count, const TPoint3* RotVerts);
 // Twice the screen area of the face's corners a, b, d, signed by which side
 // of the face the viewer sees.
@@ -116,7 +119,8 @@ struct TScreenVertex {
 // screen's row numbers running down.
 template <int N = 0>
 TScreenVertex<N> Screen(const TPoint3& P, std::array<int16_t, N> Attr = {}) {
-  return {static_cast<int16_t>(P.X + 160), static_cast<int16_t>(100 - P.Y), Attr};
+  return {static_cast<int16_t>(P.X + 160), static_cast<int16_t>(100 - P.Y),
+          Attr};
 }
 
 // One edge walker: the nine common fields, then each attribute's 8.8 value
@@ -138,11 +142,15 @@ struct TEdge {
 };
 
 // An attribute in 8.8: only the low byte of the integer survives the shift.
-inline int16_t Fixed88(int V) { return static_cast<int16_t>(static_cast<uint16_t>(V) << 8); }
+inline int16_t Fixed88(int V) {
+  return static_cast<int16_t>(static_cast<uint16_t>(V) << 8);
+}
 
 // False, with the walker undefined, when P and Q share a row.
 template <int N>
-[[gnu::always_inline]] inline bool InitEdge(TEdge<N>& E, const TScreenVertex<N>& P, const TScreenVertex<N>& Q) {
+[[gnu::always_inline]] inline bool InitEdge(TEdge<N>& E,
+                                            const TScreenVertex<N>& P,
+                                            const TScreenVertex<N>& Q) {
   const int16_t Dx = static_cast<int16_t>(Q.Column - P.Column);
   const int16_t Dy = static_cast<int16_t>(Q.Row - P.Row);
   if (Dy == 0) return false;
@@ -152,7 +160,8 @@ template <int N>
   E.X = P.Column;
   for (int k = 0; k < N; ++k) {
     E.Value[k] = Fixed88(P.Attr[k]);
-    E.Step[k] = static_cast<int16_t>(Fixed88(Q.Attr[k] - P.Attr[k]) / E.Count);
+    E.Step[k] =
+        static_cast<int16_t>(Fixed88(Q.Attr[k] - P.Attr[k]) / E.Count);
   }
   E.XStep = static_cast<int16_t>(Dx / E.Count);
   int16_t R;
@@ -181,13 +190,37 @@ template <int N>
   E.Y = static_cast<int16_t>(E.Y + E.YStep);
   E.X = static_cast<int16_t>(E.X + E.XStep);
   E.Err = static_cast<int16_t>(E.Err + E.XRem);
-  for (int k = 0; k < N; ++k) E.Value[k] = static_cast<int16_t>(E.Value[k] + E.Step[k]);
+  for (int k = 0; k < N; ++k)
+    E.Value[k] = static_cast<int16_t>(E.Value[k] + E.Step[k]);
   // Masked rather than jumped over: on a short edge the extra column comes
   // in no pattern the processor could learn.
-  const int16_t Carry = static_cast<int16_t>(-static_cast<int16_t>(E.Err > 0));
+  const int16_t Carry =
+      static_cast<int16_t>(-static_cast<int16_t>(E.Err > 0));
   E.Err = static_cast<int16_t>(E.Err - (E.Den & Carry));
   E.X = static_cast<int16_t>(E.X + (E.XSign & Carry));
   return true;
+}
+
+// A span routine's per-pixel step: an attribute difference D divided by
+// the run's pixel count N, truncated toward zero, exactly D / N.  It is
+// taken once per run, and on runs of a few pixels a division is a good
+// part of the cost, so it is a multiplication by 2^32 / N rounded up;
+// that gives the same quotient for every |D| < 2^32 / N, since the
+// reciprocal's error stays below one N-th.  SpanReciprocal[N] holds it
+// less one, so that N = 1 fits; runs longer than a row divide.
+inline constexpr std::array<uint32_t, 321> SpanReciprocal = [] {
+  std::array<uint32_t, 321> R{};
+  for (uint32_t n = 1; n <= 320; ++n)
+    R[n] = static_cast<uint32_t>(((1ull << 32) + n - 1) / n - 1);
+  return R;
+}();
+
+inline int16_t SpanStep(int16_t D, int16_t N) {
+  if (N < 1 || N > 320) return static_cast<int16_t>(D / N);
+  const uint64_t Magnitude = D < 0 ? -D : D;
+  const int16_t Q = static_cast<int16_t>(
+      (Magnitude * SpanReciprocal[N] + Magnitude) >> 32);
+  return D < 0 ? static_cast<int16_t>(-Q) : Q;
 }
 
 // What the filler does with a triangle whose corners all share one row.
@@ -196,8 +229,9 @@ enum class TFlatRule { OneSpan, Skip };
 // Calls the effect's span routine with its own argument list:
 // (x1, x2, y), (x1, x2, y, c1, c2) or (x1, x2, y, u1, v1, u2, v2).
 template <int N, class Span>
-void CallSpan(Span& DrawSpan, int16_t X1, int16_t X2, int16_t Y, const std::array<int16_t, N>& A1,
-              const std::array<int16_t, N>& A2) {
+[[gnu::always_inline]] inline void CallSpan(
+    Span& DrawSpan, int16_t X1, int16_t X2, int16_t Y,
+    const std::array<int16_t, N>& A1, const std::array<int16_t, N>& A2) {
   if constexpr (N == 0) {
     DrawSpan(X1, X2, Y);
   } else if constexpr (N == 1) {
@@ -212,8 +246,9 @@ inline int Sign(int V) { return (V > 0) - (V < 0); }
 
 // Fills from P toward Q and R when P is the triangle's top or bottom vertex.
 template <int N, TFlatRule Flat, class Span>
-void ScanFromApex(TEdge<N>& First, TEdge<N>& Second, const TScreenVertex<N>& P,
-                  const TScreenVertex<N>& Q, const TScreenVertex<N>& R, Span& DrawSpan) {
+void ScanFromApex(TEdge<N>& First, TEdge<N>& Second,
+                  const TScreenVertex<N>& P, const TScreenVertex<N>& Q,
+                  const TScreenVertex<N>& R, Span& DrawSpan) {
   if (Sign(R.Row - P.Row) != Sign(Q.Row - P.Row)) return;
   bool Ready = InitEdge(First, P, Q);
   if (Ready) Ready = InitEdge(Second, P, R);
@@ -235,7 +270,8 @@ void ScanFromApex(TEdge<N>& First, TEdge<N>& Second, const TScreenVertex<N>& P,
   TEdge<N> Walk1 = First;
   TEdge<N> Walk2 = Second;
   for (;;) {
-    CallSpan<N>(DrawSpan, Walk1.X, Walk2.X, Walk1.Y, Walk1.Value, Walk2.Value);
+    CallSpan<N>(DrawSpan, Walk1.X, Walk2.X, Walk1.Y, Walk1.Value,
+                Walk2.Value);
     if (!StepEdge(Walk1)) break;
     if (!StepEdge(Walk2)) break;
   }

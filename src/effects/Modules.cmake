@@ -21,6 +21,11 @@ set(VZT_EFFECT_MODULES
   effects/sinus/SINLETER
   effects/sinus/SINPICT
   effects/3d/TORE
+  effects/3d/GOURAUD
+  effects/3d/PHONG
+  effects/3d/TEXMAP
+  effects/3d/PSEV3D
+  effects/3d/WAVEFIG
   effects/combined/PLASINTR
   effects/tables/XCIR
 )

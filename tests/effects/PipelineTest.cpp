@@ -148,6 +148,50 @@ TEST(SortFaces, SelectionSortByLow16BitsOfTheKey) {
   }
 }
 
+// The sort as the behaviour states it: pick the first smallest key of the
+// rest, swap it into place.  The pipeline's sort must leave the very same
+// order, ties and the 16-bit wrap of the key included, whatever the count.
+void PlainSelectionSort(std::vector<TFace4>& Faces,
+                        const std::vector<TPoint3>& Rot) {
+  const auto Key = [&](const TFace4& f) {
+    return static_cast<int16_t>(Rot[f.A].Z + Rot[f.B].Z + Rot[f.C].Z);
+  };
+  for (std::size_t i = 0; i < Faces.size(); ++i) {
+    std::size_t Best = i;
+    for (std::size_t k = i + 1; k < Faces.size(); ++k)
+      if (Key(Faces[k]) < Key(Faces[Best])) Best = k;
+    std::swap(Faces[i], Faces[Best]);
+  }
+}
+
+TEST(SortFaces, SameOrderAsThePlainSelectionSort) {
+  uint32_t Seed = 12345;
+  const auto Next = [&](uint32_t n) {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 8) % n;
+  };
+  for (int Count = 1; Count <= TorusCount; ++Count) {
+    for (const uint32_t Spread : {3u, 40u, 70000u}) {
+      std::vector<TPoint3> Rot(Count);
+      std::vector<TFace4> Faces(Count);
+      for (int k = 0; k < Count; ++k) {
+        Rot[k].Z = static_cast<int32_t>(Next(Spread)) -
+                   static_cast<int32_t>(Spread / 2);
+        Faces[k] = {static_cast<uint16_t>(k),
+                    static_cast<uint16_t>(Next(Count)),
+                    static_cast<uint16_t>(Next(Count)), 0};
+      }
+      std::vector<TFace4> Expected = Faces;
+      PlainSelectionSort(Expected, Rot);
+      SortFaces(Faces.data(), Count, Rot.data());
+      for (int k = 0; k < Count; ++k)
+        ASSERT_EQ(std::tie(Faces[k].A, Faces[k].B, Faces[k].C),
+                  std::tie(Expected[k].A, Expected[k].B, Expected[k].C))
+            << Count << " faces, spread " << Spread << ", position " << k;
+    }
+  }
+}
+
 TEST(FaceFacing, OnlyPositiveAreaIsDrawn) {
   // Corners a, b, d at (0,0), (0,10), (10,0); c is not used.
   const TPoint3 Rot[] = {{0, 0, 0}, {0, 10, 0}, {10, 0, 0}, {5, 5, 0}, {20, 0, 0}};
@@ -228,6 +272,16 @@ TEST(EdgeWalker, AttributesIn88WithTheirWraps) {
     ASSERT_TRUE(StepEdge(E));
     EXPECT_EQ(E.Value[0], static_cast<int16_t>(c.Value + c.Step));
   }
+}
+
+// A span step is the truncated quotient of an attribute difference by
+// the pixel count, for every 16-bit difference and every run length.
+TEST(SpanStep, IsTheTruncatedQuotient) {
+  for (int N = 1; N <= 400; ++N)
+    for (int D = -32768; D <= 32767; ++D)
+      ASSERT_EQ(SpanStep(static_cast<int16_t>(D), static_cast<int16_t>(N)),
+                static_cast<int16_t>(D / N))
+          << D << " / " << N;
 }
 
 struct Span {

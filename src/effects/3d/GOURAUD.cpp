@@ -1,0 +1,172 @@
+// GOURAUD: the torus, smoothly shaded.
+//
+// The torus tumbles as in TORE, but every vertex now gets a brightness of
+// its own: its normal is the average of the four faces around it, and a
+// light shining along the viewing direction makes the shade the normal's
+// z component.  The shade is carried down the triangle edges and across
+// every run in 8.8 fixed point (Gouraud shading), so the faces melt into
+// one smooth surface, bright where it faces the viewer and black where it
+// turns away.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "DEMOVGA.h"
+#include "Pipeline.h"
+
+namespace {
+
+TPoint3* Verts = nullptr;
+TPoint3* RotVerts = nullptr;
+TFace4* Faces = nullptr;
+TPoint3* FaceNormals = nullptr;
+TPoint3* VertNormals = nullptr;
+TPoint3* RotNormals = nullptr;
+// The light comes from the viewer.
+const long double LightVec[3] = {0, 0, 1};
+uint16_t AngleX = 0;
+uint16_t AngleY = 0;
+uint16_t AngleZ = 0;
+
+// The normals of this mesh point into the torus: turned round, the unit
+// normal's agreement with the light gives the shade 0 .. 62.
+uint8_t VertexShade(int V) {
+  long double Nx = RotNormals[V].X;
+  long double Ny = RotNormals[V].Y;
+  long double Nz = RotNormals[V].Z;
+  const long double Len = std::sqrt(Nx * Nx + Ny * Ny + Nz * Nz);
+  Nx = -Nx / Len;
+  Ny = -Ny / Len;
+  Nz = -Nz / Len;
+  long double D = Nx * LightVec[0] + Ny * LightVec[1] + Nz * LightVec[2];
+  if (D > 1) D = 1;
+  if (D < 0) D = 0;
+  return static_cast<uint8_t>(Round(D * 62));
+}
+
+// C1 and C2 are the 8.8 colours at X1 and X2.  The run is drawn left to
+// right and goes one pixel past its right end, which gets a colour close
+// to that end's.
+// Inlined into the filler, which then keeps its walkers in registers.
+[[gnu::always_inline]] inline void GouraudSpan(int16_t X1, int16_t X2,
+                                               int16_t Y, int16_t C1,
+                                               int16_t C2) {
+  const int16_t N = static_cast<int16_t>(std::abs(X2 - X1) + 1);
+  int16_t Start = X1;
+  if (X2 < X1) {
+    Start = X2;
+    const int16_t T = C1;
+    C1 = C2;
+    C2 = T;
+  }
+  const int16_t Step = SpanStep(static_cast<int16_t>(C2 - C1), N);
+  uint16_t Off = static_cast<uint16_t>(320 * Y + Start);
+  if (Off + N + 8 > 65536) {  // at the segment's end: the plain rule
+    int16_t C = C1;
+    for (int k = 0; k <= N; ++k) {
+      Virt[static_cast<uint16_t>(Off + k)] = static_cast<uint8_t>(C / 256);
+      C = static_cast<int16_t>(C + Step);
+    }
+    return;
+  }
+  // The same pixels eight at a time: pixel k of the run is
+  // (C1 + k * Step) / 256 (16-bit sums wrap alike however grouped), and a
+  // last, partial group puts back the bytes past the run as they were.
+  // Runs are short and of every length, so a loop per pixel would mostly
+  // pay for guessing where it ends.
+  // The colours are summed as unsigned words, which wrap, and divided
+  // as the signed words they stand for.
+  using TWords = uint16_t __attribute__((vector_size(16)));
+  using TSigned = int16_t __attribute__((vector_size(16)));
+  using TBytes = uint8_t __attribute__((vector_size(8)));
+  const TWords Lane = {0, 1, 2, 3, 4, 5, 6, 7};
+  const TBytes ByteLane = {0, 1, 2, 3, 4, 5, 6, 7};
+  TWords C = static_cast<uint16_t>(C1) + Lane * static_cast<uint16_t>(Step);
+  const uint16_t Skip = static_cast<uint16_t>(8 * Step);
+  uint8_t* Out = Virt + Off;
+  int Left = N + 1;
+  for (; Left >= 8; Left -= 8, Out += 8, C += Skip) {
+    const TBytes Pixels =
+        __builtin_convertvector(reinterpret_cast<TSigned>(C) / 256, TBytes);
+    std::memcpy(Out, &Pixels, 8);
+  }
+  if (Left > 0) {
+    TBytes Pixels =
+        __builtin_convertvector(reinterpret_cast<TSigned>(C) / 256, TBytes);
+    TBytes Old;
+    std::memcpy(&Old, Out, 8);
+    Pixels = ByteLane < static_cast<uint8_t>(Left) ? Pixels : Old;
+    std::memcpy(Out, &Pixels, 8);
+  }
+}
+
+// A vertex gets the same shade for every face drawn with it in a frame,
+// so each is worked out once, by the first face that needs it; -1 marks
+// one not yet shaded in this frame.
+int16_t FrameShade[TorusCount];
+
+int16_t Shade(int V) {
+  if (FrameShade[V] < 0) FrameShade[V] = VertexShade(V);
+  return FrameShade[V];
+}
+
+void DrawFace(const TFace4& F) {
+  if (!FaceFacing(F, RotVerts)) return;
+  const int16_t Sa = Shade(F.A);
+  const int16_t Sb = Shade(F.B);
+  const int16_t Sc = Shade(F.C);
+  const int16_t Sd = Shade(F.D);
+  const TScreenVertex<1> A = Screen<1>(RotVerts[F.A], {Sa});
+  const TScreenVertex<1> B = Screen<1>(RotVerts[F.B], {Sb});
+  const TScreenVertex<1> C = Screen<1>(RotVerts[F.C], {Sc});
+  const TScreenVertex<1> D = Screen<1>(RotVerts[F.D], {Sd});
+  const auto Span = [](int16_t X1, int16_t X2, int16_t Y, int16_t C1,
+                       int16_t C2) { GouraudSpan(X1, X2, Y, C1, C2); };
+  FillTriangle<1, TFlatRule::OneSpan>(A, B, C, Span);
+  FillTriangle<1, TFlatRule::OneSpan>(A, C, D, Span);
+}
+
+void RunGouraud() {
+  InitVGA();
+  Verts = static_cast<TPoint3*>(GetMem(PointTableSize));
+  RotVerts = static_cast<TPoint3*>(GetMem(PointTableSize));
+  Faces = static_cast<TFace4*>(GetMem(FaceTableSize));
+  FaceNormals = static_cast<TPoint3*>(GetMem(PointTableSize));
+  VertNormals = static_cast<TPoint3*>(GetMem(PointTableSize));
+  RotNormals = static_cast<TPoint3*>(GetMem(PointTableSize));
+  BuildTorus(Verts, Faces);
+  MakeNormals(Verts, Faces, FaceNormals, VertNormals);
+  // Black to yellow; entry 64 shows black, but no shade is above 62.
+  for (int i = 1; i <= 64; ++i) SetPal(i, i, i, 0);
+  AngleX = AngleY = AngleZ = 0;
+  ClearVirtual();
+
+  do {
+    ClearVirtual();
+    RotateAll(AngleX, AngleY, AngleZ, TorusCount, Verts, RotVerts,
+              VertNormals, RotNormals);
+    StepAngle(AngleX, 6);
+    StepAngle(AngleY, 4);
+    StepAngle(AngleZ, 5);
+    SortFaces(Faces, TorusCount, RotVerts);
+    for (int16_t& S : FrameShade) S = -1;
+    for (int k = 0; k < TorusCount; ++k) DrawFace(Faces[k]);
+    Flip();
+  } while (!KeyPressed());
+
+  ReadKey();
+  FreeMem(RotNormals, PointTableSize);
+  FreeMem(VertNormals, PointTableSize);
+  FreeMem(FaceNormals, PointTableSize);
+  FreeMem(Faces, FaceTableSize);
+  FreeMem(RotVerts, PointTableSize);
+  FreeMem(Verts, PointTableSize);
+  CloseVGA();
+}
+
+}  // namespace
+
+void UnitGOURAUD() {
+  RegisterEffect("GOURAUD", RunGouraud, 3, "Закраска Гуру"_866);
+}

@@ -1,0 +1,196 @@
+// PHONG: the torus with a highlight worked out for every pixel.
+//
+// The torus tumbles as in TORE.  The x and y of each vertex's unit normal
+// pick a place in a precomputed 256 x 256 highlight map, bright in its
+// middle and dark toward its rim, and these map coordinates, not colours,
+// are carried across every triangle: the highlight is looked up per pixel
+// and follows the curve of the surface.  The two halves of each face read
+// two maps with two colour ramps, which lays a checkerboard of yellow and
+// grey-green triangles over the torus.
+#include <cmath>
+#include <cstdint>
+
+#include "DEMOVGA.h"
+#include "Pipeline.h"
+
+namespace {
+
+TPoint3* Verts = nullptr;
+TPoint3* RotVerts = nullptr;
+TFace4* Faces = nullptr;
+TPoint3* FaceNormals = nullptr;
+TPoint3* VertNormals = nullptr;
+TPoint3* RotNormals = nullptr;
+// Byte (row r, column c) at 256 * r + c.  The first map holds 0 .. 59,
+// the second the same plus 60, which moves it onto the second ramp.
+uint8_t* PhongMap1 = nullptr;
+uint8_t* PhongMap2 = nullptr;
+const uint8_t* CurPhongMap = nullptr;
+uint16_t AngleX = 0;
+uint16_t AngleY = 0;
+uint16_t AngleZ = 0;
+
+// P(k) = sin(k pi / 256)^4 rises from 0 to 1 at k = 128 and falls back;
+// the map is P(row) * P(column) * 59.
+void MakePhongMaps() {
+  PhongMap1 = static_cast<uint8_t*>(GetMem(65536));
+  PhongMap2 = static_cast<uint8_t*>(GetMem(65536));
+  long double P[256];
+  for (int k = 0; k < 256; ++k) {
+    const long double S = std::sin(k * Pi / 256);
+    P[k] = (S * S) * (S * S);
+  }
+  for (int r = 0; r < 256; ++r) {
+    for (int c = 0; c < 256; ++c) {
+      const uint8_t V = static_cast<uint8_t>(Round(P[r] * P[c] * 59));
+      PhongMap1[256 * r + c] = V;
+      PhongMap2[256 * r + c] = static_cast<uint8_t>(V + 60);
+    }
+  }
+}
+
+struct TUnit {
+  long double X, Y, Z;
+};
+
+TUnit NormalizeVec(const TPoint3& P) {
+  const int32_t Squares = P.X * P.X + P.Y * P.Y + P.Z * P.Z;
+  const long double Len = std::sqrt(static_cast<long double>(Squares));
+  return {P.X / Len, P.Y / Len, P.Z / Len};
+}
+
+// The map coordinates of a vertex, 0 .. 256, from its inward unit normal.
+// A vertex gets the same pair for every face drawn with it in a frame, so
+// each is worked out once, by the first face that needs it.
+struct TMapPoint {
+  int16_t U, V;
+  bool Done;
+};
+TMapPoint FrameMap[TorusCount];
+
+TMapPoint MapPoint(int V) {
+  if (!FrameMap[V].Done) {
+    const TUnit N = NormalizeVec(RotNormals[V]);
+    FrameMap[V] = {static_cast<int16_t>(Round(N.X * 128 + 128)),
+                   static_cast<int16_t>(Round(N.Y * 128 + 128)), true};
+  }
+  return FrameMap[V];
+}
+
+// U and V are 8.8 map coordinates at X1 and X2: U the row, V the column.
+// Like the Gouraud runs, a run goes one pixel past its right end.  The
+// column is V / 256 with signed division, so from column 128 on, where V
+// is a negative word, the index comes out one row up, and one column on
+// too where V has a fraction.
+[[gnu::always_inline]] inline void MapSpan(int16_t X1, int16_t X2,
+                                           int16_t Y, int16_t U1,
+                                           int16_t V1, int16_t U2,
+                                           int16_t V2) {
+  if (X1 > X2) {
+    int16_t T = X1;
+    X1 = X2;
+    X2 = T;
+    T = U1;
+    U1 = U2;
+    U2 = T;
+    T = V1;
+    V1 = V2;
+    V2 = T;
+  }
+  const int16_t N = static_cast<int16_t>(X2 - X1 + 1);
+  const int16_t DU = SpanStep(static_cast<int16_t>(U2 - U1), N);
+  const int16_t DV = SpanStep(static_cast<int16_t>(V2 - V1), N);
+  // A local copy: a byte store through Virt could change CurPhongMap, as
+  // far as the compiler knows, so it would be read every pixel.
+  const uint8_t* const Map = CurPhongMap;
+  const uint16_t Off = static_cast<uint16_t>(320 * Y + X1);
+  int16_t U = U1;
+  int16_t V = V1;
+  if (Off + N >= 65536) {  // the run wraps to the segment's start
+    for (int k = 0; k <= N; ++k) {
+      const uint16_t Index = static_cast<uint16_t>((U & 0xFF00) + V / 256);
+      Virt[static_cast<uint16_t>(Off + k)] = Map[Index];
+      U = static_cast<int16_t>(U + DU);
+      V = static_cast<int16_t>(V + DV);
+    }
+    return;
+  }
+  // Otherwise the same run along a pointer.
+  uint8_t* const Out = Virt + Off;
+  for (int k = 0; k <= N; ++k) {
+    const uint16_t Index = static_cast<uint16_t>((U & 0xFF00) + V / 256);
+    Out[k] = Map[Index];
+    U = static_cast<int16_t>(U + DU);
+    V = static_cast<int16_t>(V + DV);
+  }
+}
+
+TScreenVertex<2> Corner(int V) {
+  const TMapPoint M = MapPoint(V);
+  return Screen<2>(RotVerts[V], {M.U, M.V});
+}
+
+void DrawFace(const TFace4& F) {
+  if (!FaceFacing(F, RotVerts)) return;
+  const TScreenVertex<2> A = Corner(F.A);
+  const TScreenVertex<2> B = Corner(F.B);
+  const TScreenVertex<2> C = Corner(F.C);
+  const TScreenVertex<2> D = Corner(F.D);
+  const auto Span = [](int16_t X1, int16_t X2, int16_t Y, int16_t U1,
+                       int16_t V1, int16_t U2, int16_t V2) {
+    MapSpan(X1, X2, Y, U1, V1, U2, V2);
+  };
+  CurPhongMap = PhongMap1;
+  FillTriangle<2, TFlatRule::OneSpan>(A, B, C, Span);
+  CurPhongMap = PhongMap2;
+  FillTriangle<2, TFlatRule::OneSpan>(A, C, D, Span);
+}
+
+void RunPhong() {
+  InitVGA();
+  Verts = static_cast<TPoint3*>(GetMem(PointTableSize));
+  RotVerts = static_cast<TPoint3*>(GetMem(PointTableSize));
+  Faces = static_cast<TFace4*>(GetMem(FaceTableSize));
+  FaceNormals = static_cast<TPoint3*>(GetMem(PointTableSize));
+  VertNormals = static_cast<TPoint3*>(GetMem(PointTableSize));
+  RotNormals = static_cast<TPoint3*>(GetMem(PointTableSize));
+  BuildTorus(Verts, Faces);
+  MakeNormals(Verts, Faces, FaceNormals, VertNormals);
+  // Black to yellow for the first map; dark green to near white for the
+  // second, from entry 60 on, over the yellow ramp's last four.
+  for (int i = 0; i <= 63; ++i) SetPal(i, i, i, 0);
+  for (int i = 0; i <= 63; ++i) SetPal(60 + i, i, Round(i / 1.1L + 5), i);
+  MakePhongMaps();
+  AngleX = AngleY = AngleZ = 0;
+  ClearVirtual();
+
+  do {
+    ClearVirtual();
+    RotateAll(AngleX, AngleY, AngleZ, TorusCount, Verts, RotVerts,
+              VertNormals, RotNormals);
+    StepAngle(AngleX, 6);
+    StepAngle(AngleY, 4);
+    StepAngle(AngleZ, 5);
+    SortFaces(Faces, TorusCount, RotVerts);
+    for (TMapPoint& M : FrameMap) M.Done = false;
+    for (int k = 0; k < TorusCount; ++k) DrawFace(Faces[k]);
+    Flip();
+  } while (!KeyPressed());
+
+  ReadKey();
+  FreeMem(PhongMap2, 65536);
+  FreeMem(PhongMap1, 65536);
+  FreeMem(RotNormals, PointTableSize);
+  FreeMem(VertNormals, PointTableSize);
+  FreeMem(FaceNormals, PointTableSize);
+  FreeMem(Faces, FaceTableSize);
+  FreeMem(RotVerts, PointTableSize);
+  FreeMem(Verts, PointTableSize);
+  CloseVGA();
+}
+
+}  // namespace
+
+void UnitPHONG() {
+  RegisterEffect("PHONG", RunPhong, 3, "Закраска Фонга"_866);
+}
