@@ -1,8 +1,12 @@
 // Helpers of the end-to-end tests: shell commands with a hard time limit,
-// polling with a deadline, and reading screenshots.
+// polling with a deadline, reading screenshots, and X servers.
 #pragma once
 
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -14,6 +18,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace e2e {
 
@@ -87,12 +93,73 @@ inline Image ParsePpm(const std::string& data) {
   return img;
 }
 
-// Holds the X server for one test: windows of tests running side by side
-// would overlap on the same screen and spoil each other's screenshots.
+// An X server of the test's own.  Tests that share one server spoil each
+// other: windows overlap in screenshots, and a key whose release was lost
+// (xdotool dies on the error it gets when the window it typed into has
+// gone) stays down for every later test, so that the next press of that key
+// is no press at all.  A private server also never resets under a client
+// that is connecting (Xvfb resets when its last client leaves, and drops
+// whoever arrives during the reset: the window that "never appeared").
+class PrivateX {
+ public:
+  // Starts Xvfb and waits until it takes connections: it writes its display
+  // number to the pipe only then, and picks a free number itself, so two
+  // servers starting at once never race for one.
+  bool Start(std::string& error) {
+    int fds[2];
+    if (pipe(fds) != 0) return Fail(error, "pipe");
+    const std::string fd = std::to_string(fds[1]);
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24",
+                                     "-nolisten", "tcp", "-noreset"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+      close(fds[0]);
+      pid_ = -1;
+      return Fail(error, "Xvfb could not be started");
+    }
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c = 0;
+    // A generous bound: on a loaded machine a server can take seconds.
+    while (poll(&p, 1, 60000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (c != '\n' || number.empty()) return Fail(error, "Xvfb never became ready");
+    Display = ":" + number;
+    return true;
+  }
+  ~PrivateX() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  std::string Display;
+
+ private:
+  static bool Fail(std::string& error, const char* what) {
+    error = what;
+    return false;
+  }
+  pid_t pid_ = -1;
+};
+
+// Holds a shared X server (a desktop's, when there is no Xvfb) for one test.
 class XLock {
  public:
-  XLock() {
-    const std::string path = std::string("/tmp/vzt-x-") + std::to_string(getuid()) + ".lock";
+  explicit XLock(const std::string& display) {
+    std::string name;
+    for (char c : display) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    const std::string path = "/tmp/vzt-x-" + std::to_string(getuid()) + "-" + name + ".lock";
     fd_ = open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
     if (fd_ >= 0) flock(fd_, LOCK_EX);
   }

@@ -1,4 +1,4 @@
-// The window host in a real X server (Xvfb through scripts/with-display):
+// The window host in a real X server (a private Xvfb per test):
 // screenshots of a running effect and of the text screen, keys and the mouse
 // sent with xdotool, and the way out.
 #include <gtest/gtest.h>
@@ -23,21 +23,37 @@
 #include "vga/Keyboard.h"
 #include "vga/Keys.h"
 
-extern char** environ;
-
 namespace {
 
 uint32_t Rgb(uint8_t index) { return host::DacColour(vga::DefaultPalette(), index) & 0xFFFFFF; }
 
 class WindowEndToEnd : public ::testing::Test {
  protected:
+  // Each test gets an X server of its own where Xvfb is installed; else it
+  // borrows the display there is, one test at a time.  Without either the
+  // tests skip, except where a display was promised (CI, scripts/with-display):
+  // there a skip would hide a window host that was never tested.
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-      GTEST_SKIP() << "no X display: the window host is not tested (run through scripts/with-display)";
     ASSERT_TRUE(e2e::Have("xdotool") && e2e::Have("xwd") && e2e::Have("convert"))
         << "xdotool, xwd and convert are needed: scripts/setup --test installs them";
-    lock_ = std::make_unique<e2e::XLock>();
+    if (e2e::Have("Xvfb")) {
+      server_ = std::make_unique<e2e::PrivateX>();
+      std::string error;
+      ASSERT_TRUE(server_->Start(error)) << error;
+      setenv("DISPLAY", server_->Display.c_str(), 1);
+      return;
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) {
+      lock_ = std::make_unique<e2e::XLock>(display);
+      return;
+    }
+    const char* ci = std::getenv("CI");
+    const char* promised = std::getenv("VZT_DISPLAY_PROVIDED");
+    if ((ci && std::string(ci) == "true") || (promised && *promised))
+      FAIL() << "no X server (neither Xvfb nor DISPLAY): the window host is not tested, "
+                "yet this run was to have a display";
+    GTEST_SKIP() << "no X server (neither Xvfb nor DISPLAY): the window host is not tested";
   }
 
   void TearDown() override {
@@ -45,6 +61,7 @@ class WindowEndToEnd : public ::testing::Test {
       kill(child_, SIGKILL);
       waitpid(child_, nullptr, 0);
     }
+    server_.reset();
   }
 
   void Spawn(const std::vector<std::string>& args) {
@@ -71,7 +88,7 @@ class WindowEndToEnd : public ::testing::Test {
       id = e2e::Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " | head -n 1", 5);
       while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
       return !id.empty();
-    }, 10);
+    }, 30);
     return id;
   }
 
@@ -80,6 +97,7 @@ class WindowEndToEnd : public ::testing::Test {
   }
 
   pid_t child_ = -1;
+  std::unique_ptr<e2e::PrivateX> server_;
   std::unique_ptr<e2e::XLock> lock_;
 };
 
@@ -97,7 +115,7 @@ TEST_P(WindowDrawPaths, DemoBarsShowRowYInColourY) {
   ASSERT_TRUE(e2e::WaitFor([&] {
     shot = Shot(window);
     return shot.W == 640 && shot.H == 480 && shot.At(320, 240) == Rgb(100);
-  }, 10)) << "the bars never showed (" << shot.W << "x" << shot.H << ")";
+  }, 30)) << "the bars never showed (" << shot.W << "x" << shot.H << ")";
   // 200 rows over 480 pixels: row y covers 2.4 pixel rows; take the middle.
   for (int y = 0; y < 200; ++y) {
     const int py = (y * 480 + 240) / 200;
@@ -108,7 +126,9 @@ TEST_P(WindowDrawPaths, DemoBarsShowRowYInColourY) {
   // is no window manager to give it): send it again until the effect ends.
   int code = -1;
   for (int attempt = 0; attempt < 10 && code < 0; ++attempt) {
-    e2e::Shell("xdotool key --window " + window + " Escape", 5);
+    // The release goes without the window: it is gone once Esc has ended
+    // the program, and xdotool would die on that before releasing the key.
+    e2e::Shell("xdotool keydown --window " + window + " Escape; xdotool keyup Escape", 5);
     code = WaitChild(1);
   }
   EXPECT_EQ(code, 0) << "Esc did not end the effect and the program";
@@ -149,7 +169,7 @@ TEST_F(WindowEndToEnd, ClosingTheWindowEndsARunningEffectThenTheCatalogue) {
   ASSERT_TRUE(e2e::WaitFor([&] {
     shot = Shot(window);
     return shot.W == 640 && shot.At(320, 10) != 0;  // the notice over the desktop
-  }, 10)) << "the catalogue never showed";
+  }, 30)) << "the catalogue never showed";
   e2e::Shell("xdotool key --window " + window + " Return", 5);  // the notice
   e2e::Shell("xdotool key --window " + window + " Return", 5);  // group 1
   e2e::Shell("xdotool key --window " + window + " Down Return", 5);  // FIRE
@@ -157,7 +177,7 @@ TEST_F(WindowEndToEnd, ClosingTheWindowEndsARunningEffectThenTheCatalogue) {
     shot = Shot(window);
     // Flames below a black sky (the text screen has its grey menu bar there).
     return shot.W == 640 && shot.At(320, 10) == 0 && shot.At(320, 440) != 0;
-  }, 10)) << "FIRE never showed";
+  }, 30)) << "FIRE never showed";
   ASSERT_TRUE(CloseWindow(window));
   EXPECT_EQ(WaitChild(10), 0) << "closing the window did not end the program cleanly";
 }
@@ -209,7 +229,7 @@ TEST_F(WindowTextScreen, CellsColoursBoxLinesAndThePointer) {
   ASSERT_TRUE(e2e::WaitFor([&] {
     shot = Shot(id_);
     return shot.W == 1280 && shot.H == 960 && shot.At(CellX(2), CellY(1)) == Rgb(4);
-  }, 10)) << "the text screen never showed";
+  }, 30)) << "the text screen never showed";
   EXPECT_EQ(shot.At(CellX(3), CellY(1)), Rgb(15));
   EXPECT_EQ(shot.At(CellX(0), CellY(0)), Rgb(0));
   // The pointer: grey on black (07h) inverted to black on grey (70h).
@@ -234,7 +254,7 @@ TEST_F(WindowTextScreen, KeysAndTheMouseArriveAsTheBiosReportsThem) {
     uint16_t k;
     while (vga::PollKey(k)) keys.push_back(k);
     return keys.size() >= 5;
-  }, 5);
+  }, 20);
   const std::vector<uint16_t> want = {vga::kbAltX, vga::kbF1, 0x1E61, vga::kbShiftTab, vga::kbEsc};
   EXPECT_EQ(keys, want);
 
@@ -249,7 +269,7 @@ TEST_F(WindowTextScreen, KeysAndTheMouseArriveAsTheBiosReportsThem) {
       if (pressed && m.Buttons == 0) released = true;
     }
     return released;
-  }, 5);
+  }, 20);
   EXPECT_TRUE(pressed);
   EXPECT_TRUE(released);
   EXPECT_EQ(vga::Mouse().X, 21);
