@@ -5,46 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "host/Headless.h"
-#include "tv/App.h"
-#include "vga/Adapter.h"
-#include "vga/Cp866.h"
-#include "vga/Keyboard.h"
+#include "Framework.h"
 #include "vga/Runtime.h"
 
 namespace {
 
 using namespace tv;
-
-// A fresh machine and application on a headless host without a script: once
-// the queued input is used up, the host asks the program to end.
-class Framework : public ::testing::Test {
- protected:
-  void SetUp() override {
-    vga::ResetAdapter();
-    vga::ResetKeyboard();
-    UnitDrivers();
-    app_ = std::make_unique<TApplication>();
-  }
-  void TearDown() override { app_.reset(); }
-
-  static std::string Row(int y, int x = 0, int n = 80) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += static_cast<char>(vga::TextScreen()[y * 80 + x + i].Char);
-    return vga::Cp866ToUtf8(s, true);
-  }
-  static uint8_t Attr(int x, int y) { return vga::TextScreen()[y * 80 + x].Attr; }
-  static void Keys(std::initializer_list<uint16_t> keys) {
-    for (uint16_t k : keys) vga::PushKey(k);
-  }
-  static void Mouse(int x, int y, uint8_t buttons) {
-    vga::PushMouse({static_cast<int16_t>(x), static_cast<int16_t>(y), buttons});
-  }
-
-  host::HeadlessHost host_;
-  vga::ScopedHost scope_{&host_};
-  std::unique_ptr<TApplication> app_;
-};
+using tvtest::Framework;
 
 // --- Static text wraps at word boundaries.
 
