@@ -152,7 +152,7 @@ bool TerminalHost::Start(std::string& error) {
     depth_ = ColourDepth::TrueColour;
   else if (tigetflag(const_cast<char*>("RGB")) > 0)
     depth_ = ColourDepth::TrueColour;
-  else if (COLORS >= 256)
+  else if (tigetnum(const_cast<char*>("colors")) >= 256)  // COLORS is only set by start_color()
     depth_ = ColourDepth::Xterm256;
 
   // Reports of every mouse move, not only of presses (any-event tracking).
