@@ -4,7 +4,7 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,8 +18,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace e2e {
 
@@ -93,13 +91,15 @@ inline Image ParsePpm(const std::string& data) {
   return img;
 }
 
-// An X server of the test's own.  Tests that share one server spoil each
-// other: windows overlap in screenshots, and a key whose release was lost
-// (xdotool dies on the error it gets when the window it typed into has
+// An X server of the test process's own; ctest runs every test in a process
+// of its own, so every test has its own server.  Tests that share one spoil
+// each other: windows overlap in screenshots, and a key whose release was
+// lost (xdotool dies on the error it gets when the window it typed into has
 // gone) stays down for every later test, so that the next press of that key
 // is no press at all.  A private server also never resets under a client
 // that is connecting (Xvfb resets when its last client leaves, and drops
 // whoever arrives during the reset: the window that "never appeared").
+// It lives as long as the process: SDL keeps its connection to the end.
 class PrivateX {
  public:
   // Starts Xvfb and waits until it takes connections: it writes its display
@@ -109,21 +109,23 @@ class PrivateX {
     int fds[2];
     if (pipe(fds) != 0) return Fail(error, "pipe");
     const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24",
-                                     "-nolisten", "tcp", "-noreset"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      // The server goes with the test process, however that ends, and keeps
+      // none of its output open.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
       close(fds[0]);
-      pid_ = -1;
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    if (pid_ < 0) {
+      close(fds[0]);
       return Fail(error, "Xvfb could not be started");
     }
     std::string number;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "EndToEnd.h"
+#include "support/BiosColours.h"
 #include "host/terminal/TerminalScreen.h"
 #include "vga/Adapter.h"
 
@@ -157,6 +158,13 @@ TEST_F(TerminalEndToEnd, DemoBarsInHalfBlocksThenEscEnds) {
     ASSERT_TRUE(cells.count(50)) << "row " << r;
     EXPECT_EQ(cells.at(50).first, host::DacRgb(dac, top)) << "row " << r;
     EXPECT_EQ(cells.at(50).second, host::DacRgb(dac, bottom)) << "row " << r;
+    // Where each entry lands is checked above; the values, where pinned.
+    if (const auto pinned = support::BiosColour(top)) {
+      EXPECT_EQ(cells.at(50).first, *pinned) << "row " << r;
+    }
+    if (const auto pinned = support::BiosColour(bottom)) {
+      EXPECT_EQ(cells.at(50).second, *pinned) << "row " << r;
+    }
   }
   Tmux("send-keys Escape");
   ASSERT_TRUE(Ended()) << Pane();

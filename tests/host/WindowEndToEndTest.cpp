@@ -1,4 +1,4 @@
-// The window host in a real X server (a private Xvfb per test):
+// The window host in a real X server (a private Xvfb per test process):
 // screenshots of a running effect and of the text screen, keys and the mouse
 // sent with xdotool, and the way out.
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include <X11/Xlib.h>
 
 #include "EndToEnd.h"
+#include "support/BiosColours.h"
 #include "host/sdl/Picture.h"
 #include "host/sdl/WindowHost.h"
 #include "vga/Adapter.h"
@@ -25,22 +26,28 @@
 
 namespace {
 
+// A text colour, written out.
+uint32_t Text(int index) { return support::TextColours[index]; }
+// Palette entry index as the window draws it, for checking where each
+// entry lands; the colour values themselves are pinned where BiosColour has
+// them.
 uint32_t Rgb(uint8_t index) { return host::DacColour(vga::DefaultPalette(), index) & 0xFFFFFF; }
 
 class WindowEndToEnd : public ::testing::Test {
  protected:
-  // Each test gets an X server of its own where Xvfb is installed; else it
-  // borrows the display there is, one test at a time.  Without either the
+  // Each test process gets an X server of its own where Xvfb is installed;
+  // else the tests borrow the display there is, one test at a time.  Without either the
   // tests skip, except where a display was promised (CI, scripts/with-display):
   // there a skip would hide a window host that was never tested.
   void SetUp() override {
     ASSERT_TRUE(e2e::Have("xdotool") && e2e::Have("xwd") && e2e::Have("convert"))
         << "xdotool, xwd and convert are needed: scripts/setup --test installs them";
     if (e2e::Have("Xvfb")) {
-      server_ = std::make_unique<e2e::PrivateX>();
-      std::string error;
-      ASSERT_TRUE(server_->Start(error)) << error;
-      setenv("DISPLAY", server_->Display.c_str(), 1);
+      static e2e::PrivateX server;
+      static std::string error;
+      static const bool started = server.Start(error);
+      ASSERT_TRUE(started) << error;
+      setenv("DISPLAY", server.Display.c_str(), 1);
       return;
     }
     const char* display = std::getenv("DISPLAY");
@@ -61,7 +68,6 @@ class WindowEndToEnd : public ::testing::Test {
       kill(child_, SIGKILL);
       waitpid(child_, nullptr, 0);
     }
-    server_.reset();
   }
 
   void Spawn(const std::vector<std::string>& args) {
@@ -97,7 +103,6 @@ class WindowEndToEnd : public ::testing::Test {
   }
 
   pid_t child_ = -1;
-  std::unique_ptr<e2e::PrivateX> server_;
   std::unique_ptr<e2e::XLock> lock_;
 };
 
@@ -121,6 +126,9 @@ TEST_P(WindowDrawPaths, DemoBarsShowRowYInColourY) {
     const int py = (y * 480 + 240) / 200;
     EXPECT_EQ(shot.At(100, py), Rgb(static_cast<uint8_t>(y))) << "picture row " << y;
     EXPECT_EQ(shot.At(600, py), Rgb(static_cast<uint8_t>(y))) << "picture row " << y;
+    if (const auto pinned = support::BiosColour(y)) {
+      EXPECT_EQ(shot.At(100, py), *pinned) << "picture row " << y;
+    }
   }
   // A key sent to a window that has no focus yet can be lost in Xvfb (there
   // is no window manager to give it): send it again until the effect ends.
@@ -228,12 +236,12 @@ TEST_F(WindowTextScreen, CellsColoursBoxLinesAndThePointer) {
   e2e::Image shot;
   ASSERT_TRUE(e2e::WaitFor([&] {
     shot = Shot(id_);
-    return shot.W == 1280 && shot.H == 960 && shot.At(CellX(2), CellY(1)) == Rgb(4);
+    return shot.W == 1280 && shot.H == 960 && shot.At(CellX(2), CellY(1)) == Text(4);
   }, 30)) << "the text screen never showed";
-  EXPECT_EQ(shot.At(CellX(3), CellY(1)), Rgb(15));
-  EXPECT_EQ(shot.At(CellX(0), CellY(0)), Rgb(0));
+  EXPECT_EQ(shot.At(CellX(3), CellY(1)), Text(15));
+  EXPECT_EQ(shot.At(CellX(0), CellY(0)), Text(0));
   // The pointer: grey on black (07h) inverted to black on grey (70h).
-  EXPECT_EQ(shot.At(CellX(20), CellY(7)), Rgb(7));
+  EXPECT_EQ(shot.At(CellX(20), CellY(7)), Text(7));
   // ═ is two full rows of dots; with the ninth column repeated they run
   // unbroken across the four cells.
   const uint8_t* glyph = vga::TextFont() + 0xCD * 16;
@@ -242,7 +250,7 @@ TEST_F(WindowTextScreen, CellsColoursBoxLinesAndThePointer) {
   ASSERT_LT(row, 16);
   const int py = (5 * 16 + row) * 960 / 400 + 1;
   for (int px = 10 * 16; px < 14 * 16; ++px)
-    ASSERT_EQ(shot.At(px, py), Rgb(14)) << "gap in the double line at x " << px;
+    ASSERT_EQ(shot.At(px, py), Text(14)) << "gap in the double line at x " << px;
 }
 
 TEST_F(WindowTextScreen, KeysAndTheMouseArriveAsTheBiosReportsThem) {
