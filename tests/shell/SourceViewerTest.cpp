@@ -116,10 +116,9 @@ TEST_F(SourceViewerTest, WindowIsBlueAndSpansTheDesktop) {
   const TShown shown = Show("NOTE", "Down");
   EXPECT_EQ(shown.Row(1).rfind("╔═[■]", 0), 0u) << shown.Row(1);
   EXPECT_EQ(shown.Row(23).rfind("╚══", 0), 0u) << shown.Row(23);
-  // The text's colour is the scroller's, through the blue dialog palette.
-  const uint8_t attr = shown.Cells[2 * 80 + 1].Attr;
-  EXPECT_EQ(attr, static_cast<uint8_t>(tv::cpAppColor[68]));
-  EXPECT_EQ(attr >> 4, 1) << "blue background";
+  // The text's colour is the scroller's, through the blue dialog palette:
+  // yellow on blue.
+  EXPECT_EQ(shown.Cells[2 * 80 + 1].Attr, 0x1E);
 }
 
 TEST_F(SourceViewerTest, F2ReplacesAnExistingFileAndMayBePressedAgain) {

@@ -220,16 +220,16 @@ TEST_F(Framework, ColoursMapThroughOwnersToTheApplicationPalette) {
   auto* s = new TScroller({1, 1, 29, 9}, nullptr, nullptr);
   d->Insert(s);
   Desktop->Insert(d);
-  // Scroller colour 1 is window entry 6, the blue dialog's application entry 69.
-  EXPECT_EQ(s->GetColor(1), static_cast<uint8_t>(cpAppColor[69 - 1]));
-  EXPECT_EQ(s->GetColor(0x0201), static_cast<uint16_t>(static_cast<uint8_t>(cpAppColor[70 - 1]) << 8 |
-                                                       static_cast<uint8_t>(cpAppColor[69 - 1])));
+  // Scroller colour 1 is window entry 6, the blue dialog's application
+  // entry 69: yellow on blue; colour 2 (entry 70) grey on blue.
+  EXPECT_EQ(s->GetColor(1), 0x1E);
+  EXPECT_EQ(s->GetColor(0x0201), 0x171E);
   EXPECT_EQ(s->GetColor(3), ErrorAttr);  // outside the scroller's two entries
   auto* g = new TDialog({0, 0, 30, 10}, "G");
   auto* t = new TStaticText({1, 1, 29, 2}, "x");
   g->Insert(t);
   Desktop->Insert(g);
-  EXPECT_EQ(t->GetColor(1), static_cast<uint8_t>(cpAppColor[32 + 6 - 1 - 1]));
+  EXPECT_EQ(t->GetColor(1), 0x70);  // static text in a gray dialog: black on grey
   EXPECT_EQ(Attr(1, 1 + 1), t->GetColor(1));
 }
 
