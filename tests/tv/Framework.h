@@ -9,9 +9,9 @@
 #include <string>
 
 #include "host/Headless.h"
+#include "support/ScreenText.h"
 #include "tv/App.h"
 #include "vga/Adapter.h"
-#include "vga/Cp866.h"
 #include "vga/Keyboard.h"
 
 namespace tvtest {
@@ -28,11 +28,7 @@ class Framework : public ::testing::Test {
   }
   void TearDown() override { app_.reset(); }
 
-  static std::string Row(int y, int x = 0, int n = 80) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += static_cast<char>(vga::TextScreen()[y * 80 + x + i].Char);
-    return vga::Cp866ToUtf8(s, true);
-  }
+  static std::string Row(int y, int x = 0, int n = 80) { return support::ScreenText(vga::TextScreen(), x, y, n); }
   static uint8_t Attr(int x, int y) { return vga::TextScreen()[y * 80 + x].Attr; }
   static void Keys(std::initializer_list<uint16_t> keys) {
     for (uint16_t k : keys) vga::PushKey(k);
