@@ -10,6 +10,7 @@
 namespace {
 
 using namespace tv;
+
 class StaticText : public tvtest::Framework {};
 
 // --- Static text wraps at word boundaries.

@@ -7,6 +7,7 @@
 namespace {
 
 using namespace tv;
+
 class Drivers : public tvtest::Framework {};
 
 // --- The driver services.

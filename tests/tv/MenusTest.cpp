@@ -9,6 +9,7 @@
 namespace {
 
 using namespace tv;
+
 class MenuBox : public tvtest::Framework {};
 
 // --- Menu boxes fit their items.

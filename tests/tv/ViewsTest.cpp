@@ -7,6 +7,7 @@
 namespace {
 
 using namespace tv;
+
 class Views : public tvtest::Framework {};
 
 // --- Views in front are not overwritten; shadows darken what lies under them.
