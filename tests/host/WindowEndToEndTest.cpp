@@ -36,9 +36,10 @@ uint32_t Rgb(uint8_t index) { return host::DacColour(vga::DefaultPalette(), inde
 class WindowEndToEnd : public ::testing::Test {
  protected:
   // Each test process gets an X server of its own where Xvfb is installed;
-  // else the tests borrow the display there is, one test at a time.  Without either the
-  // tests skip, except where a display was promised (CI, scripts/with-display):
-  // there a skip would hide a window host that was never tested.
+  // else the tests borrow the display there is, one test at a time.  Without
+  // either they skip, except where a display was promised (CI,
+  // scripts/with-display): there a skip would hide a window host that was
+  // never tested.
   void SetUp() override {
     ASSERT_TRUE(e2e::Have("xdotool") && e2e::Have("xwd") && e2e::Have("convert"))
         << "xdotool, xwd and convert are needed: scripts/setup --test installs them";
