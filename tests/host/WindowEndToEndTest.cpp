@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +104,24 @@ class WindowEndToEnd : public ::testing::Test {
     return e2e::ParsePpm(e2e::Shell("xwd -silent -id " + window + " | convert xwd:- ppm:-", 10));
   }
 
+  // Waits until a window of pid shows a picture that ready accepts, and
+  // returns that window (empty if none did).  The window is looked up anew
+  // at every try: SDL replaces the window it made first when the renderer
+  // wants another kind (it destroys it and makes one with a new id), and on
+  // a loaded machine a search can find the first in the moment before.
+  static std::string WindowShowing(pid_t pid, const std::function<bool(const e2e::Image&)>& ready,
+                                   e2e::Image& shot) {
+    std::string id;
+    const bool shown = e2e::WaitFor([&] {
+      id = e2e::Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " | head -n 1", 5);
+      while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+      if (id.empty()) return false;
+      shot = Shot(id);
+      return ready(shot);
+    }, 30);
+    return shown ? id : std::string();
+  }
+
   pid_t child_ = -1;
   std::unique_ptr<e2e::XLock> lock_;
 };
@@ -115,13 +134,11 @@ TEST_P(WindowDrawPaths, DemoBarsShowRowYInColourY) {
   setenv("VZT_WINDOW_DRAW", GetParam(), 1);
   Spawn({VZT_BINARY, "--window", "--scale", "1", "--run", "DEMOVGA"});
   unsetenv("VZT_WINDOW_DRAW");
-  const std::string window = WindowOf(child_);
-  ASSERT_FALSE(window.empty()) << "no window appeared";
   e2e::Image shot;
-  ASSERT_TRUE(e2e::WaitFor([&] {
-    shot = Shot(window);
+  const std::string window = WindowShowing(child_, [](const e2e::Image& shot) {
     return shot.W == 640 && shot.H == 480 && shot.At(320, 240) == Rgb(100);
-  }, 30)) << "the bars never showed (" << shot.W << "x" << shot.H << ")";
+  }, shot);
+  ASSERT_FALSE(window.empty()) << "the bars never showed (" << shot.W << "x" << shot.H << ")";
   // 200 rows over 480 pixels: row y covers 2.4 pixel rows; take the middle.
   for (int y = 0; y < 200; ++y) {
     const int py = (y * 480 + 240) / 200;
@@ -172,13 +189,11 @@ bool CloseWindow(const std::string& id) {
 TEST_F(WindowEndToEnd, ClosingTheWindowEndsARunningEffectThenTheCatalogue) {
   // The catalogue, a group, and FIRE running in it: the close ends all three.
   Spawn({VZT_BINARY, "--window", "--scale", "1"});
-  const std::string window = WindowOf(child_);
-  ASSERT_FALSE(window.empty());
   e2e::Image shot;
-  ASSERT_TRUE(e2e::WaitFor([&] {
-    shot = Shot(window);
+  const std::string window = WindowShowing(child_, [](const e2e::Image& shot) {
     return shot.W == 640 && shot.At(320, 10) != 0;  // the notice over the desktop
-  }, 30)) << "the catalogue never showed";
+  }, shot);
+  ASSERT_FALSE(window.empty()) << "the catalogue never showed";
   e2e::Shell("xdotool key --window " + window + " Return", 5);  // the notice
   e2e::Shell("xdotool key --window " + window + " Return", 5);  // group 1
   e2e::Shell("xdotool key --window " + window + " Down Return", 5);  // FIRE
