@@ -25,6 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tv::WriteFileAtomically;  // the helper under test
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -70,7 +71,7 @@ TEST_F(AtomicSave, ReplacesTheFileWholeWithTheUsualMode) {
   WriteAll(target, std::string(5000, 'o'));
   std::string error;
   const mode_t mask = umask(022);
-  ASSERT_TRUE(tv::WriteFileAtomically(target.string(), "new\r\ntext\r\n", error)) << error;
+  ASSERT_TRUE(WriteFileAtomically(target.string(), "new\r\ntext\r\n", error)) << error;
   umask(mask);
   EXPECT_EQ(ReadAll(target), "new\r\ntext\r\n");  // nothing of the longer old file remains
   struct stat st{};
@@ -85,7 +86,7 @@ TEST_F(AtomicSave, ADirectoryInTheWayFailsTheRenameAndLeavesNoTemporaryFile) {
   WriteAll(target / "inside", "kept");
   std::string error;
   int osError = 0;
-  EXPECT_FALSE(tv::WriteFileAtomically(target.string(), "text", error, &osError));
+  EXPECT_FALSE(WriteFileAtomically(target.string(), "text", error, &osError));
   EXPECT_EQ(osError, EISDIR);
   EXPECT_EQ(error, "cannot write " + target.string() + ": " + std::strerror(EISDIR));
   EXPECT_EQ(ReadAll(target / "inside"), "kept");
@@ -104,7 +105,7 @@ TEST_F(AtomicSave, AFileSizeLimitFailsTheWriteAndTheOldFileSurvives) {
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return FailedOtherwise;
     std::string error;
     int osError = 0;
-    if (tv::WriteFileAtomically(target.string(), std::string(64000, 'n'), error, &osError)) return Saved;
+    if (WriteFileAtomically(target.string(), std::string(64000, 'n'), error, &osError)) return Saved;
     return osError == EFBIG ? FailedWithTheErrno : FailedOtherwise;
   });
   EXPECT_EQ(code, FailedWithTheErrno);
@@ -129,7 +130,7 @@ TEST_F(AtomicSave, AFullFileSystemFailsTheWriteAndTheOldFileSurvives) {
     if (ReadAll(target) != old) return NoOldFile;
     std::string error;
     int osError = 0;
-    const bool saved = tv::WriteFileAtomically(target.string(), std::string(200000, 'n'), error, &osError);
+    const bool saved = WriteFileAtomically(target.string(), std::string(200000, 'n'), error, &osError);
     // Only the child sees the mount: it checks what is left there and
     // reports a survivor that differs as a plain failure.
     if (ReadAll(target) != old || Names(mnt) != std::vector<std::string>{"FIRE"}) return FailedOtherwise;
