@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -112,6 +113,16 @@ TEST_F(CommandLine, FailedWritesLeaveTheOldFileAndNoPartialFile) {
   for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"f.png", "f.raw"}));
+
+  // A directory without write permission stops anyone but root.
+  if (geteuid() != 0) {
+    fs::create_directory(Path("ro"));
+    chmod(Path("ro").c_str(), 0555);
+    r = Vzt("--render DEMOVGA --frame 1 --png " + Path("ro/f.png"));
+    EXPECT_EQ(r.Code, 2) << r.Out;
+    EXPECT_TRUE(fs::is_empty(Path("ro")));
+    chmod(Path("ro").c_str(), 0755);
+  }
 }
 
 TEST_F(CommandLine, ListHelpAndVersion) {
