@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "cli/Options.h"
 #include "cli/RunVzt.h"
@@ -77,14 +80,38 @@ TEST_F(CommandLine, BadInputIsRefusedWithExitCode2AndNoFile) {
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
-TEST_F(CommandLine, UnwritableDirectoryLeavesNoPartialFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
-  fs::create_directory(Path("ro"));
-  chmod(Path("ro").c_str(), 0555);
-  const Result r = Vzt("--render DEMOVGA --frame 1 --png " + Path("ro/f.png"));
-  EXPECT_EQ(r.Code, 2);
-  EXPECT_TRUE(fs::is_empty(Path("ro")));
-  chmod(Path("ro").c_str(), 0755);
+// Writes that fail for real, for root as for anyone: a directory where the
+// file should go, and a file size limit on the program (its signal ignored,
+// so that the write itself fails).  The old file stays as it was and nothing
+// half-written is left in the directory.
+TEST_F(CommandLine, FailedWritesLeaveTheOldFileAndNoPartialFile) {
+  fs::create_directory(Path("f.png"));
+  Result r = Vzt("--render DEMOVGA --frame 1 --png " + Path("f.png"));
+  EXPECT_EQ(r.Code, 2) << r.Out;
+  EXPECT_NE(r.Out.find("cannot write " + Path("f.png")), std::string::npos) << r.Out;
+  EXPECT_TRUE(fs::is_directory(Path("f.png")));
+
+  std::ofstream(Path("f.raw")) << "old";
+  r = Vzt("--render DEMOVGA --frame 1 --raw " + Path("f.raw"), "trap '' XFSZ; ulimit -f 8; ");
+  EXPECT_EQ(r.Code, 2) << r.Out;
+  EXPECT_NE(r.Out.find("cannot write " + Path("f.raw")), std::string::npos) << r.Out;
+  std::ifstream in(Path("f.raw"));
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "old");
+
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"f.png", "f.raw"}));
+
+  // A directory without write permission stops anyone but root.
+  if (geteuid() != 0) {
+    fs::create_directory(Path("ro"));
+    chmod(Path("ro").c_str(), 0555);
+    r = Vzt("--render DEMOVGA --frame 1 --png " + Path("ro/f.png"));
+    EXPECT_EQ(r.Code, 2) << r.Out;
+    EXPECT_TRUE(fs::is_empty(Path("ro")));
+    chmod(Path("ro").c_str(), 0755);
+  }
 }
 
 TEST_F(CommandLine, ListHelpAndVersion) {

@@ -26,7 +26,9 @@ inline Result Shell(const std::string& cmd) {
 }
 
 // Runs `vzt ARGS` through the shell (so ARGS may redirect), both outputs
-// collected.
-inline Result Vzt(const std::string& args) { return Shell(std::string(VZT_BINARY) + " " + args + " 2>&1"); }
+// collected; before, if given, is shell text run ahead of it.
+inline Result Vzt(const std::string& args, const std::string& before = "") {
+  return Shell(before + std::string(VZT_BINARY) + " " + args + " 2>&1");
+}
 
 }  // namespace clitest

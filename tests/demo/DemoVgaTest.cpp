@@ -1,9 +1,14 @@
-// The demo base: the virtual screen, Flip, the heap discipline of a run.
+// The demo base: the virtual screen, Flip, the heap discipline of a run, and
+// the keys an effect run leaves to the next.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "program/Catalog.h"
+#include "program/Program.h"
+#include "shell/EffectCatalog.h"
+#include "vga/Keyboard.h"
+#include "vga/Keys.h"
 #include "host/Headless.h"
 #include "DEMOVGA.h"
 #include "vga/Runtime.h"
@@ -77,6 +82,43 @@ TEST(DemoBars, RowYShowsColourYOfTheDefaultPalette) {
   EXPECT_EQ(f.Dac[0] + f.Dac[1] + f.Dac[2], 0);                 // row 0 black
   EXPECT_EQ(f.Dac[45] + f.Dac[46] + f.Dac[47], 3 * 63);         // row 15 white
   EXPECT_EQ(std::memcmp(f.Dac.data(), vga::DefaultPalette().data(), 768), 0);
+}
+
+// An effect ended by an arrow key reads only the key's first byte (0); its
+// scan code waits in the runtime, where the framework's own key reads do not
+// look, so the next effect sees a key at its first frame and ends at once.
+TEST(EffectRuns, AnArrowKeysScanCodeEndsTheNextEffectAtItsFirstFrame) {
+  program::StartUnits();
+  vga::ResetRuntime();
+  vga::ResetKeyboard();
+  host::HeadlessHost host;
+  vga::ScopedHost scope{&host};
+  uint64_t keyAt = 0;
+  uint16_t key = 0;
+  host.OnFrame = [&](uint64_t n) {
+    if (n == keyAt) vga::PushKey(key);
+    if (n == 100) vga::RequestQuit();  // a run that never ends fails instead of hanging
+  };
+  const tv::TCollection& catalog = *shell::EffectCatalog();
+  const int fire = program::FindEntry("FIRE");
+  ASSERT_GE(fire, 0);
+
+  keyAt = 3, key = vga::kbUp;
+  shell::RunEffectAt(fire, catalog);
+  EXPECT_EQ(host.Frames(), 3u);
+  uint16_t code = 0;
+  EXPECT_FALSE(vga::PollKey(code));  // the framework finds no key waiting
+
+  keyAt = 0;
+  shell::RunEffectAt(fire, catalog);
+  EXPECT_EQ(host.Frames(), 4u) << "the second run did not end at its first frame";
+
+  // The scan code is used up: the next run waits for a key of its own.
+  keyAt = 8, key = ' ';
+  shell::RunEffectAt(fire, catalog);
+  EXPECT_EQ(host.Frames(), 8u);
+  vga::ResetKeyboard();
+  program::StartUnits();
 }
 
 }  // namespace

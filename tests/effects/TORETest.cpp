@@ -104,4 +104,50 @@ TEST(TORE, LargestFaceOfTheCycleIsColour60) {
   EXPECT_LT(Brightest(testing_fx::RenderOrDie("TORE", 9)), 59);
 }
 
+// Why the module has neither a wrapping span nor a byte-wrapping blur: over
+// the whole cycle of the angles (360 frames: the steps 6, 4 and 5 all return
+// to 0 there) every span the drawn faces give lies inside the 64,000 bytes of
+// the picture, so a span's 16-bit offset never wraps; and (above) no face
+// colour is over 60, while a blur step gives at most 255 / 4 = 63, so no
+// byte of the screen is ever over 63 and the three neighbours a blur step
+// adds first never exceed 189: the folded chain's condition always holds.
+TEST(TORE, EverySpanOfTheCycleLiesOnTheScreen) {
+  TPoint3 Verts[TorusCount];
+  TPoint3 RotVerts[TorusCount];
+  TFace4 Faces[TorusCount];
+  BuildTorus(Verts, Faces);
+  uint16_t x = 0, y = 0, z = 0;
+  int Spans = 0, Top = 200, Bottom = -1;
+  bool Inside = true;
+  const auto Span = [&](int16_t X1, int16_t X2, int16_t Y) {
+    ++Spans;
+    Top = std::min<int>(Top, Y);
+    Bottom = std::max<int>(Bottom, Y);
+    const int Left = std::min(X1, X2), Right = std::max(X1, X2);
+    if (Y < 0 || Y > 199 || Left < 0 || Right > 319) Inside = false;
+  };
+  for (int Frame = 1; Frame <= 360; ++Frame) {
+    RotateAll(x, y, z, TorusCount, Verts, RotVerts);
+    StepAngle(x, 6);
+    StepAngle(y, 4);
+    StepAngle(z, 5);
+    for (const TFace4& F : Faces) {
+      if (FaceArea(F, RotVerts) <= 0) continue;
+      const TScreenVertex<0> A = Screen(RotVerts[F.A]), B = Screen(RotVerts[F.B]),
+                             C = Screen(RotVerts[F.C]), D = Screen(RotVerts[F.D]);
+      FillTriangle<0, TFlatRule::OneSpan>(A, B, C, Span);
+      FillTriangle<0, TFlatRule::OneSpan>(A, C, D, Span);
+    }
+  }
+  // Back where it started (360 is held for a frame: the same as 0).
+  EXPECT_EQ(x % 360, 0);
+  EXPECT_EQ(y % 360, 0);
+  EXPECT_EQ(z % 360, 0);
+  EXPECT_GT(Spans, 0);
+  EXPECT_TRUE(Inside);
+  // Rows 0 and 199, which the blur never writes, are never drawn either.
+  EXPECT_GT(Top, 0);
+  EXPECT_LT(Bottom, 199);
+}
+
 }  // namespace

@@ -1,16 +1,22 @@
 // Helpers of the end-to-end tests: shell commands with a hard time limit,
-// polling with a deadline, and reading screenshots.
+// polling with a deadline, reading screenshots, and X servers.
 #pragma once
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,12 +93,77 @@ inline Image ParsePpm(const std::string& data) {
   return img;
 }
 
-// Holds the X server for one test: windows of tests running side by side
-// would overlap on the same screen and spoil each other's screenshots.
+// An X server of the test process's own; ctest runs every test in a process
+// of its own, so every test has its own server.  Tests that share one spoil
+// each other: windows overlap in screenshots, and a key whose release was
+// lost (xdotool dies on the error it gets when the window it typed into has
+// gone) stays down for every later test, so that the next press of that key
+// is no press at all.  A private server also never resets under a client
+// that is connecting (Xvfb resets when its last client leaves, and drops
+// whoever arrives during the reset: the window that "never appeared").
+// It lives as long as the process: SDL keeps its connection to the end.
+class PrivateX {
+ public:
+  // Starts Xvfb and waits until it takes connections: it writes its display
+  // number to the pipe only then, and picks a free number itself, so two
+  // servers starting at once never race for one.
+  bool Start(std::string& error) {
+    int fds[2];
+    if (pipe(fds) != 0) return Fail(error, "pipe");
+    const std::string fd = std::to_string(fds[1]);
+    pid_ = fork();
+    if (pid_ == 0) {
+      // The server goes with the test process, however that ends, and keeps
+      // none of its output open.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      close(fds[0]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    if (pid_ < 0) {
+      close(fds[0]);
+      return Fail(error, "Xvfb could not be started");
+    }
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c = 0;
+    // A generous bound: on a loaded machine a server can take seconds.
+    while (poll(&p, 1, 60000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (c != '\n' || number.empty()) return Fail(error, "Xvfb never became ready");
+    Display = ":" + number;
+    return true;
+  }
+  ~PrivateX() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  std::string Display;
+
+ private:
+  static bool Fail(std::string& error, const char* what) {
+    error = what;
+    return false;
+  }
+  pid_t pid_ = -1;
+};
+
+// Holds a shared X server (a desktop's, when there is no Xvfb) for one test.
 class XLock {
  public:
-  XLock() {
-    const std::string path = std::string("/tmp/vzt-x-") + std::to_string(getuid()) + ".lock";
+  explicit XLock(const std::string& display) {
+    std::string name;
+    for (char c : display) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    const std::string path = "/tmp/vzt-x-" + std::to_string(getuid()) + "-" + name + ".lock";
     fd_ = open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
     if (fd_ >= 0) flock(fd_, LOCK_EX);
   }
@@ -105,5 +176,38 @@ class XLock {
  private:
   int fd_ = -1;
 };
+
+// Gives a window test its X server: each test process its own where Xvfb
+// is installed; else the display there is, one test at a time (lock).
+// Without either the test skips, except where a display was promised (CI,
+// scripts/with-display): there a skip would hide a window host that was
+// never tested, so it fails.  Returns false with why set when there is none.
+enum class NoDisplay { Skip, Fail };
+inline bool ProvideDisplay(std::unique_ptr<XLock>& lock, std::string& why, NoDisplay& then) {
+  if (Have("Xvfb")) {
+    static PrivateX server;
+    static std::string error;
+    static const bool started = server.Start(error);
+    if (!started) {
+      why = error;
+      then = NoDisplay::Fail;
+      return false;
+    }
+    setenv("DISPLAY", server.Display.c_str(), 1);
+    return true;
+  }
+  const char* display = std::getenv("DISPLAY");
+  if (display && *display) {
+    lock = std::make_unique<XLock>(display);
+    return true;
+  }
+  const char* ci = std::getenv("CI");
+  const char* promised = std::getenv("VZT_DISPLAY_PROVIDED");
+  then = (ci && std::string(ci) == "true") || (promised && *promised) ? NoDisplay::Fail : NoDisplay::Skip;
+  why = then == NoDisplay::Fail ? "no X server (neither Xvfb nor DISPLAY): the window host is not "
+                                  "tested, yet this run was to have a display"
+                                : "no X server (neither Xvfb nor DISPLAY): the window host is not tested";
+  return false;
+}
 
 }  // namespace e2e

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/sdl/Picture.h"
+#include "support/BiosColours.h"
 #include "vga/Adapter.h"
 #include "vga/Fonts.h"
 
@@ -42,22 +43,22 @@ TEST(PictureRect, StartScaleIsTheLargestWholeMultipleThatFits) {
 
 TEST(PictureRect, PointsMapToTheCellUnderThemAndClampAtTheEdges) {
   const Rect r{240, 0, 1440, 1080};  // 18 x 43.2 pixels a cell
-  int16_t x = 0, y = 0;
-  host::PointToCell(r, 240, 0, x, y);
-  EXPECT_EQ(x, 0);
-  EXPECT_EQ(y, 0);
-  host::PointToCell(r, 240 + 18 * 79 + 17, 1079, x, y);
-  EXPECT_EQ(x, 79);
-  EXPECT_EQ(y, 24);
-  host::PointToCell(r, 240 + 18 * 10, 44, x, y);
-  EXPECT_EQ(x, 10);
-  EXPECT_EQ(y, 1);
-  host::PointToCell(r, 10, -50, x, y);  // in the black bar left of the picture
-  EXPECT_EQ(x, 0);
-  EXPECT_EQ(y, 0);
-  host::PointToCell(r, 1900, 2000, x, y);
-  EXPECT_EQ(x, 79);
-  EXPECT_EQ(y, 24);
+  const struct {
+    int X, Y;
+    int16_t CellX, CellY;
+  } cases[] = {
+      {240, 0, 0, 0},
+      {240 + 18 * 79 + 17, 1079, 79, 24},  // the last pixel of the last cell
+      {240 + 18 * 10, 44, 10, 1},
+      {10, -50, 0, 0},                     // in the black bar left of the picture
+      {1900, 2000, 79, 24},
+  };
+  for (const auto& c : cases) {
+    int16_t x = -1, y = -1;
+    host::PointToCell(r, c.X, c.Y, x, y);
+    EXPECT_EQ(x, c.CellX) << c.X << "," << c.Y;
+    EXPECT_EQ(y, c.CellY) << c.X << "," << c.Y;
+  }
 }
 
 TEST(DacColour, SpreadsSixBitsOverEight) {
@@ -94,7 +95,7 @@ class TextScreenPixels : public ::testing::Test {
   uint32_t At(int cx, int cy, int dx, int dy) const {
     return pixels[(cy * host::CellH + dy) * host::TextPixW + cx * host::CellW + dx];
   }
-  uint32_t Colour(int i) const { return host::DacColour(vga::DefaultPalette(), static_cast<uint8_t>(i)); }
+  static uint32_t Colour(int i) { return 0xFF000000u | support::TextColours[i]; }
 
   vga::TextCell cells[vga::TextCols * vga::TextRows];
   std::vector<uint32_t> pixels;

@@ -7,9 +7,11 @@
 
 #include <cstring>
 #include <map>
+#include <vector>
 #include <string>
 
 #include "EndToEnd.h"
+#include "support/BiosColours.h"
 #include "host/terminal/TerminalScreen.h"
 #include "vga/Adapter.h"
 
@@ -34,12 +36,14 @@ class TerminalEndToEnd : public ::testing::Test {
   // Starts vzt with args in a cols x rows pane.  The pane's shell records
   // the terminal's modes before and after and vzt's exit code, then lingers
   // so the pane can still be read.
-  void Start(const std::string& args, int cols = 100, int rows = 30) {
+  // env is how the pane's environment differs for vzt.
+  void Start(const std::string& args, int cols = 100, int rows = 30,
+             const std::string& env = "COLORTERM=truecolor") {
     const std::string script = dir_ + "/run.sh";
     e2e::Shell("cat > " + script + " <<EOF\n"
                "stty -g > " + dir_ + "/before\n"
                "echo \\$\\$ > " + dir_ + "/pid\n"
-               "COLORTERM=truecolor " VZT_BINARY " --terminal " + args + "\n"
+               "env " + env + " " VZT_BINARY " --terminal " + args + "\n"
                "echo EXIT=\\$? > " + dir_ + "/exit\n"
                "stty -g > " + dir_ + "/after\n"
                "echo vzt-ended\n"
@@ -57,8 +61,11 @@ class TerminalEndToEnd : public ::testing::Test {
     return e2e::WaitFor([&] { return !File("exit").empty(); }, seconds);
   }
   // After vzt: its exit code, the alternate screen left, the modes as before.
-  void ExpectRestored(int code = 0) {
-    EXPECT_EQ(File("exit"), "EXIT=" + std::to_string(code) + "\n");
+  // (A shell reports a process ended by signal N as 128 + N.)
+  void ExpectRestored(int exitCode = 0, int orExitCode = 0) {
+    const std::string exit = File("exit");
+    EXPECT_TRUE(exit == "EXIT=" + std::to_string(exitCode) + "\n" ||
+                exit == "EXIT=" + std::to_string(orExitCode) + "\n") << exit;
     EXPECT_EQ(Tmux("display -p '#{alternate_on}'"), "0\n");
     EXPECT_FALSE(File("before").empty());
     EXPECT_EQ(File("after"), File("before")) << "the terminal's modes were not restored";
@@ -152,20 +159,89 @@ TEST_F(TerminalEndToEnd, DemoBarsInHalfBlocksThenEscEnds) {
     ASSERT_TRUE(cells.count(50)) << "row " << r;
     EXPECT_EQ(cells.at(50).first, vga::DacRgb(dac, top)) << "row " << r;
     EXPECT_EQ(cells.at(50).second, vga::DacRgb(dac, bottom)) << "row " << r;
+    // Where each entry lands is checked above; the values, where pinned.
+    if (const auto pinned = support::BiosColour(top)) {
+      EXPECT_EQ(cells.at(50).first, *pinned) << "row " << r;
+    }
+    if (const auto pinned = support::BiosColour(bottom)) {
+      EXPECT_EQ(cells.at(50).second, *pinned) << "row " << r;
+    }
   }
   Tmux("send-keys Escape");
   ASSERT_TRUE(Ended()) << Pane();
   ExpectRestored();
 }
 
-TEST_F(TerminalEndToEnd, SigtermEndsARunningEffectAndRestoresTheTerminal) {
-  Start("--run FIRE");
-  ASSERT_TRUE(PaneHas("▀")) << Pane();
-  const pid_t vzt = VztPid();
-  ASSERT_GT(vzt, 0);
-  kill(vzt, SIGTERM);
-  ASSERT_TRUE(Ended()) << Pane();
-  ExpectRestored(128 + SIGTERM);
+// Every way out puts the terminal back.  One quit signal (or Ctrl-C, a key
+// in raw mode, taken in the catalogue, where no other key would end it) ends
+// the program through its own way out, with exit code 128 + the signal
+// (Ctrl-C counts as SIGINT).  A second one
+// before it has ended, and a crash, end it at once from the handler, which
+// restores the terminal before the signal takes the process.  The second
+// signal is made certain by stopping vzt while both are sent: they are
+// handled one after the other as it continues.
+TEST_F(TerminalEndToEnd, EveryWayOutRestoresTheTerminal) {
+  const struct {
+    const char* Name;
+    const char* Args;
+    std::vector<int> Signals;  // empty: Ctrl-C typed
+    int Exit, OrExit;  // which of two pending signals comes second is the kernel's choice
+  } cases[] = {
+      {"SIGTERM", "--run FIRE", {SIGTERM}, 128 + SIGTERM, 128 + SIGTERM},
+      {"SIGINT", "--run FIRE", {SIGINT}, 128 + SIGINT, 128 + SIGINT},
+      {"SIGHUP", "--run FIRE", {SIGHUP}, 128 + SIGHUP, 128 + SIGHUP},
+      {"SIGINT in the catalogue", "", {SIGINT}, 128 + SIGINT, 128 + SIGINT},
+      {"Ctrl-C in the catalogue", "", {}, 128 + SIGINT, 128 + SIGINT},
+      {"SIGHUP and SIGINT", "--run FIRE", {SIGSTOP, SIGHUP, SIGINT, SIGCONT}, 128 + SIGINT, 128 + SIGHUP},
+      {"a crash", "--run FIRE", {SIGSEGV}, 128 + SIGSEGV, 128 + SIGSEGV},
+      {"an abort", "", {SIGABRT}, 128 + SIGABRT, 128 + SIGABRT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Start(c.Args);
+    ASSERT_TRUE(PaneHas(*c.Args ? "▀" : "Внимание")) << Pane();
+    const pid_t vzt = VztPid();
+    ASSERT_GT(vzt, 0);
+    if (c.Signals.empty()) Tmux("send-keys C-c");
+    for (int sig : c.Signals) {
+      kill(vzt, sig);
+      if (sig == SIGSTOP) e2e::WaitFor([&] { return e2e::Shell("cut -d' ' -f3 /proc/" + std::to_string(vzt) + "/stat", 5) == "T\n"; }, 10);
+    }
+    ASSERT_TRUE(Ended()) << Pane();
+    ExpectRestored(c.Exit, c.OrExit);
+    TearDown();
+    SetUp();
+  }
+}
+
+// The colours a terminal gets: truecolour where it says so, 256 where its
+// terminfo counts 256 (exactly: the boundary), else the 16 colours.  The
+// pane shows what vzt sent: 38;2;R;G;B, 38;5;N, or 30..37 and 90..97.
+TEST_F(TerminalEndToEnd, TheColourDepthFollowsTheTerminal) {
+  const struct {
+    const char* Env;
+    const char* Has;
+    std::vector<const char*> HasNot;
+  } cases[] = {
+      {"COLORTERM=truecolor TERM=xterm-256color", "[38;2;", {"[38;5;"}},
+      {"-u COLORTERM TERM=xterm-256color", "[38;5;", {"[38;2;"}},
+      {"-u COLORTERM TERM=xterm", "[37m", {"[38;2;", "[38;5;"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Env);
+    Start("", 100, 30, c.Env);
+    ASSERT_TRUE(PaneHas("Внимание")) << Pane();
+    const std::string pane = Pane(true);
+    EXPECT_NE(pane.find(c.Has), std::string::npos) << pane;
+    for (const char* no : c.HasNot) EXPECT_EQ(pane.find(no), std::string::npos) << no;
+    Tmux("send-keys Enter");
+    ASSERT_TRUE(PaneHas("Таблички перехода")) << Pane();
+    Tmux("send-keys Escape");
+    ASSERT_TRUE(Ended()) << Pane();
+    ExpectRestored();
+    TearDown();
+    SetUp();
+  }
 }
 
 // Every signal that ends the program gives the terminal back first; the
@@ -182,7 +258,7 @@ TEST_F(TerminalEndToEnd, EverySignalThatEndsTheProgramRestoresTheTerminal) {
     ASSERT_GT(vzt, 0);
     kill(vzt, sig);
     ASSERT_TRUE(Ended()) << Pane();
-    ExpectRestored(128 + sig);
+    ExpectRestored(128 + sig, 128 + sig);
     Tmux("kill-server");
     e2e::Shell("rm -f " + dir_ + "/exit " + dir_ + "/pid", 5);
   }

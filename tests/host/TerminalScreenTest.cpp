@@ -29,8 +29,8 @@ TEST(TerminalCells, AttributesTakeTheFirstSixteenDacEntries) {
   EXPECT_EQ(c.Fg, 0xFFFFFFu);
   EXPECT_EQ(c.Bg, 0x0000AAu);
   const host::TermCell p = host::TextTermCell({'A', 0x1F}, dac, true);  // 1Fh ^ 77h = 68h
-  EXPECT_EQ(p.Fg, vga::DacRgb(dac, 8));
-  EXPECT_EQ(p.Bg, vga::DacRgb(dac, 6));
+  EXPECT_EQ(p.Fg, 0x555555u);
+  EXPECT_EQ(p.Bg, 0xAA5500u);
 }
 
 TEST(HalfBlocks, LayoutKeepsFourToThree) {
@@ -58,17 +58,19 @@ TEST(HalfBlocks, UpperPixelIsForegroundLowerIsBackground) {
   std::vector<uint8_t> seg(65536, 0);
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x) seg[320 * y + x] = static_cast<uint8_t>(y);
-  const vga::DacTable& dac = vga::DefaultPalette();
+  vga::DacTable dac = vga::DefaultPalette();
+  dac[3 * 193 + 0] = 63, dac[3 * 193 + 1] = 0, dac[3 * 193 + 2] = 0;   // red
+  dac[3 * 196 + 0] = 0, dac[3 * 196 + 1] = 0, dac[3 * 196 + 2] = 63;   // blue
   const host::HalfBlockLayout full{0, 0, 320, 100};
   const host::TermCell c = host::HalfBlockCell(seg.data(), dac, full, 5, 7);
   EXPECT_EQ(c.Glyph, U'▀');
-  EXPECT_EQ(c.Fg, vga::DacRgb(dac, 14));
-  EXPECT_EQ(c.Bg, vga::DacRgb(dac, 15));
+  EXPECT_EQ(c.Fg, 0xFFFF55u);  // entries 14 and 15: yellow over white
+  EXPECT_EQ(c.Bg, 0xFFFFFFu);
   // Scaled down to 80 x 30 cells, the last cell still samples inside the picture.
   const host::HalfBlockLayout small{0, 0, 80, 30};
   const host::TermCell last = host::HalfBlockCell(seg.data(), dac, small, 79, 29);
-  EXPECT_EQ(last.Fg, vga::DacRgb(dac, 193));
-  EXPECT_EQ(last.Bg, vga::DacRgb(dac, 196));
+  EXPECT_EQ(last.Fg, 0xFF0000u);  // rows 193 and 196
+  EXPECT_EQ(last.Bg, 0x0000FFu);
 }
 
 TEST(TerminalColours, EachDepthHasItsSequence) {

@@ -1,4 +1,4 @@
-// The window host in a real X server (Xvfb through scripts/with-display):
+// The window host in a real X server (a private Xvfb per test process):
 // screenshots of a running effect and of the text screen, keys and the mouse
 // sent with xdotool, and the way out.
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include <X11/Xlib.h>
 
 #include "EndToEnd.h"
+#include "support/BiosColours.h"
 #include "host/sdl/Picture.h"
 #include "host/sdl/WindowHost.h"
 #include "vga/Adapter.h"
@@ -23,21 +25,26 @@
 #include "vga/Keyboard.h"
 #include "vga/Keys.h"
 
-extern char** environ;
-
 namespace {
 
+// A text colour, written out.
+uint32_t Text(int index) { return support::TextColours[index]; }
+// Palette entry index as the window draws it, for checking where each
+// entry lands; the colour values themselves are pinned where BiosColour has
+// them.
 uint32_t Rgb(uint8_t index) { return host::DacColour(vga::DefaultPalette(), index) & 0xFFFFFF; }
 
 class WindowEndToEnd : public ::testing::Test {
  protected:
+  // An X server of the test's own, or the display there is (ProvideDisplay).
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-      GTEST_SKIP() << "no X display: the window host is not tested (run through scripts/with-display)";
     ASSERT_TRUE(e2e::Have("xdotool") && e2e::Have("xwd") && e2e::Have("convert"))
         << "xdotool, xwd and convert are needed: scripts/setup --test installs them";
-    lock_ = std::make_unique<e2e::XLock>();
+    std::string why;
+    e2e::NoDisplay then;
+    if (e2e::ProvideDisplay(lock_, why, then)) return;
+    if (then == e2e::NoDisplay::Fail) FAIL() << why;
+    GTEST_SKIP() << why;
   }
 
   void TearDown() override {
@@ -71,12 +78,30 @@ class WindowEndToEnd : public ::testing::Test {
       id = e2e::Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " | head -n 1", 5);
       while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
       return !id.empty();
-    }, 10);
+    }, 30);
     return id;
   }
 
   static e2e::Image Shot(const std::string& window) {
     return e2e::ParsePpm(e2e::Shell("xwd -silent -id " + window + " | convert xwd:- ppm:-", 10));
+  }
+
+  // Waits until a window of pid shows a picture that ready accepts, and
+  // returns that window (empty if none did).  The window is looked up anew
+  // at every try: SDL replaces the window it made first when the renderer
+  // wants another kind (it destroys it and makes one with a new id), and on
+  // a loaded machine a search can find the first in the moment before.
+  static std::string WindowShowing(pid_t pid, const std::function<bool(const e2e::Image&)>& ready,
+                                   e2e::Image& shot) {
+    std::string id;
+    const bool shown = e2e::WaitFor([&] {
+      id = e2e::Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " | head -n 1", 5);
+      while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+      if (id.empty()) return false;
+      shot = Shot(id);
+      return ready(shot);
+    }, 30);
+    return shown ? id : std::string();
   }
 
   pid_t child_ = -1;
@@ -91,24 +116,27 @@ TEST_P(WindowDrawPaths, DemoBarsShowRowYInColourY) {
   setenv("VZT_WINDOW_DRAW", GetParam(), 1);
   Spawn({VZT_BINARY, "--window", "--scale", "1", "--run", "DEMOVGA"});
   unsetenv("VZT_WINDOW_DRAW");
-  const std::string window = WindowOf(child_);
-  ASSERT_FALSE(window.empty()) << "no window appeared";
   e2e::Image shot;
-  ASSERT_TRUE(e2e::WaitFor([&] {
-    shot = Shot(window);
+  const std::string window = WindowShowing(child_, [](const e2e::Image& shot) {
     return shot.W == 640 && shot.H == 480 && shot.At(320, 240) == Rgb(100);
-  }, 10)) << "the bars never showed (" << shot.W << "x" << shot.H << ")";
+  }, shot);
+  ASSERT_FALSE(window.empty()) << "the bars never showed (" << shot.W << "x" << shot.H << ")";
   // 200 rows over 480 pixels: row y covers 2.4 pixel rows; take the middle.
   for (int y = 0; y < 200; ++y) {
     const int py = (y * 480 + 240) / 200;
     EXPECT_EQ(shot.At(100, py), Rgb(static_cast<uint8_t>(y))) << "picture row " << y;
     EXPECT_EQ(shot.At(600, py), Rgb(static_cast<uint8_t>(y))) << "picture row " << y;
+    if (const auto pinned = support::BiosColour(y)) {
+      EXPECT_EQ(shot.At(100, py), *pinned) << "picture row " << y;
+    }
   }
   // A key sent to a window that has no focus yet can be lost in Xvfb (there
   // is no window manager to give it): send it again until the effect ends.
   int code = -1;
   for (int attempt = 0; attempt < 10 && code < 0; ++attempt) {
-    e2e::Shell("xdotool key --window " + window + " Escape", 5);
+    // The release goes without the window: it is gone once Esc has ended
+    // the program, and xdotool would die on that before releasing the key.
+    e2e::Shell("xdotool keydown --window " + window + " Escape; xdotool keyup Escape", 5);
     code = WaitChild(1);
   }
   EXPECT_EQ(code, 0) << "Esc did not end the effect and the program";
@@ -145,13 +173,11 @@ bool CloseWindow(const std::string& id) {
 TEST_F(WindowEndToEnd, ClosingTheWindowEndsARunningEffectThenTheCatalogue) {
   // The catalogue, a group, and FIRE running in it: the close ends all three.
   Spawn({VZT_BINARY, "--window", "--scale", "1"});
-  const std::string window = WindowOf(child_);
-  ASSERT_FALSE(window.empty());
   e2e::Image shot;
-  ASSERT_TRUE(e2e::WaitFor([&] {
-    shot = Shot(window);
+  const std::string window = WindowShowing(child_, [](const e2e::Image& shot) {
     return shot.W == 640 && shot.At(320, 10) != 0;  // the notice over the desktop
-  }, 10)) << "the catalogue never showed";
+  }, shot);
+  ASSERT_FALSE(window.empty()) << "the catalogue never showed";
   e2e::Shell("xdotool key --window " + window + " Return", 5);  // the notice
   e2e::Shell("xdotool key --window " + window + " Return", 5);  // group 1
   e2e::Shell("xdotool key --window " + window + " Down Return", 5);  // FIRE
@@ -159,7 +185,7 @@ TEST_F(WindowEndToEnd, ClosingTheWindowEndsARunningEffectThenTheCatalogue) {
     shot = Shot(window);
     // Flames below a black sky (the text screen has its grey menu bar there).
     return shot.W == 640 && shot.At(320, 10) == 0 && shot.At(320, 440) != 0;
-  }, 10)) << "FIRE never showed";
+  }, 30)) << "FIRE never showed";
   ASSERT_TRUE(CloseWindow(window));
   EXPECT_EQ(WaitChild(10), 0) << "closing the window did not end the program cleanly";
 }
@@ -210,12 +236,12 @@ TEST_F(WindowTextScreen, CellsColoursBoxLinesAndThePointer) {
   e2e::Image shot;
   ASSERT_TRUE(e2e::WaitFor([&] {
     shot = Shot(id_);
-    return shot.W == 1280 && shot.H == 960 && shot.At(CellX(2), CellY(1)) == Rgb(4);
-  }, 10)) << "the text screen never showed";
-  EXPECT_EQ(shot.At(CellX(3), CellY(1)), Rgb(15));
-  EXPECT_EQ(shot.At(CellX(0), CellY(0)), Rgb(0));
+    return shot.W == 1280 && shot.H == 960 && shot.At(CellX(2), CellY(1)) == Text(4);
+  }, 30)) << "the text screen never showed";
+  EXPECT_EQ(shot.At(CellX(3), CellY(1)), Text(15));
+  EXPECT_EQ(shot.At(CellX(0), CellY(0)), Text(0));
   // The pointer: grey on black (07h) inverted to black on grey (70h).
-  EXPECT_EQ(shot.At(CellX(20), CellY(7)), Rgb(7));
+  EXPECT_EQ(shot.At(CellX(20), CellY(7)), Text(7));
   // ═ is two full rows of dots; with the ninth column repeated they run
   // unbroken across the four cells.
   const uint8_t* glyph = vga::TextFont() + 0xCD * 16;
@@ -224,7 +250,7 @@ TEST_F(WindowTextScreen, CellsColoursBoxLinesAndThePointer) {
   ASSERT_LT(row, 16);
   const int py = (5 * 16 + row) * 960 / 400 + 1;
   for (int px = 10 * 16; px < 14 * 16; ++px)
-    ASSERT_EQ(shot.At(px, py), Rgb(14)) << "gap in the double line at x " << px;
+    ASSERT_EQ(shot.At(px, py), Text(14)) << "gap in the double line at x " << px;
 }
 
 TEST_F(WindowTextScreen, KeysAndTheMouseArriveAsTheBiosReportsThem) {
@@ -236,7 +262,7 @@ TEST_F(WindowTextScreen, KeysAndTheMouseArriveAsTheBiosReportsThem) {
     uint16_t k;
     while (vga::PollKey(k)) keys.push_back(k);
     return keys.size() >= 5;
-  }, 5);
+  }, 20);
   const std::vector<uint16_t> want = {vga::kbAltX, vga::kbF1, 0x1E61, vga::kbShiftTab, vga::kbEsc};
   EXPECT_EQ(keys, want);
 
@@ -251,7 +277,7 @@ TEST_F(WindowTextScreen, KeysAndTheMouseArriveAsTheBiosReportsThem) {
       if (pressed && m.Buttons == 0) released = true;
     }
     return released;
-  }, 5);
+  }, 20);
   EXPECT_TRUE(pressed);
   EXPECT_TRUE(released);
   EXPECT_EQ(vga::Mouse().X, 21);

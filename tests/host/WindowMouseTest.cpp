@@ -32,12 +32,13 @@ uint32_t Rgb(uint8_t index) { return host::DacColour(vga::DefaultPalette(), inde
 class WindowMouse : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-      GTEST_SKIP() << "no X display: the window host is not tested (run through scripts/with-display)";
     ASSERT_TRUE(e2e::Have("xdotool") && e2e::Have("xwd") && e2e::Have("convert"))
         << "xdotool, xwd and convert are needed: scripts/setup --test installs them";
-    lock_ = std::make_unique<e2e::XLock>();
+    std::string why;
+    e2e::NoDisplay then;
+    if (e2e::ProvideDisplay(lock_, why, then)) return;
+    if (then == e2e::NoDisplay::Fail) FAIL() << why;
+    GTEST_SKIP() << why;
   }
   void TearDown() override {
     if (child_ > 0) {

@@ -11,35 +11,13 @@
 #include <vector>
 
 #include "shell/Archive.h"
+#include "support/TempFiles.h"
 
 namespace archivetest {
 
-// A directory of its own under the system's temporary directory, removed
-// with everything in it at the end of the test.
-class TTempDir {
- public:
-  TTempDir() {
-    static int Serial = 0;
-    Path = std::filesystem::temp_directory_path() /
-           ("vzt-arc-" + std::to_string(::getpid()) + "-" + std::to_string(++Serial));
-    std::filesystem::create_directories(Path);
-  }
-  ~TTempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(Path, ec);
-  }
-  std::string File(const std::string& name) const { return (Path / name).string(); }
-  std::filesystem::path Path;
-};
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using support::ReadBytes;
+using support::TTempDir;
+using support::WriteBytes;
 
 struct TRecord {
   std::string Name;  // up to 12 characters are stored; the length byte is Name's length

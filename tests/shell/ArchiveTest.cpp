@@ -55,13 +55,15 @@ TEST(CompareNamesTest, FoldsOnlyCapitalsOver65To245) {
         << '"' << vga::Cp866ToUtf8(c.A) << "\" vs \"" << vga::Cp866ToUtf8(c.B) << '"';
 }
 
+// The capitals and their small letters, spelled out; every other byte of
+// 65..245 folds to itself.
 TEST(CompareNamesTest, CaseFoldTableMapsCapitalsToSmallLetters) {
+  constexpr std::string_view Capitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯЁЄЇ"_866;
+  constexpr std::string_view Smalls = "abcdefghijklmnopqrstuvwxyzабвгдежзийклмнопрстуфхцчшщъыьэюяёєї"_866;
+  static_assert(Capitals.size() == 61 && Smalls.size() == 61);
   for (int c = 65; c <= 245; ++c) {
-    int expected = c;
-    if (c <= 90 || (c >= 128 && c <= 143)) expected = c + 32;
-    if (c >= 144 && c <= 159) expected = c + 80;
-    if (c == 240 || c == 242 || c == 244) expected = c + 1;
-    if (c > 90 && c < 128) expected = c;
+    const std::size_t at = Capitals.find(static_cast<char>(c));
+    const int expected = at == std::string_view::npos ? c : static_cast<uint8_t>(Smalls[at]);
     EXPECT_EQ(shell::CaseFoldTable[c - 65], expected) << c;
   }
 }

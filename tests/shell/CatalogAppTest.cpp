@@ -14,6 +14,7 @@
 #include "host/Headless.h"
 #include "host/KeyScript.h"
 #include "shell/EffectCatalog.h"
+#include "support/ScreenText.h"
 #include "tv/Views.h"
 #include "vga/Adapter.h"
 #include "vga/Cp866.h"
@@ -29,12 +30,7 @@ struct TRun {
   uint64_t Frames = 0;
 
   // n screen characters from (x, y) as UTF-8.
-  std::string Text(int x, int y, int n) const {
-    std::string out;
-    for (int i = 0; i < n; ++i)
-      vga::AppendUtf8(out, vga::Cp866GlyphToUnicode(Cells[static_cast<std::size_t>(y * 80 + x + i)].Char));
-    return out;
-  }
+  std::string Text(int x, int y, int n) const { return support::ScreenText(Cells.data(), x, y, n); }
   std::string Row(int y) const { return Text(0, y, 80); }
   std::string All() const {
     std::string s;

@@ -14,6 +14,7 @@
 #include "host/Headless.h"
 #include "host/KeyScript.h"
 #include "shell/ArchiveFixture.h"
+#include "support/ScreenText.h"
 #include "shell/EffectCatalog.h"
 #include "shell/SourceViewer.h"
 #include "tv/App.h"
@@ -35,11 +36,7 @@ void NoEffect() {}
 struct TShown {
   std::vector<vga::TextCell> Cells;
   bool WindowOpened = false;
-  std::string Row(int y) const {
-    std::string out;
-    for (int x = 0; x < 80; ++x) vga::AppendUtf8(out, vga::Cp866GlyphToUnicode(Cells[y * 80 + x].Char));
-    return out;
-  }
+  std::string Row(int y) const { return support::ScreenRow(Cells.data(), y); }
   // The text of a source line as the window shows it (interior columns 1..78).
   std::string Line(int i) const { return Row(2 + i).substr(3, 78); }
 };
@@ -166,10 +163,9 @@ TEST_F(SourceViewerTest, WindowIsBlueAndSpansTheDesktop) {
   const TShown shown = Show("NOTE", "Down");
   EXPECT_EQ(shown.Row(1).rfind("╔═[■]", 0), 0u) << shown.Row(1);
   EXPECT_EQ(shown.Row(23).rfind("╚══", 0), 0u) << shown.Row(23);
-  // The text's colour is the scroller's, through the blue dialog palette.
-  const uint8_t attr = shown.Cells[2 * 80 + 1].Attr;
-  EXPECT_EQ(attr, static_cast<uint8_t>(tv::cpAppColor[68]));
-  EXPECT_EQ(attr >> 4, 1) << "blue background";
+  // The text's colour is the scroller's, through the blue dialog palette:
+  // yellow on blue.
+  EXPECT_EQ(shown.Cells[2 * 80 + 1].Attr, 0x1E);
 }
 
 std::string Screen(const TShown& shown) {

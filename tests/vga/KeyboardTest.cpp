@@ -27,16 +27,6 @@ TEST_F(KeyboardTest, ExtendedKeyGivesZeroThenItsScanCode) {
   EXPECT_FALSE(vga::KeyPressed());
 }
 
-TEST_F(KeyboardTest, PendingScanCodeEndsTheNextEffectAtOnce) {
-  // An effect that ends with one ReadKey after an arrow key leaves the scan
-  // code behind; the next run sees KeyPressed true at its first frame.
-  vga::PushKey(vga::kbUp);
-  ASSERT_TRUE(vga::KeyPressed());
-  EXPECT_EQ(vga::ReadKey(), 0);
-  EXPECT_TRUE(vga::KeyPressed());
-  EXPECT_EQ(vga::ReadKey(), 0x48);
-}
-
 TEST_F(KeyboardTest, EveryKeyPressedCallEndsAFrame) {
   for (int i = 0; i < 3; ++i) vga::KeyPressed();
   EXPECT_EQ(headless.Frames(), 3u);

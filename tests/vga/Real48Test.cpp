@@ -1,10 +1,7 @@
-// The 6-byte real, checked against palette ramps whose rounded values differ
-// from double precision in a few entries.
+// The 6-byte real: how a store rounds, and sums and quotients stored after
+// every step, whose rounded values differ from double precision.
 #include <gtest/gtest.h>
 
-#include <array>
-
-#include "effects/FireRamp.h"
 #include "vga/Real48.h"
 #include "vga/Runtime.h"
 
@@ -28,52 +25,52 @@ TEST(Real48, StoreRoundsToFortyBitsHalvesAway) {
   EXPECT_THROW(Real48(0x1p127L), vga::RunTimeError);
 }
 
-// The fire ramp: three sums stored after every addition.
-TEST(Real48, FireRampMatchesTheTable) {
-  Real48 r = 0, g = 0, b = 0;
-  for (int i = 1; i <= 99; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(Round(r), RampR[i - 1]);
-    EXPECT_EQ(Round(g), RampG[i - 1]);
-    EXPECT_EQ(Round(b), RampB[i - 1]);
-    r = r + 0.63L;
-    if (i > 30) g = g + 0.91L;
-    if (i > 60) b = b + 1.5L;
-  }
-}
-
-// The bouncing ramp of the basic sine plasma: check entries and the entries
-// after which the increments reverse.
-TEST(Real48, SinePlasmaRampMatchesCheckEntries) {
-  struct Check {
-    int Entry, R, G, B;
+// Running sums and quotients stored after every step, as the palette ramps
+// of several effects build them (the ramps themselves are tested through
+// those effects' frames).  Each expected value was worked out with exact
+// rational arithmetic: the constant rounded to 64 bits, each operation
+// rounded to 64 bits, each store to 40 bits with halves away from zero.
+// Fifty additions of 0.63 end just above 31.5, so the entry rounds to 32,
+// where a double would end just below it; fifty of 0.91 end below 45.5.
+TEST(Real48, StoredAfterEveryStepAsASixByteVariable) {
+  const auto Sum = [](long double step, int n) {
+    Real48 r = 0;
+    for (int i = 0; i < n; ++i) r = r + step;
+    return r;
   };
-  const Check checks[] = {{0, 4, 3, 3},      {14, 24, 21, 14},  {24, 40, 34, 22},
-                          {39, 62, 54, 34},  {57, 37, 35, 28},  {69, 21, 22, 24},
-                          {83, 2, 6, 19},    {132, 63, 51, 26}, {250, 58, 44, 24}};
-  Real48 r = 2.0L, g = 2.0L, b = 2.0L;
-  Real48 stepR = 1.5L, stepG = 1.3L, stepB = 0.8L;
-  std::array<std::array<int, 3>, 251> pal{};
-  std::vector<int> reversals;
-  for (int i = 0; i <= 250; ++i) {
-    r = r + stepR;
-    g = g + stepG;
-    b = b + stepB;
-    pal[i] = {Round(r), Round(g), Round(b)};
-    if (r >= 62 || g >= 62 || b >= 62 || r <= 2 || g <= 2 || b <= 2) {
-      stepB = -stepB / 2.3L;
-      stepG = -stepG / 1.2L;
-      stepR = -stepR / 1.1L;
-      reversals.push_back(i);
-    }
+  const struct {
+    long double Step;
+    int N;
+    long double Value;
+    int16_t Rounded;
+  } sums[] = {
+      {0.63L, 50, 0x1.f80000000ap+4L, 32},
+      {0.91L, 50, 0x1.6bfffffff6p+5L, 45},
+      {0.63L, 99, 0x1.f2f5c28f68p+5L, 62},
+      {1.5L, 40, 60.0L, 60},  // exact all the way
+  };
+  for (const auto& c : sums) {
+    SCOPED_TRACE(static_cast<double>(c.Step));
+    const Real48 r = Sum(c.Step, c.N);
+    EXPECT_EQ(static_cast<long double>(r), c.Value);
+    EXPECT_EQ(Round(r), c.Rounded);
   }
-  for (const Check& c : checks) {
-    SCOPED_TRACE(c.Entry);
-    EXPECT_EQ(pal[c.Entry][0], c.R);
-    EXPECT_EQ(pal[c.Entry][1], c.G);
-    EXPECT_EQ(pal[c.Entry][2], c.B);
+  double d = 0;
+  for (int i = 0; i < 50; ++i) d += 0.63;
+  EXPECT_EQ(Round(d), 31);  // the double's sum, for contrast
+
+  const struct {
+    long double A, B, Quotient;
+  } quotients[] = {
+      {1.3L, 1.2L, 0x1.1555555554p+0L},
+      {0.8L, 2.3L, 0x1.642c8590b2p-2L},
+      {1.5L, 1.1L, 0x1.5d1745d174p+0L},
+  };
+  for (const auto& q : quotients) {
+    const Real48 a = q.A;
+    const Real48 r = a / q.B;
+    EXPECT_EQ(static_cast<long double>(r), q.Quotient) << static_cast<double>(q.A) << " / " << static_cast<double>(q.B);
   }
-  EXPECT_EQ(reversals, (std::vector<int>{39, 83, 132, 186, 245}));
 }
 
 }  // namespace

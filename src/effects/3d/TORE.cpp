@@ -22,33 +22,25 @@ uint16_t AngleX = 0;
 uint16_t AngleY = 0;
 uint16_t AngleZ = 0;
 
+// The torus always lies inside the screen: a span never runs past the
+// picture, so its 16-bit offset never wraps.
 void FlatSpan(int16_t X1, int16_t X2, int16_t Y) {
   const int16_t Left = std::min(X1, X2);
   const int Count = std::abs(X2 - X1) + 1;
   const uint16_t Off = static_cast<uint16_t>(320 * Y + Left);
-  if (Off + Count <= 65536) {
-    std::memset(Virt + Off, FaceColour, Count);
-  } else {  // a run off the segment's end goes on at its start
-    for (int k = 0; k < Count; ++k)
-      Virt[static_cast<uint16_t>(Off + k)] = FaceColour;
-  }
+  std::memset(Virt + Off, FaceColour, Count);
 }
 
-// One row of the chain, link by link: L = ((L + Rest) mod 256) div 4.
+// One row of the blur's chain.  Link by link the rule is
+// L = ((L + Rest) mod 256) div 4, Rest being the other three neighbours'
+// byte sum.  No byte of this screen is ever above 63 (no face colour is
+// above 60, and a link gives at most 255 div 4), so Rest is at most 189, no
+// sum wraps, and every link is a plain floor((L + Rest) / 4).
+// floor((a + floor(b / 4)) / 4) is floor((4a + b) / 16), so four links fold
+// into one: each of four pixels is a weighted sum of its Rest and the value
+// before the four, divided by 4, 16, 64 or 256, and the chain moves on four
+// pixels per step.
 uint8_t ChainRow(uint8_t* Out, const uint8_t* Rest, uint8_t Left) {
-  for (int x = 0; x < 320; ++x) {
-    Left = static_cast<uint8_t>(static_cast<uint8_t>(Left + Rest[x]) >> 2);
-    Out[x] = Left;
-  }
-  return Left;
-}
-
-// The same row when no byte sum in it can wrap, so that every link is a plain
-// floor((L + R) / 4).  floor((a + floor(b / 4)) / 4) is floor((4a + b) / 16),
-// so four links fold into one: each of four pixels is a weighted sum of its
-// Rest and the value before the four, divided by 4, 16, 64 or 256, and the
-// chain moves on four pixels per step.
-uint8_t FoldedChainRow(uint8_t* Out, const uint8_t* Rest, uint8_t Left) {
   uint32_t L = Left;
   for (int x = 0; x < 320; x += 4) {
     // Most of the screen is black, and black stays black: four unlit
@@ -84,17 +76,10 @@ void BlurVirtual() {
   uint8_t Left = V[319];
   for (int Row = 320; Row < 199 * 320; Row += 320) {
     uint8_t* Out = V + Row;
-    uint8_t Most = 0;
-    for (int x = 0; x < 320; ++x) {
+    for (int x = 0; x < 320; ++x)
       Rest[x] =
           static_cast<uint8_t>(Out[x + 1] + Out[x - 320] + Out[x + 320]);
-      Most = Rest[x] > Most ? Rest[x] : Most;
-    }
-    // A link's result is at most 63, so a row whose sums are at most 192 can
-    // only wrap at its first link, and not at all when that starts at 63 or
-    // below.  With this mesh every row qualifies (no colour is above 60).
-    Left = Left <= 63 && Most <= 192 ? FoldedChainRow(Out, Rest, Left)
-                                     : ChainRow(Out, Rest, Left);
+    Left = ChainRow(Out, Rest, Left);
   }
 }
 

@@ -1,13 +1,15 @@
-// The framework's DOS file stream that the archive reads through: open
+// The framework's DOS file stream (the archive reads through it): open
 // modes, positions, and the error state that stops every reader.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ArchiveFixture.h"
+#include "support/TempFiles.h"
 #include "tv/Streams.h"
 
-using namespace archivetest;
+using support::ReadBytes;
+using support::TTempDir;
+using support::WriteBytes;
 
 namespace {
 

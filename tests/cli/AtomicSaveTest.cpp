@@ -1,0 +1,145 @@
+// Replacing a file whole, and failing for real: a directory in the way of
+// the rename, a file size limit, a full file system.  After a failure the old
+// file is as it was and no temporary file is left beside it.
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "util/Files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using util::WriteFileAtomically;  // the helper under test
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const fs::path& p, const std::string& data) {
+  std::ofstream(p, std::ios::binary) << data;
+}
+
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Runs body in a child process (so a limit or a mount stays there) and
+// returns its exit code.
+int InChild(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// What a save in a child reports through its exit code.
+constexpr int Saved = 0, FailedWithTheErrno = 1, FailedOtherwise = 2;
+
+class AtomicSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("vzt-save-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(AtomicSave, ReplacesTheFileWholeWithTheUsualMode) {
+  const fs::path target = dir_ / "FIRE";
+  WriteAll(target, std::string(5000, 'o'));
+  std::string error;
+  const mode_t mask = umask(022);
+  ASSERT_TRUE(WriteFileAtomically(target.string(), "new\r\ntext\r\n", error)) << error;
+  umask(mask);
+  EXPECT_EQ(ReadAll(target), "new\r\ntext\r\n");  // nothing of the longer old file remains
+  struct stat st{};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{"FIRE"});
+}
+
+TEST_F(AtomicSave, ADirectoryInTheWayFailsTheRenameAndLeavesNoTemporaryFile) {
+  const fs::path target = dir_ / "FIRE";
+  fs::create_directory(target);
+  WriteAll(target / "inside", "kept");
+  std::string error;
+  int osError = 0;
+  EXPECT_FALSE(WriteFileAtomically(target.string(), "text", error, &osError));
+  EXPECT_EQ(osError, EISDIR);
+  EXPECT_EQ(error, "cannot write " + target.string() + ": " + std::strerror(EISDIR));
+  EXPECT_EQ(ReadAll(target / "inside"), "kept");
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{"FIRE"});
+}
+
+TEST_F(AtomicSave, AFileSizeLimitFailsTheWriteAndTheOldFileSurvives) {
+  // The limit holds for root too.  The limit's signal would end the process;
+  // ignored, the write fails with EFBIG instead.
+  const fs::path target = dir_ / "FIRE";
+  const std::string old(1000, 'o');
+  WriteAll(target, old);
+  const int code = InChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return FailedOtherwise;
+    std::string error;
+    int osError = 0;
+    if (WriteFileAtomically(target.string(), std::string(64000, 'n'), error, &osError)) return Saved;
+    return osError == EFBIG ? FailedWithTheErrno : FailedOtherwise;
+  });
+  EXPECT_EQ(code, FailedWithTheErrno);
+  EXPECT_EQ(ReadAll(target), old);
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{"FIRE"});
+}
+
+TEST_F(AtomicSave, AFullFileSystemFailsTheWriteAndTheOldFileSurvives) {
+  // A 64 KB tmpfs of the child's own (a mount namespace of its own, so
+  // nothing outside sees it); mounting it takes root.
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system takes root; the size limit case covers the write";
+  const fs::path mnt = dir_ / "small";
+  fs::create_directory(mnt);
+  const std::string old(1000, 'o');
+  enum { NoMount = 10, NoOldFile };
+  const int code = InChild([&]() -> int {
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
+      return NoMount;
+    const fs::path target = mnt / "FIRE";
+    WriteAll(target, old);
+    if (ReadAll(target) != old) return NoOldFile;
+    std::string error;
+    int osError = 0;
+    const bool saved = WriteFileAtomically(target.string(), std::string(200000, 'n'), error, &osError);
+    // Only the child sees the mount: it checks what is left there and
+    // reports a survivor that differs as a plain failure.
+    if (ReadAll(target) != old || Names(mnt) != std::vector<std::string>{"FIRE"}) return FailedOtherwise;
+    if (saved) return Saved;
+    return osError == ENOSPC ? FailedWithTheErrno : FailedOtherwise;
+  });
+  if (code == NoMount) GTEST_SKIP() << "this machine lets no test mount a file system";
+  EXPECT_EQ(code, FailedWithTheErrno) << "a full file system must fail the save, keep the old file whole "
+                                         "and leave no temporary file";
+}
+
+}  // namespace
