@@ -80,7 +80,7 @@ TEST_F(AtomicSave, ReplacesTheFileWholeWithTheUsualMode) {
   EXPECT_EQ(Names(dir_), std::vector<std::string>{"FIRE"});
 }
 
-TEST_F(AtomicSave, ADirectoryInTheWayFailsTheRenameAndLeavesNoTemporaryFile) {
+TEST_F(AtomicSave, ADirectoryInTheWayIsRefusedAndLeavesNoTemporaryFile) {
   const fs::path target = dir_ / "FIRE";
   fs::create_directory(target);
   WriteAll(target / "inside", "kept");
@@ -88,9 +88,29 @@ TEST_F(AtomicSave, ADirectoryInTheWayFailsTheRenameAndLeavesNoTemporaryFile) {
   int osError = 0;
   EXPECT_FALSE(WriteFileAtomically(target.string(), "text", error, &osError));
   EXPECT_EQ(osError, EISDIR);
-  EXPECT_EQ(error, "cannot write " + target.string() + ": " + std::strerror(EISDIR));
+  EXPECT_EQ(error, "cannot write " + target.string() + ": it is a directory, not a file name");
   EXPECT_EQ(ReadAll(target / "inside"), "kept");
   EXPECT_EQ(Names(dir_), std::vector<std::string>{"FIRE"});
+}
+
+// A file with another mounted over it cannot be renamed over (EBUSY): the
+// temporary file, already written, must go, and the file stays.
+TEST_F(AtomicSave, AFailedRenameLeavesTheOldFileAndNoTemporaryFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "a bind mount needs root";
+  const fs::path target = dir_ / "FIRE", other = dir_ / "OTHER";
+  WriteAll(target, "old");
+  WriteAll(other, "mounted");
+  if (mount(other.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "cannot bind-mount here: " << std::strerror(errno);
+  std::string error;
+  int osError = 0;
+  const bool written = WriteFileAtomically(target.string(), "text", error, &osError);
+  const std::vector<std::string> names = Names(dir_);
+  umount(target.c_str());
+  EXPECT_FALSE(written);
+  EXPECT_EQ(osError, EBUSY) << error;
+  EXPECT_EQ(ReadAll(target), "old");
+  EXPECT_EQ(names, (std::vector<std::string>{"FIRE", "OTHER"}));
 }
 
 TEST_F(AtomicSave, AFileSizeLimitFailsTheWriteAndTheOldFileSurvives) {

@@ -11,13 +11,25 @@ namespace {
 
 using host::ScriptItem;
 
-ScriptItem Key(uint16_t code) { return {false, code, 0, 0}; }
-ScriptItem Click(int16_t x, int16_t y) { return {true, 0, x, y}; }
+ScriptItem Key(uint16_t code) {
+  ScriptItem i;
+  i.Key = code;
+  return i;
+}
+ScriptItem Click(int16_t x, int16_t y, bool twice = false) {
+  ScriptItem i;
+  i.IsClick = true;
+  i.Double = twice;
+  i.X = x;
+  i.Y = y;
+  return i;
+}
 
 bool Same(const std::vector<ScriptItem>& a, const std::vector<ScriptItem>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i].IsClick != b[i].IsClick || a[i].Key != b[i].Key || a[i].X != b[i].X || a[i].Y != b[i].Y)
+    if (a[i].IsClick != b[i].IsClick || a[i].Double != b[i].Double || a[i].Key != b[i].Key ||
+        a[i].X != b[i].X || a[i].Y != b[i].Y)
       return false;
   return true;
 }
@@ -39,6 +51,7 @@ TEST(KeyScript, WordsBecomeKeystrokesAndClicks) {
       {"a Q 7 0 ,", {Key(0x1E61), Key(0x1051), Key(0x0837), Key(0x0B30), Key(0x002C)}},
       {"ф Ё", {Key(0x00E4), Key(0x00F0)}},                           // CP866 characters, no scan code
       {"Click:0,0 Click:79,24 Click:12,3", {Click(0, 0), Click(79, 24), Click(12, 3)}},
+      {"DoubleClick:20,5", {Click(20, 5, true)}},
   };
   for (const auto& c : cases) {
     std::string error;
