@@ -5,6 +5,7 @@ set(VZT_EFFECT_MODULES
   effects/basic/FIRE
   effects/sinus/SINPLAS1
   effects/3d/TORE
+  effects/combined/DESERT
   effects/combined/PLASINTR
   effects/tables/XCIR
 )
