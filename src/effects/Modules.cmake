@@ -7,6 +7,7 @@ set(VZT_EFFECT_MODULES
   effects/3d/TORE
   effects/combined/DESERT
   effects/combined/PLASINTR
+  effects/combined/FLUID
   effects/tables/XCIR
 )
 set(VZT_ARCHIVE_MODULES demo/DEMOVGA ${VZT_EFFECT_MODULES})

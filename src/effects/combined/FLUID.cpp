@@ -1,0 +1,77 @@
+// FLUID - five sine waves flowing over each other.
+//
+// Each frame is the sum of five straight sine waves, each running across the
+// screen in its own direction.  The directions lie 2.5 radians apart and
+// turn slowly together, the wavelength swells and shrinks, and every wave
+// drifts along itself.  The sum wraps modulo 256, and the palette is built
+// to be continuous across that wrap, so the pattern has no hard edges.
+#include <cmath>
+#include <cstdint>
+
+#include "DEMOVGA.h"
+
+namespace {
+
+void RunFluid() {
+  InitVGA();
+
+  // One full period, -60..60; added to a screen byte as an unsigned byte, a
+  // negative entry subtracts.
+  int8_t SinTab[256];
+  for (int i = 0; i < 256; ++i)
+    SinTab[i] = static_cast<int8_t>(Round(60 * std::sin(Pi * i / 128)));
+
+  // Blue at both ends of the index range, so a wrapped sum shows no seam.
+  for (int i = 0; i < 256; ++i) {
+    SetPal(i, Round(std::fabs(63 * std::sin(Pi * i / 256))),
+           Round(std::fabs(63 * std::sin(Pi * i / 128))),
+           Round(std::fabs(63 * std::cos(Pi * i / 256))));
+  }
+
+  Real48 Phase = 0;
+  Real48 Angle = 0;
+  int16_t R = 1400;
+  int16_t Step = -10;
+  uint16_t Shift = 0;
+  do {
+    ClearVirtual();
+    Angle = Phase;
+    for (int w = 0; w < 5; ++w) {
+      // Fixed-point steps with 8 fractional bits, in table entries: the
+      // wave adds SinTab[((x - 160) du + (y - 100) dv) div 256 + Shift].
+      const int16_t du = static_cast<int16_t>(Round(R * std::sin(Angle)));
+      const int16_t dv = static_cast<int16_t>(Round(R * std::cos(Angle)));
+      // The accumulator is 0 at the screen centre.  It wraps at 16 bits,
+      // and so does the index it gives, so no pixel needs a range test.
+      int32_t S = -160 * du - 100 * dv;
+      uint8_t* Out = Virt;
+      for (int y = 0; y < 200; ++y) {
+        uint16_t a = static_cast<uint16_t>(S);
+        for (int x = 0; x < 320; ++x) {
+          const uint8_t Index = static_cast<uint8_t>((a >> 8) + Shift);
+          *Out = static_cast<uint8_t>(*Out + SinTab[Index]);
+          ++Out;
+          a = static_cast<uint16_t>(a + du);
+        }
+        S += dv;
+      }
+      Angle = Angle + 2.5L;
+      ++Shift;
+    }
+    Flip();
+    Phase = Phase + 0.02L;
+    R = static_cast<int16_t>(R + Step);
+    if (R < 100 || R > 2000) Step = static_cast<int16_t>(-Step);
+    Shift = static_cast<uint16_t>(Shift + 3);
+  } while (!KeyPressed());
+
+  ReadKey();
+  CloseVGA();
+}
+
+}  // namespace
+
+void UnitFLUID() {
+  RegisterEffect("FLUID", RunFluid, 4,
+                 "Эффект из демки FluId by Grumblet"_866);
+}
