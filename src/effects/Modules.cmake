@@ -8,6 +8,7 @@ set(VZT_EFFECT_MODULES
   effects/combined/DESERT
   effects/combined/PLASINTR
   effects/combined/FLUID
+  effects/combined/TOP
   effects/tables/XCIR
 )
 set(VZT_ARCHIVE_MODULES demo/DEMOVGA ${VZT_EFFECT_MODULES})
