@@ -10,5 +10,6 @@ set(VZT_EFFECT_MODULES
   effects/combined/FLUID
   effects/combined/TOP
   effects/tables/XCIR
+  effects/tables/XVORTEX
 )
 set(VZT_ARCHIVE_MODULES demo/DEMOVGA ${VZT_EFFECT_MODULES})

@@ -1,0 +1,103 @@
+// XVORTEX - a whirlpool of red and green bands.
+//
+// The source picture is 200 horizontal stripes.  A table built once turns
+// every screen point around the centre by an angle that grows steeply
+// toward the middle, pi tan((200 - r) / 199) at distance r; each frame reads
+// the picture one stripe further on, so the bands stream along the arms.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "DEMOVGA.h"
+
+namespace {
+
+// Byte 320 y + x holds y + 1: 200 stripes of a 320-wide picture, values
+// 1..200; from 64,000 on it is 0.
+uint8_t* Texture = nullptr;
+// TabHi * 256 + TabLo is the texture offset a pixel shows before the
+// frame's shift; 0 marks a pixel that is never written.
+uint8_t* TabHi = nullptr;
+uint8_t* TabLo = nullptr;
+
+void MakeStripeTexture(uint8_t* Texture) {
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x)
+      Texture[320 * y + x] = static_cast<uint8_t>(y + 1);
+  // A red hump in 1..100 and the same hump in green in 101..200.
+  for (int i = 1; i <= 100; ++i) {
+    SetPal(i, Round(63 * std::sin(Pi * i / 100)), 0, 0);
+    SetPal(i + 100, 0, Round(63 * std::sin(Pi * i / 100)), 0);
+  }
+}
+
+void BuildVortexTable() {
+  // The rows take their stripe colours on the screen one after another while
+  // the table is built.
+  uint8_t* Screen = VgaSeg();
+  Real48 t, T, Theta, a, s, c;
+  for (int32_t y = 0; y < 200; ++y) {
+    for (int32_t x = 0; x < 320; ++x) {
+      const int32_t dx = x - 160;
+      const int32_t dy = y - 100;
+      const int32_t d = dy * dy + dx * dx;
+      // Each step is stored in a 6-byte real, rounded as it is stored.
+      t = (std::sqrt(static_cast<long double>(d)) - 200) / -199;
+      T = std::sin(t) / std::cos(t);
+      Theta = T * Pi / 2;
+      a = 2 * Theta;
+      s = std::sin(a);
+      c = std::cos(a);
+      // The first term is the row, so 160 goes to it and 100 to the column.
+      const int32_t A = Round(dy * c + dx * s + 160);
+      const int32_t B = Round(dx * c - dy * s + 100);
+      // Nothing is clipped: a point turned off the picture just reads
+      // elsewhere in the texture.
+      const uint16_t v = static_cast<uint16_t>(320 * A + B);
+      const int32_t i = 320 * y + x;
+      TabHi[i] = static_cast<uint8_t>(v >> 8);
+      TabLo[i] = static_cast<uint8_t>(v & 0xFF);
+      Screen[i] = static_cast<uint8_t>(y);
+    }
+  }
+}
+
+void ApplyTable(uint16_t FrameOffset) {
+  for (uint32_t i = 0; i < 64000; ++i) {
+    const uint16_t t = static_cast<uint16_t>(256 * TabHi[i] + TabLo[i]);
+    if (t != 0) Virt[i] = Texture[static_cast<uint16_t>(t + FrameOffset)];
+  }
+}
+
+void RunXVortex() {
+  InitVGA();
+  Texture = static_cast<uint8_t*>(GetMem(65536));
+  std::memset(Texture, 0, 65536);
+  MakeStripeTexture(Texture);
+
+  TabHi = static_cast<uint8_t*>(GetMem(64000));
+  TabLo = static_cast<uint8_t*>(GetMem(64000));
+  std::memset(TabHi, 0, 64000);
+  std::memset(TabLo, 0, 64000);
+  BuildVortexTable();
+
+  // One texture row and two columns a frame.
+  uint16_t FrameOffset = 0;
+  do {
+    ApplyTable(FrameOffset);
+    FrameOffset = static_cast<uint16_t>(FrameOffset + 322);
+    Flip();
+  } while (!KeyPressed());
+
+  // CloseVGA frees the three blocks with everything else since InitVGA.
+  ReadKey();
+  Texture = TabHi = TabLo = nullptr;
+  CloseVGA();
+}
+
+}  // namespace
+
+void UnitXVORTEX() {
+  RegisterEffect("XVORTEX", RunXVortex, 5,
+                 "Табличный эффект Vortex by Plim R Vostrak"_866);
+}
