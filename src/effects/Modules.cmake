@@ -10,6 +10,7 @@ set(VZT_EFFECT_MODULES
   effects/combined/FLUID
   effects/combined/TOP
   effects/tables/XCIR
+  effects/tables/XNEWSPIR
   effects/tables/XVORTEX
 )
 set(VZT_ARCHIVE_MODULES demo/DEMOVGA ${VZT_EFFECT_MODULES})
