@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "DEMOVGA.h"
 
@@ -62,10 +63,46 @@ void BuildVortexTable() {
   }
 }
 
-void ApplyTable(uint16_t FrameOffset) {
-  for (uint32_t i = 0; i < 64000; ++i) {
-    const uint16_t t = static_cast<uint16_t>(256 * TabHi[i] + TabLo[i]);
-    if (t != 0) Virt[i] = Texture[static_cast<uint16_t>(t + FrameOffset)];
+// The rule of a frame: every pixel i whose table value t is not 0 shows
+// Texture[t + FrameOffset] (16-bit sum); a pixel with t = 0 is left alone.
+//
+// The frame loop reads TabHi and TabLo merged, one load per pixel for its
+// offset.  The pixels whose value is 0 are few and never change, so the
+// merged table is walked as the runs of pixels between them, with no test
+// per pixel.
+struct TRun {
+  uint32_t Start;
+  uint32_t End;
+};
+struct TMergedTable {
+  std::vector<uint16_t> Tab;
+  std::vector<TRun> Runs;
+};
+
+void MergeTable(TMergedTable& M) {
+  M.Tab.resize(64000);
+  for (uint32_t i = 0; i < 64000; ++i)
+    M.Tab[i] = static_cast<uint16_t>(TabHi[i] << 8 | TabLo[i]);
+  for (uint32_t i = 0; i < 64000;) {
+    while (i < 64000 && M.Tab[i] == 0) ++i;
+    if (i == 64000) break;
+    const uint32_t Start = i;
+    while (i < 64000 && M.Tab[i] != 0) ++i;
+    M.Runs.push_back({Start, i});
+  }
+}
+
+void ApplyTable(const TMergedTable& M, uint16_t FrameOffset) {
+  const uint16_t* Tab = M.Tab.data();
+  const uint8_t* Tex = Texture;
+  uint8_t* Out = Virt;
+  for (const TRun& R : M.Runs) {
+    // A copy of the end: a store through Out could otherwise be taken to
+    // change the run, and the end would be reloaded every pixel.
+    const uint32_t End = R.End;
+#pragma GCC unroll 8
+    for (uint32_t i = R.Start; i < End; ++i)
+      Out[i] = Tex[static_cast<uint16_t>(Tab[i] + FrameOffset)];
   }
 }
 
@@ -80,11 +117,14 @@ void RunXVortex() {
   std::memset(TabHi, 0, 64000);
   std::memset(TabLo, 0, 64000);
   BuildVortexTable();
+  // The merged copy lives outside the emulated heap, which holds the planes.
+  TMergedTable Merged;
+  MergeTable(Merged);
 
   // One texture row and two columns a frame.
   uint16_t FrameOffset = 0;
   do {
-    ApplyTable(FrameOffset);
+    ApplyTable(Merged, FrameOffset);
     FrameOffset = static_cast<uint16_t>(FrameOffset + 322);
     Flip();
   } while (!KeyPressed());
