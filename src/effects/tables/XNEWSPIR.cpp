@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "DEMOVGA.h"
 
@@ -64,16 +65,35 @@ void MapSpoke(int a) {
   }
 }
 
-void ApplyTable(uint16_t Offset) {
-  // In ascending order: each step writes the byte just before the one it
-  // read, and a later position that reads that byte sees the new value.
-  for (uint32_t i = 0; i < 65536; ++i) {
-    const uint16_t t = static_cast<uint16_t>(256 * TabHi[i] + TabLo[i]);
-    const uint16_t q = static_cast<uint16_t>(t + Offset);
-    const uint8_t c = static_cast<uint8_t>(Texture[q] + 1);
-    Texture[static_cast<uint16_t>(q - 1)] = c;
-    // From 64,000 on, positions only change the texture.
-    if (i < 64000) Virt[i] = c;
+// The rule of a frame, for every position i = 0 .. 65,535 in ascending
+// order: t = TabHi[i] * 256 + TabLo[i], q = t + Offset (16-bit sum),
+// c = Texture[q] + 1 (wrapping); Texture[q - 1] := c, and Virt[i] := c for
+// the positions of the screen (i < 64,000).  Each step writes the byte just
+// before the one it read, and a later position that reads that byte sees
+// the new value, so the order is kept.
+//
+// The frame loop reads TabHi and TabLo merged, one load per position, and
+// the screen's positions and the rest run as two loops with no test.
+void MergeTable(std::vector<uint16_t>& Tab) {
+  Tab.resize(65536);
+  for (uint32_t i = 0; i < 65536; ++i)
+    Tab[i] = static_cast<uint16_t>(TabHi[i] << 8 | TabLo[i]);
+}
+
+void ApplyTable(const std::vector<uint16_t>& Merged, uint16_t Offset) {
+  const uint16_t* Tab = Merged.data();
+  uint8_t* Tex = Texture;
+  uint8_t* Out = Virt;
+#pragma GCC unroll 8
+  for (uint32_t i = 0; i < 64000; ++i) {
+    const uint16_t q = static_cast<uint16_t>(Tab[i] + Offset);
+    const uint8_t c = static_cast<uint8_t>(Tex[q] + 1);
+    Tex[static_cast<uint16_t>(q - 1)] = c;
+    Out[i] = c;
+  }
+  for (uint32_t i = 64000; i < 65536; ++i) {
+    const uint16_t q = static_cast<uint16_t>(Tab[i] + Offset);
+    Tex[static_cast<uint16_t>(q - 1)] = static_cast<uint8_t>(Tex[q] + 1);
   }
 }
 
@@ -99,10 +119,13 @@ void RunXNewSpir() {
     SetPal(i, i / 2, (256 - i / 2) % 256, 64 - i / 10);
 
   for (int a = 0; a <= 3000; ++a) MapSpoke(a);
+  // The merged copy lives outside the emulated heap, which holds the planes.
+  std::vector<uint16_t> Merged;
+  MergeTable(Merged);
 
   uint16_t Offset = 0;
   do {
-    ApplyTable(Offset);
+    ApplyTable(Merged, Offset);
     Offset = static_cast<uint16_t>(Offset + 316);
     Flip();
   } while (!KeyPressed());
