@@ -112,4 +112,33 @@ TEST(Top, EachFrameStartsQAtTheFallenP) {
   }
 }
 
+// Every entry of a frame as stated: P and Q each stored in a 6-byte real
+// as they run, and a, b, c stored before they are scaled and rounded.
+// Late frames take cosines of arguments beyond a hundred million.
+TEST(Top, AllEntriesFollowTheStoredPhases) {
+  Real48 P = 0;
+  Real48 Q = 0;
+  uint64_t Next = 0;
+  constexpr uint64_t Frames[] = {1, 2, 77, 1500};
+  for (uint64_t k = 1; k <= Frames[3]; ++k) {
+    const bool Check = k == Frames[Next];
+    const cli::Frame f = Check ? testing_fx::RenderOrDie("TOP", k) : cli::Frame{};
+    Q = P;
+    for (int i = 1; i <= 255; ++i) {
+      if (Check) {
+        const Real48 a = std::fabs(std::sin(1.2L * Q));
+        const Real48 b = std::fabs(std::sin(1.2L * P));
+        const Real48 c = std::fabs(std::cos(1.9L * P * Q));
+        const testing_fx::PaletteCheck Entry[] = {
+            {i, vga::Round(63 * a), vga::Round(43 * b), vga::Round(33 * c)}};
+        testing_fx::ExpectPalette(f, Entry);
+      }
+      Q = Q + 0.13L;
+      P = P - 0.02L;
+    }
+    Next += Check;
+  }
+  EXPECT_GT(1.9L * P * Q, 1e8L);
+}
+
 }  // namespace

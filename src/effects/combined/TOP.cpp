@@ -16,6 +16,37 @@ void PutPixel(int j, int i, uint8_t c) {
   VgaSeg()[320 * (i - 1) + (j - 1)] = c;
 }
 
+// An entry of the palette: a := |sin(1.2 Q)|, b := |sin(1.2 P)| and
+// c := |cos(1.9 P Q)|, each stored in a 6-byte real, give the colour
+// (Round(63 a), Round(43 b), Round(33 c)).  ScaledAbs(x, 63, false) is
+// Round(63 a) for a := |sin(x)| so stored; with true it takes the cosine.
+//
+// P and Q run far from 0, so these are sines of large arguments in
+// extended precision, whose exact reduction is slow.  But a, b and c feed
+// nothing except the rounding, so the faster way below is used wherever it
+// cannot change the result.  The argument is brought near 0 with 2 pi split
+// in two parts: k * TwoPiHi is exact for |k| < 2^31, and the error of the
+// reduced argument stays below 10^-17.  Its double-precision sine is then
+// off by less than 10^-15; the 6-byte store moves a value of at most 1 by
+// at most 2^-41.  So when Scale * |sine| lies more than 10^-10 away from a
+// half, both round to the same whole number; nearer to a half, and for
+// arguments beyond 2^33, the value is formed exactly as stated.
+constexpr long double TwoPiHi = 0xc90fdaa2p-29L;  // 32 bits of 2 pi
+constexpr long double TwoPiLo = 0x85a308d313198a2ep-95L;  // the next 64
+
+int ScaledAbs(long double x, int Scale, bool Cosine) {
+  if (std::fabs(x) < 0x1p33L) {
+    // Any whole k near x / (2 pi) will do.
+    const long double k = std::rint(x * (1 / (TwoPiHi + TwoPiLo)));
+    const double r = static_cast<double>((x - k * TwoPiHi) - k * TwoPiLo);
+    const double y = Scale * std::fabs(Cosine ? std::cos(r) : std::sin(r));
+    if (std::fabs(y - std::floor(y) - 0.5) > 1e-10)
+      return static_cast<int>(std::floor(y + 0.5));
+  }
+  const Real48 a = std::fabs(Cosine ? std::cos(x) : std::sin(x));
+  return Round(Scale * a);
+}
+
 void RunTop() {
   InitVGA();
   for (int i = 0; i < 256; ++i) SetPal(i, 0, 0, 0);
@@ -42,16 +73,12 @@ void RunTop() {
 
   Real48 P = 0;
   Real48 Q = 0;
-  Real48 a = 0;
-  Real48 b = 0;
-  Real48 c = 0;
   do {
     Q = P;
     for (int i = 1; i <= 255; ++i) {
-      a = std::fabs(std::sin(1.2L * Q));
-      b = std::fabs(std::sin(1.2L * P));
-      c = std::fabs(std::cos(1.9L * P * Q));
-      SetPal(i, Round(63 * a), Round(43 * b), Round(33 * c));
+      SetPal(i, ScaledAbs(1.2L * Q, 63, false),
+             ScaledAbs(1.2L * P, 43, false),
+             ScaledAbs(1.9L * P * Q, 33, true));
       Q = Q + 0.13L;
       P = P - 0.02L;
     }
