@@ -34,7 +34,7 @@ void PutPixel(int j, int i, uint8_t c) {
 constexpr long double TwoPiHi = 0xc90fdaa2p-29L;  // 32 bits of 2 pi
 constexpr long double TwoPiLo = 0x85a308d313198a2ep-95L;  // the next 64
 
-int ScaledAbs(long double x, int Scale, bool Cosine) {
+inline int ScaledAbs(long double x, int Scale, bool Cosine) {
   if (std::fabs(x) < 0x1p33L) {
     // Any whole k near x / (2 pi) will do.
     const long double k = std::rint(x * (1 / (TwoPiHi + TwoPiLo)));
