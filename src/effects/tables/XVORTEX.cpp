@@ -69,7 +69,9 @@ void BuildVortexTable() {
 // The frame loop reads TabHi and TabLo merged, one load per pixel for its
 // offset.  The pixels whose value is 0 are few and never change, so the
 // merged table is walked as the runs of pixels between them, with no test
-// per pixel.
+// per pixel.  The texture never changes either, so the loop reads a copy of
+// it laid out twice over: t + FrameOffset, up to 131,070, then lands on the
+// byte that the 16-bit sum names, with no wrap to form.
 struct TRun {
   uint32_t Start;
   uint32_t End;
@@ -77,9 +79,12 @@ struct TRun {
 struct TMergedTable {
   std::vector<uint16_t> Tab;
   std::vector<TRun> Runs;
+  std::vector<uint8_t> Twice;
 };
 
 void MergeTable(TMergedTable& M) {
+  M.Twice.resize(2 * 65536);
+  for (uint32_t k = 0; k < 2 * 65536; ++k) M.Twice[k] = Texture[k % 65536];
   M.Tab.resize(64000);
   for (uint32_t i = 0; i < 64000; ++i)
     M.Tab[i] = static_cast<uint16_t>(TabHi[i] << 8 | TabLo[i]);
@@ -94,15 +99,14 @@ void MergeTable(TMergedTable& M) {
 
 void ApplyTable(const TMergedTable& M, uint16_t FrameOffset) {
   const uint16_t* Tab = M.Tab.data();
-  const uint8_t* Tex = Texture;
+  const uint8_t* Tex = M.Twice.data() + FrameOffset;
   uint8_t* Out = Virt;
   for (const TRun& R : M.Runs) {
     // A copy of the end: a store through Out could otherwise be taken to
     // change the run, and the end would be reloaded every pixel.
     const uint32_t End = R.End;
 #pragma GCC unroll 8
-    for (uint32_t i = R.Start; i < End; ++i)
-      Out[i] = Tex[static_cast<uint16_t>(Tab[i] + FrameOffset)];
+    for (uint32_t i = R.Start; i < End; ++i) Out[i] = Tex[Tab[i]];
   }
 }
 
