@@ -84,7 +84,7 @@ void ApplyTable(const std::vector<uint16_t>& Merged, uint16_t Offset) {
   const uint16_t* Tab = Merged.data();
   uint8_t* Tex = Texture;
   uint8_t* Out = Virt;
-#pragma GCC unroll 8
+#pragma GCC unroll 16
   for (uint32_t i = 0; i < 64000; ++i) {
     const uint16_t q = static_cast<uint16_t>(Tab[i] + Offset);
     const uint8_t c = static_cast<uint8_t>(Tex[q] + 1);
