@@ -119,8 +119,8 @@ TEST(Top, AllEntriesFollowTheStoredPhases) {
   Real48 P = 0;
   Real48 Q = 0;
   uint64_t Next = 0;
-  constexpr uint64_t Frames[] = {1, 2, 77, 1500};
-  for (uint64_t k = 1; k <= Frames[3]; ++k) {
+  constexpr uint64_t Frames[] = {1, 2, 77, 500, 1000, 1500};
+  for (uint64_t k = 1; k <= Frames[5]; ++k) {
     const bool Check = k == Frames[Next];
     const cli::Frame f = Check ? testing_fx::RenderOrDie("TOP", k) : cli::Frame{};
     Q = P;
