@@ -20,7 +20,7 @@ int32_t Value(long double X, long double Y) {
                            2 * std::atan(X / Y) / vga::Pi));
 }
 
-// The colours the stated values give: only the low 8 bits count, halved,
+// Picture values and their colours: only the low 8 bits count, halved,
 // plus 1.
 struct Stated {
   int32_t v;
@@ -112,7 +112,7 @@ TEST(Top, EachFrameStartsQAtTheFallenP) {
   }
 }
 
-// Every entry of a frame as stated: P and Q each stored in a 6-byte real
+// Every entry of a frame by the rule: P and Q each stored in a 6-byte real
 // as they run, and a, b, c stored before they are scaled and rounded.
 // Late frames take cosines of arguments beyond a hundred million.
 TEST(Top, AllEntriesFollowTheStoredPhases) {

@@ -30,7 +30,7 @@ void PutPixel(int j, int i, uint8_t c) {
 // off by less than 10^-15; the 6-byte store moves a value of at most 1 by
 // at most 2^-41.  So when Scale * |sine| lies more than 10^-10 away from a
 // half, both round to the same whole number; nearer to a half, and for
-// arguments beyond 2^33, the value is formed exactly as stated.
+// arguments beyond 2^33, the value is formed by the rule itself.
 constexpr long double TwoPiHi = 0xc90fdaa2p-29L;  // 32 bits of 2 pi
 constexpr long double TwoPiLo = 0x85a308d313198a2ep-95L;  // the next 64
 
