@@ -26,7 +26,12 @@ set(VZT_EFFECT_MODULES
   effects/3d/TEXMAP
   effects/3d/PSEV3D
   effects/3d/WAVEFIG
+  effects/combined/DESERT
   effects/combined/PLASINTR
+  effects/combined/FLUID
+  effects/combined/TOP
   effects/tables/XCIR
+  effects/tables/XNEWSPIR
+  effects/tables/XVORTEX
 )
 set(VZT_ARCHIVE_MODULES demo/DEMOVGA ${VZT_EFFECT_MODULES})

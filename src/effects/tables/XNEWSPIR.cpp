@@ -1,0 +1,146 @@
+// XNEWSPIR - a table effect whose picture changes as it is shown.
+//
+// A table built once gives every screen position its place in a 64 KB cloud
+// texture: a transposed, slightly enlarged view, filled in by rays swept
+// around the centre.  Every pixel drawn increments the texture byte it read
+// and writes it back one place earlier, so the clouds brighten, cycle
+// through the palette and smear along themselves while the view slides on.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "DEMOVGA.h"
+
+namespace {
+
+// One turn in 3,000 steps, scaled by 1000; entry 3000 equals entry 0.
+int32_t SinTab[3001];
+int32_t CosTab[3001];
+// TabHi * 256 + TabLo is the texture offset of screen position 320 y + x;
+// a position no ray reaches keeps 0, an ordinary offset here.
+uint8_t* TabLo = nullptr;
+uint8_t* TabHi = nullptr;
+// Read 320 bytes a row; a 16-bit offset wraps around it by itself.
+uint8_t* Texture = nullptr;
+
+void MakeTexture() {
+  // Random jumps scatter about 10,000 random bytes over the texture.
+  uint16_t p = 0;
+  for (int n = 0; n < 10001; ++n) {
+    const uint16_t a = Random(255);
+    const uint16_t b = Random(255);
+    p = static_cast<uint16_t>(p + 256 * b + a);
+    Texture[p] = static_cast<uint8_t>(Random(255));
+  }
+  // Eight in-place passes spread each speckle into a soft cloud; the terms at
+  // j - 321 and j - 2 already hold this pass's values.
+  for (int pass = 0; pass < 8; ++pass) {
+    for (uint32_t n = 0; n < 65536; ++n) {
+      const uint16_t j = static_cast<uint16_t>(n);
+      const uint16_t sum = static_cast<uint16_t>(
+          Texture[static_cast<uint16_t>(j - 321)] +
+          Texture[static_cast<uint16_t>(j + 320)] + Texture[j] +
+          Texture[static_cast<uint16_t>(j - 2)]);
+      Texture[j] = static_cast<uint8_t>(sum / 4);
+    }
+  }
+}
+
+// The value a position gets depends on the position alone: the screen row
+// picks the texture column and the screen column the texture row, both
+// scaled down by 1.1.  The rays only decide which positions get one.
+void MapSpoke(int a) {
+  for (int32_t r = 0; r <= 201; ++r) {
+    const int32_t x = r * SinTab[a] / 1000 + 160;
+    const int32_t y = r * CosTab[a] / 1000 + 100;
+    // Row 200, just below the screen, gets entries too.
+    if (x < 0 || x > 319 || y < 0 || y > 200) continue;
+    const int32_t sx = Round(y / 1.1L) + 160;
+    const int32_t sy = Round(x / 1.1L) + 100;
+    const uint16_t v = static_cast<uint16_t>(320 * sy + sx);
+    const uint16_t i = static_cast<uint16_t>(320 * y + x);
+    TabLo[i] = static_cast<uint8_t>(v & 0xFF);
+    TabHi[i] = static_cast<uint8_t>(v >> 8);
+  }
+}
+
+// The rule of a frame, for every position i = 0 .. 65,535 in ascending
+// order: t = TabHi[i] * 256 + TabLo[i], q = t + Offset (16-bit sum),
+// c = Texture[q] + 1 (wrapping); Texture[q - 1] := c, and Virt[i] := c for
+// the positions of the screen (i < 64,000).  Each step writes the byte just
+// before the one it read, and a later position that reads that byte sees
+// the new value, so the order is kept.
+//
+// The frame loop reads TabHi and TabLo merged, one load per position, and
+// the screen's positions and the rest run as two loops with no test.
+void MergeTable(std::vector<uint16_t>& Tab) {
+  Tab.resize(65536);
+  for (uint32_t i = 0; i < 65536; ++i)
+    Tab[i] = static_cast<uint16_t>(TabHi[i] << 8 | TabLo[i]);
+}
+
+void ApplyTable(const std::vector<uint16_t>& Merged, uint16_t Offset) {
+  const uint16_t* Tab = Merged.data();
+  uint8_t* Tex = Texture;
+  uint8_t* Out = Virt;
+#pragma GCC unroll 16
+  for (uint32_t i = 0; i < 64000; ++i) {
+    const uint16_t q = static_cast<uint16_t>(Tab[i] + Offset);
+    const uint8_t c = static_cast<uint8_t>(Tex[q] + 1);
+    Tex[static_cast<uint16_t>(q - 1)] = c;
+    Out[i] = c;
+  }
+  for (uint32_t i = 64000; i < 65536; ++i) {
+    const uint16_t q = static_cast<uint16_t>(Tab[i] + Offset);
+    Tex[static_cast<uint16_t>(q - 1)] = static_cast<uint8_t>(Tex[q] + 1);
+  }
+}
+
+void RunXNewSpir() {
+  InitVGA();
+  for (int a = 0; a <= 3000; ++a) {
+    const long double Angle = static_cast<long double>(2 * a) * Pi / 3000;
+    SinTab[a] = Round(1000 * std::sin(Angle));
+    CosTab[a] = Round(1000 * std::cos(Angle));
+  }
+
+  TabLo = static_cast<uint8_t*>(GetMem(65536));
+  TabHi = static_cast<uint8_t*>(GetMem(65536));
+  Texture = static_cast<uint8_t*>(GetMem(65536));
+  std::memset(TabLo, 0, 65536);
+  std::memset(TabHi, 0, 65536);
+  std::memset(Texture, 0, 65536);
+  MakeTexture();
+
+  // The DAC keeps the low 6 bits: green 256 - i div 2 shows as -(i div 2)
+  // modulo 64, and blue 64 - i div 10 wraps to 0 at i = 0..9.
+  for (int i = 0; i < 256; ++i)
+    SetPal(i, i / 2, (256 - i / 2) % 256, 64 - i / 10);
+
+  for (int a = 0; a <= 3000; ++a) MapSpoke(a);
+  // The merged copy lives outside the emulated heap, which holds the planes.
+  std::vector<uint16_t> Merged;
+  MergeTable(Merged);
+
+  uint16_t Offset = 0;
+  do {
+    ApplyTable(Merged, Offset);
+    Offset = static_cast<uint16_t>(Offset + 316);
+    Flip();
+  } while (!KeyPressed());
+
+  ReadKey();
+  FreeMem(Texture, 65536);
+  FreeMem(TabHi, 65536);
+  FreeMem(TabLo, 65536);
+  Texture = TabHi = TabLo = nullptr;
+  CloseVGA();
+}
+
+}  // namespace
+
+void UnitXNEWSPIR() {
+  RegisterEffect("XNEWSPIR", RunXNewSpir, 5,
+                 "Эффект на таблице перехода с изменениями картинки"_866);
+}
