@@ -9,17 +9,19 @@
 #include <string_view>
 
 #include "host/sdl/WindowKeys.h"
+#include "host/sdl/WindowPanelKeys.h"
 #include "vga/Cp866.h"
 #include "vga/Fonts.h"
 #include "vga/Keyboard.h"
 
 namespace host {
 
-WindowHost::WindowHost(const WindowOptions& options)
-    : RealTimeHost(options.Fps), options_(options) {}
+WindowHost::WindowHost(const WindowOptions& options, PanelOptions panel)
+    : RealTimeHost(options.Fps, std::move(panel)), options_(options) {}
 
-std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::string& error) {
-  std::unique_ptr<WindowHost> host(new WindowHost(options));
+std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::string& error,
+                                             PanelOptions panel) {
+  std::unique_ptr<WindowHost> host(new WindowHost(options, std::move(panel)));
   if (!host->Create(error)) return nullptr;
   return host;
 }
@@ -188,6 +190,7 @@ void WindowHost::Draw() {
 }
 
 Nanos WindowHost::Present(Nanos now) {
+  UpdateTitle(false);
   const uint64_t refresh = display_.Index(now);
   const bool waiting = changed_ || PictureChanged();
   if (!waiting) return NoDeadline;
@@ -248,14 +251,14 @@ bool WindowHost::Handle(const SDL_Event& e) {
         if (!e.key.repeat) ToggleFullscreen();
         return false;
       }
+      if (PanelKeyDown(k, e.key.repeat)) return false;
       const auto code = WindowKeyCode(k.sym, k.mod);
       // Alt or Ctrl with a typing key may still bring text (X does); the
       // keystroke is already made.  The modifier state is no help here: by
       // the time the text is read, the keys may be up again.
       dropText_ = code && (k.mod & (KMOD_ALT | KMOD_CTRL)) && k.sym < 0x80;
       if (!code) return false;
-      vga::PushKey(*code);
-      return true;
+      return DeliverKey(*code);
     }
     case SDL_TEXTINPUT: {
       if (dropText_) {
@@ -267,10 +270,7 @@ bool WindowHost::Handle(const SDL_Event& e) {
       for (std::size_t i = 0; i < text.size();) {
         const long c = vga::DecodeUtf8(text, i);
         if (c < 0) continue;
-        if (const auto code = TextKeyCode(static_cast<char32_t>(c), lastScan_)) {
-          vga::PushKey(*code);
-          got = true;
-        }
+        if (const auto code = TextKeyCode(static_cast<char32_t>(c), lastScan_)) got |= DeliverKey(*code);
       }
       return got;
     }
@@ -288,6 +288,39 @@ bool WindowHost::Handle(const SDL_Event& e) {
     default:
       return false;
   }
+}
+
+// --- The front panel.
+
+bool WindowHost::PanelKeyDown(const SDL_Keysym& k, bool repeat) {
+  const auto key = WindowPanelKey(k.sym, k.mod, Paused());
+  if (!key) return false;
+  // Alt with a typing key may still bring its text; it is no keystroke.
+  dropText_ = (k.mod & KMOD_ALT) && k.sym > 0 && k.sym < 0x80;
+  // Held down, only the step and the speed keys repeat.
+  const bool repeats = *key == PanelKey::Step || *key == PanelKey::Slower || *key == PanelKey::Faster;
+  if (!repeat || repeats) Panel(*key);
+  return true;
+}
+
+void WindowHost::OverlayChanged() { titleDue_ = true; UpdateTitle(true); }
+
+void WindowHost::UpdateTitle(bool now) {
+  // The overlay is the window's title: the status and the keys, or a note.
+  // A running frame count changes it every frame; ten titles a second are
+  // plenty to read.
+  const Nanos t = SteadyNanos();
+  if (!now && !titleDue_ && !OverlayShown() && t < titleAt_ + 4000 * Millisecond) return;
+  if (!now && t < titleAt_ + 100 * Millisecond) return;
+  std::string title = OverlayShown() ? OverlayStatus() : std::string("VZT");
+  const std::string note = OverlayNote();
+  if (!note.empty()) title += " - " + note;
+  if (OverlayShown()) title += " - " + std::string(PanelHelp);
+  titleDue_ = false;
+  titleAt_ = t;
+  if (title == title_) return;
+  title_ = title;
+  SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 }  // namespace host
