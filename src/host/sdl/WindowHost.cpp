@@ -293,7 +293,12 @@ bool WindowHost::Handle(const SDL_Event& e) {
 // --- The front panel.
 
 bool WindowHost::PanelKeyDown(const SDL_Keysym& k, bool repeat) {
-  const auto key = WindowPanelKey(k.sym, k.mod, Paused());
+  // X maps Ctrl-Alt with a function key to a console switch, no F key: the
+  // physical key tells.
+  const SDL_Keycode sym = k.scancode >= SDL_SCANCODE_F1 && k.scancode <= SDL_SCANCODE_F12
+                              ? SDLK_F1 + (k.scancode - SDL_SCANCODE_F1)
+                              : k.sym;
+  const auto key = WindowPanelKey(sym, k.mod, Paused());
   if (!key) return false;
   // Alt with a typing key may still bring its text; it is no keystroke.
   dropText_ = (k.mod & KMOD_ALT) && k.sym > 0 && k.sym < 0x80;
