@@ -74,8 +74,18 @@ std::string RealTimeHost::EntryName() const {
 }
 
 std::string RealTimeHost::OverlayStatus() const {
+  // Over the text screen no entry runs: frames and rates mean nothing there.
+  if (vga::VideoMode() != 0x13) return panel_.Paused() ? "VZT  text screen  PAUSED" : "VZT  text screen";
   const Capture* sink = panelOptions_.Sink;
   return panel_.StatusLine(entry_, sink && sink->Recording());
+}
+
+std::string RealTimeHost::OverlayNote() const {
+  const std::string& note = panel_.Note(SteadyNanos());
+  // A pause shows also with the overlay hidden: a still picture alone could
+  // be a hang.
+  if (!panel_.Paused() || panel_.OverlayShown()) return note;
+  return "paused: Pause or Alt-P resumes, . steps" + (note.empty() ? std::string() : ", " + note);
 }
 
 void RealTimeHost::Note(std::string note) {

@@ -69,7 +69,8 @@ class RealTimeHost : public vga::Host {
   // The overlay: shown or not, its status line and a note (may be empty).
   bool OverlayShown() const { return panel_.OverlayShown(); }
   std::string OverlayStatus() const;
-  std::string OverlayNote() const { return panel_.Note(SteadyNanos()); }
+  // A note for the overlay's place, shown also with the overlay hidden.
+  std::string OverlayNote() const;
   // Something the overlay shows changed (the host redraws or retitles).
   virtual void OverlayChanged() {}
 

@@ -5,10 +5,16 @@
 
 #include <curses.h>
 
+#include <chrono>
+#include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "host/FrontPanel.h"
+#include "host/RealTimeHost.h"
+#include "vga/Adapter.h"
+#include "vga/Keyboard.h"
 #include "host/sdl/WindowPanelKeys.h"
 #include "host/terminal/TerminalPanelKeys.h"
 
@@ -152,6 +158,93 @@ TEST(FrontPanelKeys, TerminalKeysOfThePanel) {
     SCOPED_TRACE(testing::Message() << "key " << c.Key << " alt " << c.Alt << " paused " << c.Paused);
     EXPECT_EQ(host::TerminalPanelKey(c.Key, c.Function, c.Alt, c.Paused), c.Want);
   }
+}
+
+// The real-time hosts' shared part with the panel, on a host whose waits run
+// a script: each Block call is one step of it.
+class ScriptedHost final : public host::RealTimeHost {
+ public:
+  ScriptedHost() : RealTimeHost(70, {}) {}
+  using RealTimeHost::Clock;
+  using RealTimeHost::DeliverKey;
+  using RealTimeHost::OverlayStatus;
+  using RealTimeHost::Panel;
+  std::vector<std::function<void()>> Script;
+  std::size_t Blocks = 0;  // waits while held
+
+ protected:
+  bool Gather() override { return false; }
+  // Only the waits of a held machine run the script (pacing waits too).
+  bool Block(int) override {
+    if (!Held()) return false;
+    // Past the script's end the machine resumes, so a fault cannot hang.
+    if (Blocks < Script.size()) Script[Blocks]();
+    else Panel(PanelKey::Pause);
+    ++Blocks;
+    return false;
+  }
+  host::Nanos Present(host::Nanos) override { return host::NoDeadline; }
+};
+
+class HeldMachine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vga::ResetKeyboard();
+    vga::SetVideoMode(0x13);  // an entry starts: the frames count from here
+  }
+  void TearDown() override {
+    vga::SetVideoMode(3);
+    vga::ResetKeyboard();
+  }
+  ScriptedHost host_;
+  vga::ScopedHost scope_{&host_};
+};
+
+TEST_F(HeldMachine, APauseStopsTheClockAndDropsKeys) {
+  host_.Panel(PanelKey::Pause);
+  bool delivered = true;
+  host_.Script = {[&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    delivered = host_.DeliverKey(0x1E61);
+    host_.Panel(PanelKey::Pause);
+  }};
+  const host::Nanos before = host_.Clock();
+  const auto wallBefore = std::chrono::steady_clock::now();
+  host_.FrameEnd();
+  const host::Nanos ran = host_.Clock() - before;
+  EXPECT_GE(std::chrono::steady_clock::now() - wallBefore, std::chrono::milliseconds(300));
+  EXPECT_EQ(host_.Blocks, 1u);
+  // The 300 ms held are not on the machine's clock (a frame's own pacing
+  // is all that may be).
+  EXPECT_LT(ran, 100 * Ms) << "the clock ran on while held";
+  EXPECT_FALSE(delivered);
+  EXPECT_EQ(vga::KeysWaiting(), 0) << "a key pressed during the pause reached the program";
+  EXPECT_TRUE(host_.DeliverKey(0x1E61));  // running again, a key is a key
+  EXPECT_EQ(vga::KeysWaiting(), 1);
+}
+
+TEST_F(HeldMachine, AStepLetsExactlyOneFrameEndPass) {
+  host_.Panel(PanelKey::Pause);
+  host_.Script = {[&] { host_.Panel(PanelKey::Step); }, [&] { host_.Panel(PanelKey::Step); }};
+  host_.FrameEnd();  // frame 1: held, then stepped
+  EXPECT_EQ(host_.Blocks, 1u);
+  EXPECT_NE(host_.OverlayStatus().find("frame 1  "), std::string::npos) << host_.OverlayStatus();
+  host_.FrameEnd();  // frame 2: held again, stepped
+  EXPECT_EQ(host_.Blocks, 2u);
+  host_.FrameEnd();  // frame 3: held, resumed by the end of the script
+  EXPECT_EQ(host_.Blocks, 3u);
+  EXPECT_NE(host_.OverlayStatus().find("frame 3  "), std::string::npos) << host_.OverlayStatus();
+  host_.FrameEnd();  // running: no hold
+  EXPECT_EQ(host_.Blocks, 3u);
+  EXPECT_FALSE(host_.Panel(PanelKey::Step)) << "'.' while running is the program's key";
+}
+
+TEST_F(HeldMachine, AQuitEndsTheHold) {
+  host_.Panel(PanelKey::Pause);
+  host_.Script = {[] { vga::RequestQuit(); }};
+  host_.FrameEnd();
+  EXPECT_EQ(host_.Blocks, 1u);
+  EXPECT_TRUE(vga::QuitRequested());
 }
 
 }  // namespace

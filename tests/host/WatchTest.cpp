@@ -260,6 +260,17 @@ TEST_F(WindowWatch, SpeedKeysChangeTheMeasuredRateAndNoPanelKeyReachesTheEffect)
   EXPECT_EQ(WaitChild(10), 0);
 }
 
+TEST_F(WindowWatch, APauseShowsWithTheOverlayHiddenAndAQuitStillEndsIt) {
+  StartFire();
+  Key("F12");
+  ASSERT_TRUE(e2e::WaitFor([&] { return !ParseStatus(Title()).Valid; }, 5)) << Title();
+  Key("Pause");
+  EXPECT_TRUE(e2e::WaitFor([&] { return Title().find("paused: Pause or Alt-P resumes") != std::string::npos; }, 5))
+      << Title();
+  kill(child_, SIGTERM);
+  EXPECT_EQ(WaitChild(10), 0) << "a quit while paused did not end the program cleanly";
+}
+
 // --- In a terminal.
 
 class TerminalWatch : public Watch {
