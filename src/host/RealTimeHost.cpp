@@ -192,6 +192,8 @@ void RealTimeHost::Hold() {
     Gather();
     if (!panel_.Paused() || vga::QuitRequested() || panel_.TakeStep()) break;
     TakeRequests(false);
+    // Presents go by real time while held (a window exposed again is drawn
+    // at once); the machine's clock is put back when the hold ends.
     const Nanos now = Clock();
     const Nanos due = Present(now);
     // Asleep until a key: only a waiting present or a note that goes away

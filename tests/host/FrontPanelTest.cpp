@@ -137,7 +137,6 @@ TEST(FrontPanelKeys, TerminalKeysOfThePanel) {
       {'p', false, true, false, PanelKey::Pause},
       {'P', false, true, false, PanelKey::Pause},
       {'p', false, false, false, std::nullopt},
-      {KEY_SUSPEND, true, false, false, PanelKey::Pause},
       {'.', false, false, true, PanelKey::Step},
       {'.', false, false, false, std::nullopt},
       {KEY_F(35), true, false, false, PanelKey::Slower},  // Ctrl-F11 of xterm

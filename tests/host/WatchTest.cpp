@@ -237,6 +237,20 @@ TEST_F(WindowWatch, ARecordingIsConsecutiveRenderedFrames) {
   }, 5)) << title;
   ExpectRecordingIsFrames(m[1], std::stoull(m[2]), std::stoull(m[3]));
   EXPECT_EQ(WaitChild(0.5), -1) << "a key of the panel ended the effect";
+
+  // A recording that the effect's end stops is closed all the same.
+  Key("alt+r");
+  std::smatch started;
+  ASSERT_TRUE(e2e::WaitFor([&] {
+    title = Title();
+    return std::regex_search(title, started, std::regex("recording (FIRE-([0-9]+)\\.gif)"));
+  }, 5)) << title;
+  const std::string file = started[1];
+  const uint64_t from = std::stoull(started[2]);
+  usleep(500000);
+  Key("Escape");
+  ASSERT_EQ(WaitChild(10), 0);
+  ExpectRecordingIsFrames(file, from, decode::Frames(Path(file)).size());
 }
 
 TEST_F(WindowWatch, SpeedKeysChangeTheMeasuredRateAndNoPanelKeyReachesTheEffect) {

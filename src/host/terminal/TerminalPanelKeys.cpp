@@ -6,7 +6,6 @@ namespace host {
 
 std::optional<PanelKey> TerminalPanelKey(int key, bool isFunction, bool alt, bool paused) {
   if (isFunction) {
-    if (key == KEY_SUSPEND) return PanelKey::Pause;
     if (key == KEY_F(12) && !alt) return PanelKey::Overlay;
     if (key == KEY_F(29)) return alt ? PanelKey::Record : PanelKey::Shot;  // Ctrl-F5
     if (key == KEY_F(35) && !alt) return PanelKey::Slower;                // Ctrl-F11
