@@ -137,6 +137,12 @@ bool GifWriter::Add(const uint8_t* pixels, const vga::DacTable& dac, int delay, 
   EGifGCBToExtension(&gcb, control);
   if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) == GIF_ERROR) return failed();
   ColorMapObject* local = dac == first_ ? nullptr : ColourTable(dac);
+  // giflib keeps a copy of the last frame's own table and, given none, lets
+  // go of it without freeing it: that is done here.
+  if (!local && gif->Image.ColorMap) {
+    GifFreeMapObject(gif->Image.ColorMap);
+    gif->Image.ColorMap = nullptr;
+  }
   const int r = EGifPutImageDesc(gif, 0, 0, 320, 200, false, local);
   if (local) GifFreeMapObject(local);
   if (r == GIF_ERROR) return failed();
