@@ -72,12 +72,12 @@ const std::string& FrontPanel::Note(Nanos now) const {
   return now < noteUntil_ ? note_ : none;
 }
 
-std::string FrontPanel::StatusLine(const std::string& name, bool recording) const {
+std::string FrontPanel::StatusLine(const std::string& name, bool held, bool recording) const {
   char rate[64];
   std::snprintf(rate, sizeof rate, "%.1f fps", measured_);
   std::string s = (name.empty() ? std::string("VZT") : name) + "  frame " + std::to_string(frame_) + "  " +
                   rate + "  pace " + (Fps() == 0 ? std::string("max") : std::to_string(Fps()));
-  if (paused_) s += "  PAUSED";
+  if (paused_) s += held ? "  PAUSED" : "  pausing";
   if (recording) s += "  REC";
   return s;
 }

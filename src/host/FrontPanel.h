@@ -112,7 +112,9 @@ class FrontPanel {
   Nanos NoteUntil() const { return noteUntil_; }
 
   // The overlay's status line: entry, frame, measured rate, pacing, state.
-  std::string StatusLine(const std::string& name, bool recording) const;
+  // held: the machine stands at a frame end (a pause takes hold at the next
+  // one, so the frame shown is the one it holds).
+  std::string StatusLine(const std::string& name, bool held, bool recording) const;
 
  private:
   std::vector<int> levels_;

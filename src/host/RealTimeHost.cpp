@@ -77,7 +77,7 @@ std::string RealTimeHost::OverlayStatus() const {
   // Over the text screen no entry runs: frames and rates mean nothing there.
   if (vga::VideoMode() != 0x13) return panel_.Paused() ? "VZT  text screen  PAUSED" : "VZT  text screen";
   const Capture* sink = panelOptions_.Sink;
-  return panel_.StatusLine(entry_, sink && sink->Recording());
+  return panel_.StatusLine(entry_, held_, sink && sink->Recording());
 }
 
 std::string RealTimeHost::OverlayNote() const {

@@ -83,10 +83,13 @@ TEST(FrontPanel, StatusLineShowsEntryFrameRatePaceAndState) {
   host::FrontPanel panel(70);
   panel.ResetFrames(0);
   for (int i = 1; i <= 35; ++i) panel.CountFrame(static_cast<host::Nanos>(i) * 1000 * Ms / 70);
-  EXPECT_EQ(panel.StatusLine("FIRE", false), "FIRE  frame 35  70.0 fps  pace 70");
+  EXPECT_EQ(panel.StatusLine("FIRE", false, false), "FIRE  frame 35  70.0 fps  pace 70");
   panel.TogglePause();
   while (panel.Faster()) {}
-  EXPECT_EQ(panel.StatusLine("FIRE", true), "FIRE  frame 35  70.0 fps  pace max  PAUSED  REC");
+  // Until the next frame end the machine is not held yet: the frame shown
+  // is not the one the pause will hold.
+  EXPECT_EQ(panel.StatusLine("FIRE", false, false), "FIRE  frame 35  70.0 fps  pace max  pausing");
+  EXPECT_EQ(panel.StatusLine("FIRE", true, true), "FIRE  frame 35  70.0 fps  pace max  PAUSED  REC");
   panel.SetNote("saved FIRE-35.png", 10 * Ms);
   EXPECT_EQ(panel.Note(9 * Ms), "saved FIRE-35.png");
   EXPECT_EQ(panel.Note(10 * Ms), "");

@@ -203,7 +203,7 @@ TEST_F(WindowWatch, PauseHoldsTheFrameStepAdvancesOneScreenshotsAreTheRenderedFr
   ExpectShotIsFrame("FIRE-" + std::to_string(n) + ".png", n);
 
   Key("period");
-  const Status stepped = WaitStatus([&](const Status& s) { return s.Frame == n + 1; });
+  const Status stepped = WaitStatus([&](const Status& s) { return s.Frame == n + 1 && s.Paused; });
   EXPECT_EQ(stepped.Frame, n + 1) << Title();
   EXPECT_TRUE(stepped.Paused);
   Key("alt+s");
@@ -332,10 +332,12 @@ TEST_F(TerminalWatch, AltKeysPauseStepShootRecordAndSlowDown) {
   const uint64_t n = paused.Frame;
   const std::string before = Tmux("capture-pane -p -e");
   sleep(1);
-  EXPECT_EQ(Tmux("capture-pane -p -e"), before) << "the picture moved while paused";
+  const std::string after = Tmux("capture-pane -p -e");
+  EXPECT_TRUE(after == before) << "the picture moved while paused; the top rows were\n"
+                               << TopRows() << "\nand are\n" << after.substr(0, after.find('\n'));
 
   Tmux("send-keys .");
-  EXPECT_EQ(WaitStatus([&](const Status& s) { return s.Frame == n + 1; }).Frame, n + 1) << TopRows();
+  EXPECT_EQ(WaitStatus([&](const Status& s) { return s.Frame == n + 1 && s.Paused; }).Frame, n + 1) << TopRows();
   Tmux("send-keys M-s");
   ExpectShotIsFrame("FIRE-" + std::to_string(n + 1) + ".png", n + 1);
   Tmux("send-keys Escape a Space Enter");
