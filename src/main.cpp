@@ -1,4 +1,6 @@
 // vzt: the command line, the choice of host, and the wiring of the program.
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -6,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,13 +63,19 @@ int ListCatalog() {
 int Render(const cli::Options& o) {
   program::RenderRequest request = cli::RenderRequestOf(o);
   // --gif: frames From..To of the last run, each as the machine holds it at
-  // its frame end (where --frame would take it); the run ends at To.
-  std::string gifBytes, gifError;
+  // its frame end (where --frame would take it); the run ends at To.  The
+  // frames are compressed into a scratch file as they come, so a long range
+  // does not grow in memory, and the whole file then goes to its place like
+  // every output (util::WriteFiles, from a mapping of the scratch file).
+  std::string gifError;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> scratch(nullptr, std::fclose);
   std::unique_ptr<cli::GifWriter> gif;
   cli::GifDelays delays;
   if (o.Gif) {
     request.Frame = *o.To;
-    gif = cli::GifWriter::ToMemory(gifBytes, gifError);
+    scratch.reset(std::tmpfile());
+    if (!scratch) return Fail("cannot write " + *o.Gif + ": no scratch file: " + std::strerror(errno));
+    gif = cli::GifWriter::ToFd(fileno(scratch.get()), gifError);
     if (!gif) return Fail("cannot write " + *o.Gif + ": " + gifError);
   }
   auto takeGifFrame = [&](int run, uint64_t n) {
@@ -95,10 +104,18 @@ int Render(const cli::Options& o) {
   std::string error;
   if (gif) {
     if (gifError.empty()) gif->Close(gifError);
-    if (!gifError.empty()) return Fail("cannot write " + *o.Gif + ": " + gifError);
-    util::TOutputFile out{*o.Gif == "-" ? "standard output" : *o.Gif, gifBytes};
+    if (!gifError.empty()) return Fail("cannot write " + *o.Gif + ": collecting its frames: " + gifError);
+    struct stat st {};
+    const int fd = fileno(scratch.get());
+    if (fstat(fd, &st) != 0 || st.st_size <= 0) return Fail("cannot write " + *o.Gif + ": the scratch file is gone");
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (bytes == MAP_FAILED) return Fail("cannot write " + *o.Gif + ": " + std::strerror(errno));
+    util::TOutputFile out{*o.Gif == "-" ? "standard output" : *o.Gif, {static_cast<const char*>(bytes), size}};
     if (*o.Gif == "-") out.Fd = 1;
-    return util::WriteFiles({out}, error) ? 0 : Fail(error);
+    const bool written = util::WriteFiles({out}, error);
+    munmap(bytes, size);
+    return written ? 0 : Fail(error);
   }
   return cli::WriteFrameFiles(o, *frame, error) ? 0 : Fail(error);
 }
