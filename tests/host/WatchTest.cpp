@@ -82,21 +82,15 @@ class Watch : public ::testing::Test {
     EXPECT_TRUE(shot[0].Rgb == decode::RgbOfRaw(raw)) << "the colours are not frame " << n;
   }
   // A recording is consecutive frames from `from`, each the frame --render
-  // takes (checked against --gif of the same range, decoded, and the first
-  // against --render --raw).
+  // takes.
   void ExpectRecordingIsFrames(const std::string& file, uint64_t from, uint64_t count) {
     SCOPED_TRACE(file);
     ASSERT_TRUE(e2e::WaitFor([&] { return fs::exists(Path(file)); }, 5)) << "no recording";
     const auto got = decode::Frames(Path(file));
     ASSERT_EQ(got.size(), count);
     ASSERT_GE(count, 2u);
-    const std::string ref = Path("ref.gif");
-    e2e::Shell(std::string(VZT_BINARY) + " --render FIRE --gif " + ref + " --from " + std::to_string(from) +
-                   " --to " + std::to_string(from + count - 1), 60);
-    const auto want = decode::Frames(ref);
-    ASSERT_EQ(want.size(), count);
-    for (uint64_t i = 0; i < count; ++i) ASSERT_TRUE(got[i].Rgb == want[i].Rgb) << "frame " << from + i;
-    EXPECT_TRUE(got[0].Rgb == decode::RgbOfRaw(Raw(from)));
+    for (uint64_t i = 0; i < count; ++i)
+      ASSERT_TRUE(got[i].Rgb == decode::RgbOfRaw(Raw(from + i))) << "frame " << from + i << " is not --render's";
   }
 
   fs::path dir_;
