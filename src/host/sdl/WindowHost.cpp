@@ -308,20 +308,19 @@ bool WindowHost::PanelKeyDown(const SDL_Keysym& k, bool repeat) {
   return true;
 }
 
-void WindowHost::OverlayChanged() { titleDue_ = true; UpdateTitle(true); }
+void WindowHost::OverlayChanged() { UpdateTitle(true); }
 
 void WindowHost::UpdateTitle(bool now) {
   // The overlay is the window's title: the status and the keys, or a note.
   // A running frame count changes it every frame; ten titles a second are
-  // plenty to read.
+  // plenty to read.  With the overlay hidden only a note's end changes it.
   const Nanos t = SteadyNanos();
-  if (!now && !titleDue_ && !OverlayShown() && t < titleAt_ + 4000 * Millisecond) return;
-  if (!now && t < titleAt_ + 100 * Millisecond) return;
+  const Nanos every = OverlayShown() ? 100 * Millisecond : 1000 * Millisecond;
+  if (!now && t < titleAt_ + every) return;
   std::string title = OverlayShown() ? OverlayStatus() : std::string("VZT");
   const std::string note = OverlayNote();
   if (!note.empty()) title += " - " + note;
   if (OverlayShown()) title += " - " + std::string(PanelHelp);
-  titleDue_ = false;
   titleAt_ = t;
   if (title == title_) return;
   title_ = title;

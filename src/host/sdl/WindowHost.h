@@ -88,7 +88,6 @@ class WindowHost final : public RealTimeHost {
   bool dropText_ = false;  // the key-down already gave this key's keystroke
   std::string title_;
   Nanos titleAt_ = 0;      // when the title was last set (steady clock)
-  bool titleDue_ = false;
 };
 
 }  // namespace host

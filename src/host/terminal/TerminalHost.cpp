@@ -431,13 +431,27 @@ bool TerminalHost::TakePanelKey(int key, bool isFunction, bool alt) {
 }
 
 void TerminalHost::ComposeOverlay() {
-  // The status and the keys over the top rows, white on blue, cut to the
-  // terminal's width; a note alone when the overlay is hidden.
+  // The status and the keys over the top rows, white on blue, the keys
+  // wrapped to the terminal's width; a note alone when the overlay is hidden.
   std::vector<std::string> rows;
   const std::string note = OverlayNote();
   if (OverlayShown()) {
     rows.push_back(OverlayStatus() + (note.empty() ? "" : "  " + note));
-    rows.push_back(std::string(PanelHelp));
+    const std::string_view help = PanelHelp;
+    const std::size_t width = cols_ > 2 ? static_cast<std::size_t>(cols_ - 2) : 1;
+    std::string row;
+    for (std::size_t at = 0; at < help.size();) {
+      std::size_t end = help.find(", ", at);
+      end = end == std::string_view::npos ? help.size() : end + 1;
+      const std::string_view item = help.substr(at, end - at);
+      if (!row.empty() && row.size() + 1 + item.size() > width) {
+        rows.push_back(row);
+        row.clear();
+      }
+      row += (row.empty() ? "" : " ") + std::string(item);
+      at = end + (end < help.size() ? 1 : 0);
+    }
+    rows.push_back(row);
   } else if (!note.empty()) {
     rows.push_back(note);
   }
