@@ -166,6 +166,8 @@ TEST_F(Gif, BadRangesAreRefusedWithExitCode2AndNoFile) {
       {"--render FIRE" + gif + " --from 1 --to 3 --fps 0", "--fps"},
       {gif + " --from 1 --to 3", "--render"},
       {"--render NOSUCH" + gif + " --from 1 --to 3", "DEMOVGA"},
+      {"--shot-scale 0 --list", "--shot-scale"},
+      {"--shot-scale 17 --list", "--shot-scale"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Args);
@@ -191,6 +193,14 @@ TEST_F(Gif, AFileThatCannotBeWrittenIsRefusedWhole) {
   const Result full = Vzt("--render FIRE --gif /dev/full --from 1 --to 2");
   EXPECT_EQ(full.Code, 2) << full.Out;
   EXPECT_NE(full.Out.find("No space left"), std::string::npos) << full.Out;
+}
+
+TEST_F(Gif, DashIsStandardOutput) {
+  const Result r = clitest::Shell(std::string(VZT_BINARY) + " --render FIRE --gif - --from 2 --to 3 > " + Path("out.gif"));
+  ASSERT_EQ(r.Code, 0) << r.Out;
+  const auto frames = decode::Frames(Path("out.gif"));
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_TRUE(frames[1].Rgb == Rendered("FIRE", 3));
 }
 
 TEST_F(Gif, AFullDiskLeavesNoPartialGif) {
