@@ -77,7 +77,7 @@ std::string RealTimeHost::OverlayStatus() const {
   // Over the text screen no entry runs: frames and rates mean nothing there.
   if (vga::VideoMode() != 0x13) return panel_.Paused() ? "VZT  text screen  PAUSED" : "VZT  text screen";
   const Capture* sink = panelOptions_.Sink;
-  return panel_.StatusLine(entry_, held_, sink && sink->Recording());
+  return panel_.StatusLine(entry_, holding_, sink && sink->Recording());
 }
 
 std::string RealTimeHost::OverlayNote() const {
@@ -185,7 +185,7 @@ void RealTimeHost::TakeRequests(bool frameEnd) {
 }
 
 void RealTimeHost::Hold() {
-  held_ = true;
+  holding_ = true;
   const Nanos from = SteadyNanos();
   OverlayChanged();
   for (;;) {
@@ -204,7 +204,7 @@ void RealTimeHost::Hold() {
     Block(wake == NoDeadline ? -1 : static_cast<int>(std::min<Nanos>(wake / Millisecond + 1, 1000000)));
   }
   heldTotal_ += SteadyNanos() - from;
-  held_ = false;
+  holding_ = false;
   pacer_.Restart(Clock());
   panel_.RestartMeasure(Clock());
   OverlayChanged();

@@ -65,7 +65,7 @@ class RealTimeHost : public vga::Host {
   bool Panel(PanelKey k);
   bool DeliverKey(uint16_t code);
   bool Paused() const { return panel_.Paused(); }
-  bool Held() const { return held_; }
+  bool Held() const { return holding_; }
   // The overlay: shown or not, its status line and a note (may be empty).
   bool OverlayShown() const { return panel_.OverlayShown(); }
   std::string OverlayStatus() const;
@@ -94,7 +94,7 @@ class RealTimeHost : public vga::Host {
   bool freeRetrace_ = false;  // as fast as possible: the retrace never waits
   Nanos start_;
   Nanos heldTotal_ = 0;
-  bool held_ = false;
+  bool holding_ = false;
   FrontPanel panel_;
   PanelOptions panelOptions_;
   std::string entry_;           // the running entry's name, read at each mode change
