@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <X11/Xlib.h>
+
 #include "EndToEnd.h"
 #include "cli/Decode.h"
 #include "vga/Adapter.h"
@@ -28,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // What the overlay says: the frame, the measured rate and the pacing.
-struct Status {
+struct OverlayLine {
   bool Valid = false;
   uint64_t Frame = 0;
   double Fps = 0;
@@ -36,10 +38,10 @@ struct Status {
   bool Paused = false;
 };
 
-Status ParseStatus(const std::string& text) {
+OverlayLine ParseStatus(const std::string& text) {
   static const std::regex re("FIRE  frame ([0-9]+)  ([0-9.]+) fps  pace ([0-9a-z]+)(  PAUSED)?");
   std::smatch m;
-  Status s;
+  OverlayLine s;
   if (!std::regex_search(text, m, re)) return s;
   s.Valid = true;
   s.Frame = std::stoull(m[1]);
@@ -98,6 +100,23 @@ class Watch : public ::testing::Test {
 
 // --- In a window.
 
+// What a window manager does when the user clicks the close button: a
+// WM_DELETE_WINDOW message to the window.
+bool CloseWindow(const std::string& id) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return false;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = static_cast<Window>(std::stoul(id));
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(d, e.xclient.window, False, NoEventMask, &e) != 0;
+  XCloseDisplay(d);
+  return sent;
+}
+
 class WindowWatch : public Watch {
  protected:
   void SetUp() override {
@@ -136,8 +155,8 @@ class WindowWatch : public Watch {
   void Key(const std::string& keys) { e2e::Shell("xdotool key --window " + window_ + " " + keys, 5); }
   std::string Title() { return e2e::Shell("xdotool getwindowname " + window_, 5); }
   // Waits for the title to say what ok() looks for; returns the last status.
-  Status WaitStatus(const std::function<bool(const Status&)>& ok, double seconds = 5) {
-    Status s;
+  OverlayLine WaitStatus(const std::function<bool(const OverlayLine&)>& ok, double seconds = 5) {
+    OverlayLine s;
     e2e::WaitFor([&] { return ok(s = ParseStatus(Title())); }, seconds);
     return s;
   }
@@ -156,7 +175,7 @@ class WindowWatch : public Watch {
     // again until the overlay is there.
     for (int attempt = 0; attempt < 10 && !ParseStatus(Title()).Valid; ++attempt) {
       Key("F12");
-      WaitStatus([](const Status& s) { return s.Valid; }, 1);
+      WaitStatus([](const OverlayLine& s) { return s.Valid; }, 1);
     }
     ASSERT_TRUE(ParseStatus(Title()).Valid) << "F12 showed no overlay: " << Title();
   }
@@ -169,7 +188,7 @@ class WindowWatch : public Watch {
 TEST_F(WindowWatch, PauseHoldsTheFrameStepAdvancesOneScreenshotsAreTheRenderedFrames) {
   StartFire();
   Key("Pause");
-  const Status paused = WaitStatus([](const Status& s) { return s.Paused; });
+  const OverlayLine paused = WaitStatus([](const OverlayLine& s) { return s.Paused; });
   ASSERT_TRUE(paused.Paused) << Title();
   const uint64_t n = paused.Frame;
 
@@ -197,7 +216,7 @@ TEST_F(WindowWatch, PauseHoldsTheFrameStepAdvancesOneScreenshotsAreTheRenderedFr
   ExpectShotIsFrame("FIRE-" + std::to_string(n) + ".png", n);
 
   Key("period");
-  const Status stepped = WaitStatus([&](const Status& s) { return s.Frame == n + 1 && s.Paused; });
+  const OverlayLine stepped = WaitStatus([&](const OverlayLine& s) { return s.Frame == n + 1 && s.Paused; });
   EXPECT_EQ(stepped.Frame, n + 1) << Title();
   EXPECT_TRUE(stepped.Paused);
   Key("alt+s");
@@ -209,7 +228,7 @@ TEST_F(WindowWatch, PauseHoldsTheFrameStepAdvancesOneScreenshotsAreTheRenderedFr
   EXPECT_EQ(ParseStatus(Title()).Frame, n + 1);
 
   Key("Pause");
-  const Status running = WaitStatus([&](const Status& s) { return !s.Paused && s.Frame > n + 5; });
+  const OverlayLine running = WaitStatus([&](const OverlayLine& s) { return !s.Paused && s.Frame > n + 5; });
   EXPECT_GT(running.Frame, n + 5) << "the effect did not go on: " << Title();
   Key("Escape");
   EXPECT_EQ(WaitChild(10), 0) << "Esc, no key of the panel, ends the effect";
@@ -250,15 +269,15 @@ TEST_F(WindowWatch, ARecordingIsConsecutiveRenderedFrames) {
 TEST_F(WindowWatch, SpeedKeysChangeTheMeasuredRateAndNoPanelKeyReachesTheEffect) {
   StartFire();
   Key("ctrl+F11");
-  ASSERT_EQ(WaitStatus([](const Status& s) { return s.Pace == "35"; }).Pace, "35") << Title();
+  ASSERT_EQ(WaitStatus([](const OverlayLine& s) { return s.Pace == "35"; }).Pace, "35") << Title();
   // Two half-second measures at the new pace.
   sleep(2);
-  const Status slow = ParseStatus(Title());
+  const OverlayLine slow = ParseStatus(Title());
   EXPECT_LE(slow.Fps, 40) << "held to 35 frames a second, it measured " << slow.Fps;
   Key("ctrl+F12 ctrl+F12");
-  ASSERT_EQ(WaitStatus([](const Status& s) { return s.Pace == "140"; }).Pace, "140") << Title();
+  ASSERT_EQ(WaitStatus([](const OverlayLine& s) { return s.Pace == "140"; }).Pace, "140") << Title();
   sleep(2);
-  const Status fast = ParseStatus(Title());
+  const OverlayLine fast = ParseStatus(Title());
   EXPECT_GT(fast.Fps, slow.Fps * 1.5) << "at pace 140 it measured " << fast.Fps << ", at 35 " << slow.Fps;
   // Every key of the panel once more (the overlay twice, a screenshot, a
   // recording started and stopped, pause twice): the effect runs on.
@@ -268,15 +287,16 @@ TEST_F(WindowWatch, SpeedKeysChangeTheMeasuredRateAndNoPanelKeyReachesTheEffect)
   EXPECT_EQ(WaitChild(10), 0);
 }
 
-TEST_F(WindowWatch, APauseShowsWithTheOverlayHiddenAndAQuitStillEndsIt) {
+TEST_F(WindowWatch, APauseShowsWithTheOverlayHiddenAndClosingTheWindowStillEndsIt) {
   StartFire();
   Key("F12");
   ASSERT_TRUE(e2e::WaitFor([&] { return !ParseStatus(Title()).Valid; }, 5)) << Title();
   Key("Pause");
   EXPECT_TRUE(e2e::WaitFor([&] { return Title().find("paused: Pause or Alt-P resumes") != std::string::npos; }, 5))
       << Title();
-  kill(child_, SIGTERM);
-  EXPECT_EQ(WaitChild(10), 0) << "a quit while paused did not end the program cleanly";
+  // Closed as a window manager closes it: the program ends cleanly.
+  ASSERT_TRUE(CloseWindow(window_));
+  EXPECT_EQ(WaitChild(10), 0) << "closing the window while paused did not end the program cleanly";
 }
 
 // --- In a terminal.
@@ -300,8 +320,8 @@ class TerminalWatch : public Watch {
     if (second != std::string::npos) second = pane.find('\n', second + 1);
     return pane.substr(0, second);
   }
-  Status WaitStatus(const std::function<bool(const Status&)>& ok, double seconds = 5) {
-    Status s;
+  OverlayLine WaitStatus(const std::function<bool(const OverlayLine&)>& ok, double seconds = 5) {
+    OverlayLine s;
     e2e::WaitFor([&] { return ok(s = ParseStatus(TopRows())); }, seconds);
     return s;
   }
@@ -311,7 +331,7 @@ class TerminalWatch : public Watch {
          " --terminal --run FIRE; echo \\$? > exit; sleep 60\"");
     for (int attempt = 0; attempt < 10 && !ParseStatus(TopRows()).Valid; ++attempt) {
       Tmux("send-keys M-o");
-      WaitStatus([](const Status& s) { return s.Valid; }, 1);
+      WaitStatus([](const OverlayLine& s) { return s.Valid; }, 1);
     }
     ASSERT_TRUE(ParseStatus(TopRows()).Valid) << "Alt-O showed no overlay:\n" << TopRows();
   }
@@ -321,7 +341,7 @@ class TerminalWatch : public Watch {
 TEST_F(TerminalWatch, AltKeysPauseStepShootRecordAndSlowDown) {
   Start();
   Tmux("send-keys M-p");
-  const Status paused = WaitStatus([](const Status& s) { return s.Paused; });
+  const OverlayLine paused = WaitStatus([](const OverlayLine& s) { return s.Paused; });
   ASSERT_TRUE(paused.Paused) << TopRows();
   const uint64_t n = paused.Frame;
   const std::string before = Tmux("capture-pane -p -e");
@@ -331,7 +351,7 @@ TEST_F(TerminalWatch, AltKeysPauseStepShootRecordAndSlowDown) {
                                << TopRows() << "\nand are\n" << after.substr(0, after.find('\n'));
 
   Tmux("send-keys .");
-  EXPECT_EQ(WaitStatus([&](const Status& s) { return s.Frame == n + 1 && s.Paused; }).Frame, n + 1) << TopRows();
+  EXPECT_EQ(WaitStatus([&](const OverlayLine& s) { return s.Frame == n + 1 && s.Paused; }).Frame, n + 1) << TopRows();
   Tmux("send-keys M-s");
   ExpectShotIsFrame("FIRE-" + std::to_string(n + 1) + ".png", n + 1);
   Tmux("send-keys Escape a Space Enter");
@@ -355,9 +375,9 @@ TEST_F(TerminalWatch, AltKeysPauseStepShootRecordAndSlowDown) {
   ExpectRecordingIsFrames(m[1], std::stoull(m[2]), std::stoull(m[3]));
 
   Tmux("send-keys M--");
-  EXPECT_EQ(WaitStatus([](const Status& s) { return s.Pace == "35"; }).Pace, "35") << TopRows();
+  EXPECT_EQ(WaitStatus([](const OverlayLine& s) { return s.Pace == "35"; }).Pace, "35") << TopRows();
   Tmux("send-keys M-= M-=");
-  EXPECT_EQ(WaitStatus([](const Status& s) { return s.Pace == "140"; }).Pace, "140") << TopRows();
+  EXPECT_EQ(WaitStatus([](const OverlayLine& s) { return s.Pace == "140"; }).Pace, "140") << TopRows();
   EXPECT_FALSE(Ended()) << "a key of the panel ended the effect";
   Tmux("send-keys Escape");
   ASSERT_TRUE(e2e::WaitFor([&] { return Ended(); }, 10));
