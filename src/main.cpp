@@ -1,4 +1,6 @@
 // vzt: the command line, the choice of host, and the wiring of the program.
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -6,9 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "cli/Capture.h"
+#include "cli/Gif.h"
 #include "cli/Options.h"
 #include "cli/Output.h"
 #include "host/Headless.h"
@@ -16,7 +21,9 @@
 #include "program/Catalog.h"
 #include "program/Hosts.h"
 #include "program/Program.h"
+#include "shell/CatalogApp.h"
 #include "shell/EffectCatalog.h"
+#include "tv/App.h"
 #include "util/Files.h"
 #include "vga/Cp866.h"
 #include "vga/Keyboard.h"
@@ -58,17 +65,39 @@ int ListCatalog() {
 
 int Render(const cli::Options& o) {
   program::RenderRequest request = cli::RenderRequestOf(o);
+  // --gif: frames From..To of the last run, each as the machine holds it at
+  // its frame end (where --frame would take it); the run ends at To.  The
+  // frames are compressed into a scratch file as they come, so a long range
+  // does not grow in memory, and the whole file then goes to its place like
+  // every output (util::WriteFiles, from a mapping of the scratch file).
+  std::string gifError;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> scratch(nullptr, std::fclose);
+  std::unique_ptr<cli::GifWriter> gif;
+  cli::GifDelays delays;
+  if (o.Gif) {
+    request.Frame = *o.To;
+    scratch.reset(std::tmpfile());
+    if (!scratch) return Fail("cannot write " + *o.Gif + ": no scratch file: " + std::strerror(errno));
+    gif = cli::GifWriter::ToFd(fileno(scratch.get()), gifError);
+    if (!gif) return Fail("cannot write " + *o.Gif + ": " + gifError);
+  }
+  auto takeGifFrame = [&](int run, uint64_t n) {
+    if (!gif || run != o.Repeat || n < *o.From || n > *o.To || !gifError.empty()) return;
+    gif->Add(vga::VgaSeg(), vga::Dac(), delays.Next(o.Fps), gifError);
+  };
   // A long render says how far it is, on a terminal, four times a second.
   using Clock = std::chrono::steady_clock;
   Clock::time_point next = Clock::now() + std::chrono::milliseconds(500);
   bool shown = false;
+  request.Progress = takeGifFrame;
   if (isatty(STDERR_FILENO)) {
     request.Progress = [&](int run, uint64_t n) {
+      takeGifFrame(run, n);
       if ((n & 0xFFF) != 0 || Clock::now() < next) return;
       next = Clock::now() + std::chrono::milliseconds(250);
       std::fprintf(stderr, "\rvzt: %s: run %d of %d, frame %llu of %llu ", o.Render->c_str(), run,
                    o.Repeat, static_cast<unsigned long long>(n),
-                   static_cast<unsigned long long>(*o.Frame));
+                   static_cast<unsigned long long>(request.Frame));
       shown = true;
     };
   }
@@ -76,6 +105,21 @@ int Render(const cli::Options& o) {
   if (shown) std::fprintf(stderr, "\r\033[K");
   if (!frame) return Fail(program::NoEntryMessage(*o.Render));
   std::string error;
+  if (gif) {
+    if (gifError.empty()) gif->Close(gifError);
+    if (!gifError.empty()) return Fail("cannot write " + *o.Gif + ": collecting its frames: " + gifError);
+    struct stat st {};
+    const int fd = fileno(scratch.get());
+    if (fstat(fd, &st) != 0 || st.st_size <= 0) return Fail("cannot write " + *o.Gif + ": the scratch file is gone");
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (bytes == MAP_FAILED) return Fail("cannot write " + *o.Gif + ": " + std::strerror(errno));
+    util::TOutputFile out{*o.Gif == "-" ? "standard output" : *o.Gif, {static_cast<const char*>(bytes), size}};
+    if (*o.Gif == "-") out.Fd = 1;
+    const bool written = util::WriteFiles({out}, error);
+    munmap(bytes, size);
+    return written ? 0 : Fail(error);
+  }
   return cli::WriteFrameFiles(o, *frame, error) ? 0 : Fail(error);
 }
 
@@ -131,7 +175,18 @@ int Main(const std::vector<std::string>& args) {
   program::StartUnits();
   if (o.Run && program::FindEntry(*o.Run) < 0) return Fail(program::NoEntryMessage(*o.Run));
   if (o.Host == cli::HostChoice::Headless) return RunScripted(o);
-  const auto code = program::RunOnRealTimeHost(cli::HostOptionsOf(o), [&] { return RunProgram(o); }, error);
+  program::HostOptions hostOptions = cli::HostOptionsOf(o);
+  cli::FileCapture capture(".", o.ShotScale);
+  hostOptions.Panel.Sink = &capture;
+  hostOptions.Panel.EntryName = [&]() -> std::string {
+    if (o.Run) return *o.Run;
+    // From the catalogue: the entry focused in the group's list is the one
+    // that runs.
+    auto* dialog = tv::Desktop ? dynamic_cast<shell::TGroupDialog*>(tv::Desktop->Current) : nullptr;
+    if (!dialog || !dialog->ListBox || !dialog->ListBox->List || dialog->ListBox->Range == 0) return {};
+    return vga::Cp866ToUtf8(shell::FileNameOf(dialog->ListBox->Focused, *dialog->ListBox->List));
+  };
+  const auto code = program::RunOnRealTimeHost(hostOptions, [&] { return RunProgram(o); }, error);
   // Ended by a signal: the terminal is back, and the exit code says so.
   if (code && vga::QuitSignal() != 0) return 128 + vga::QuitSignal();
   if (code) return *code;

@@ -56,6 +56,19 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
        }, "a frame number from 1 to 4294967295"},
       {"--raw", [&](const std::string& v) { o.Raw = v; return !v.empty(); }, "a file name"},
       {"--png", [&](const std::string& v) { o.Png = v; return !v.empty(); }, "a file name"},
+      {"--gif", [&](const std::string& v) { o.Gif = v; return !v.empty(); }, "a file name"},
+      {"--from", [&](const std::string& v) {
+         uint64_t n = 0;
+         if (!ParseNumber(v, n) || n < 1 || n > MaxFrame) return false;
+         o.From = n;
+         return true;
+       }, "a frame number from 1 to 4294967295"},
+      {"--to", [&](const std::string& v) {
+         uint64_t n = 0;
+         if (!ParseNumber(v, n) || n < 1 || n > MaxFrame) return false;
+         o.To = n;
+         return true;
+       }, "a frame number from 1 to 4294967295"},
       {"--repeat", [&](const std::string& v) { return ParseNumber(v, o.Repeat) && o.Repeat >= 1; },
        "a run count of 1 or more"},
       {"--time", [&](const std::string& v) {
@@ -70,6 +83,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
        "a frame rate from 0 to 1000"},
       {"--scale", [&](const std::string& v) { return ParseNumber(v, o.Scale) && o.Scale >= 1 && o.Scale <= 16; },
        "a scale from 1 to 16"},
+      {"--shot-scale", [&](const std::string& v) {
+         return ParseNumber(v, o.ShotScale) && o.ShotScale >= 1 && o.ShotScale <= 16;
+       }, "a scale from 1 to 16"},
   };
   // Every option counts once: a second --png, or --window after
   // --terminal, is a mistake to point out, not one to resolve by guessing.
@@ -152,12 +168,39 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     error = "--render always runs headless; it takes no " + std::string(hostOption);
     return std::nullopt;
   }
-  if (o.Render && !o.Frame) {
-    error = "--render needs --frame N";
+  if ((o.From || o.To) && !o.Gif) {
+    error = "--from and --to go with --gif FILE";
     return std::nullopt;
   }
-  if (o.Render && !o.Raw && !o.Png) {
-    error = "--render needs --png FILE or --raw FILE (or both) to write the frame to";
+  if (o.Gif) {
+    if (!o.Render) {
+      error = "--gif goes with --render NAME";
+      return std::nullopt;
+    }
+    if (o.Frame || o.Raw || o.Png) {
+      error = "--gif takes frames --from A --to B, not --frame, --raw or --png";
+      return std::nullopt;
+    }
+    if (!o.From || !o.To) {
+      error = "--gif needs --from A and --to B";
+      return std::nullopt;
+    }
+    if (*o.From > *o.To) {
+      error = "--from " + std::to_string(*o.From) + " is after --to " + std::to_string(*o.To) +
+              ": the range is empty";
+      return std::nullopt;
+    }
+    if (o.Fps == 0) {
+      error = "--gif needs a frame rate from 1 to 1000 for its delays (--fps)";
+      return std::nullopt;
+    }
+  }
+  if (o.Render && !o.Frame && !o.Gif) {
+    error = "--render needs --frame N (or --gif FILE --from A --to B)";
+    return std::nullopt;
+  }
+  if (o.Render && !o.Raw && !o.Png && !o.Gif) {
+    error = "--render needs --png FILE or --raw FILE (or both) to write the frame to, or --gif FILE";
     return std::nullopt;
   }
   if (!o.Render && (o.Frame || o.Raw || o.Png || o.Repeat != 1)) {
@@ -202,6 +245,20 @@ constexpr const char* KeysText =
     " In the terminal:\n"
     "  Ctrl-C                  quit\n";
 
+// The keys of a running effect, the machine's front panel.
+constexpr const char* PanelKeysText =
+    "Keys of a running effect (the machine's front panel; none reaches the effect):\n"
+    "  Pause, Alt-P            pause and resume; the emulated clock stops too\n"
+    "  .                       while paused: step one frame\n"
+    "  Ctrl-F11, Alt--         halve the pacing rate (down to 1 frame a second)\n"
+    "  Ctrl-F12, Alt-=         double it (up to as fast as possible)\n"
+    "  F12, Alt-O              show or hide the overlay: entry, frame, measured rate,\n"
+    "                          pacing (in a window: its title)\n"
+    "  Ctrl-F5, Alt-S          save a screenshot in the current directory as\n"
+    "                          NAME-FRAME.png (text mode: vzt-TIME.png)\n"
+    "  Ctrl-Alt-F5, Alt-R      start or stop recording NAME-FRAME.gif (a desktop\n"
+    "                          keeps Ctrl-Alt-F5 for its consoles: use Alt-R)\n";
+
 constexpr const char* EnvironmentText =
     "Environment:\n"
     "  DISPLAY, WAYLAND_DISPLAY  a desktop to open the window on; with neither set\n"
@@ -242,6 +299,8 @@ std::string UsageText() {
              "      --scale N           start the window at N times 640x480 (at most what\n"
              "                          fits the desktop)\n"
              "      --integer-scale     scale the window's picture by whole multiples only\n"
+             "      --shot-scale N      save screenshots as the 4:3 picture, N times 640x480\n"
+             "                          (default: the machine's own 320x200 or 720x400)\n"
              "\n"
              "Scripted and headless runs:\n"
              "      --keys \"KEYS\"       type KEYS (space-separated key names) into the catalogue\n"
@@ -252,6 +311,8 @@ std::string UsageText() {
              "      --raw FILE            write display memory (64,000 bytes) and the DAC (768)\n"
              "      --png FILE            write the frame as a 320x200 PNG\n"
              "                            (--raw, --png or both)\n"
+             "      --gif FILE            write frames A..B as an animated GIF (with --from A\n"
+             "                            --to B instead of --frame; delays from --fps)\n"
              "      --repeat K            run NAME K times, take the frame of the last run\n"
              "      --time HH:MM:SS.hh    the time of day that Randomize reads\n"
              "\n"
@@ -259,7 +320,7 @@ std::string UsageText() {
              "  -V, --version           show the version and exit\n"
              "Each option may be given once.\n"
              "\n") +
-         KeysText + "\n" + EnvironmentText + "\n" + ExitText;
+         KeysText + "\n" + PanelKeysText + "\n" + EnvironmentText + "\n" + ExitText;
 }
 
 program::HostOptions HostOptionsOf(const Options& o) {

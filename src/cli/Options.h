@@ -27,6 +27,8 @@ struct Options {
   std::optional<uint64_t> Frame;      // --frame N
   std::optional<std::string> Raw;     // --raw FILE
   std::optional<std::string> Png;     // --png FILE
+  std::optional<std::string> Gif;     // --gif FILE
+  std::optional<uint64_t> From, To;   // --from A --to B: the frames of the GIF
   int Repeat = 1;                     // --repeat K
   vga::TimeOfDay Time;                // --time HH:MM:SS.hh
 
@@ -37,6 +39,7 @@ struct Options {
   int Fps = 70;                       // --fps N (0: unpaced)
   int Scale = 0;                      // --scale N (0: largest that fits)
   bool IntegerScale = false;          // --integer-scale
+  int ShotScale = 0;                  // --shot-scale N (0: the machine's own size)
 };
 
 // Parses argv; on bad input returns nothing and sets error.

@@ -5,6 +5,9 @@
 #include <ctime>
 #include <thread>
 
+#include "host/sdl/Picture.h"
+#include "vga/Adapter.h"
+#include "vga/Fonts.h"
 #include "vga/Keyboard.h"
 
 namespace host {
@@ -14,9 +17,10 @@ Nanos SteadyNanos() {
   return static_cast<Nanos>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-vga::TimeOfDay LocalTimeOfDay() {
+namespace {
+
+vga::TimeOfDay LocalTimeOfDayAt(std::chrono::system_clock::time_point now) {
   using namespace std::chrono;
-  const auto now = system_clock::now();
   const std::time_t secs = system_clock::to_time_t(now);
   std::tm local{};
   localtime_r(&secs, &local);
@@ -27,6 +31,183 @@ vga::TimeOfDay LocalTimeOfDay() {
   t.Second = static_cast<uint8_t>(std::min(local.tm_sec, 59));  // a leap second reads as :59
   t.Hundredths = static_cast<uint8_t>(millis / 10);
   return t;
+}
+
+// How long a note (a screenshot saved, a failure) stays up.
+constexpr Nanos NoteTime = 4000 * Millisecond;
+
+}  // namespace
+
+vga::TimeOfDay LocalTimeOfDay() { return LocalTimeOfDayAt(std::chrono::system_clock::now()); }
+
+RealTimeHost::RealTimeHost(int fps, PanelOptions panel)
+    : fps_(fps), pacer_(fps), start_(SteadyNanos()), panel_(fps), panelOptions_(std::move(panel)) {}
+
+RealTimeHost::~RealTimeHost() {
+  // The program ends with a recording running: the file is closed properly.
+  Capture* sink = panelOptions_.Sink;
+  std::string note;
+  if (sink && sink->Recording()) sink->StopRecording(note);
+}
+
+// The time of day stops while the machine is held, as its clock does.
+vga::TimeOfDay RealTimeHost::Now() {
+  return LocalTimeOfDayAt(std::chrono::system_clock::now() - std::chrono::nanoseconds(heldTotal_));
+}
+
+void RealTimeHost::ModeChanged() {
+  // A mode change starts an entry (InitVGA) or ends it (the text screen
+  // again): the frames count from here, as the headless host counts them.
+  entry_ = vga::VideoMode() == 0x13 ? EntryName() : std::string();
+  panel_.ResetFrames(Clock());
+  Capture* sink = panelOptions_.Sink;
+  if (sink && sink->Recording() && vga::VideoMode() != 0x13) {
+    std::string note;
+    sink->StopRecording(note);
+    Note(note);
+  }
+  OverlayChanged();
+}
+
+std::string RealTimeHost::EntryName() const {
+  return panelOptions_.EntryName ? panelOptions_.EntryName() : std::string();
+}
+
+std::string RealTimeHost::OverlayStatus() const {
+  // Over the text screen no entry runs: frames and rates mean nothing there.
+  if (vga::VideoMode() != 0x13) return panel_.Paused() ? "VZT  text screen  PAUSED" : "VZT  text screen";
+  const Capture* sink = panelOptions_.Sink;
+  return panel_.StatusLine(entry_, holding_, sink && sink->Recording());
+}
+
+std::string RealTimeHost::OverlayNote() const {
+  const std::string& note = panel_.Note(SteadyNanos());
+  // A pause shows also with the overlay hidden: a still picture alone could
+  // be a hang.
+  if (!panel_.Paused() || panel_.OverlayShown()) return note;
+  return "paused: Pause or Alt-P resumes, . steps" + (note.empty() ? std::string() : ", " + note);
+}
+
+void RealTimeHost::Note(std::string note) {
+  panel_.SetNote(std::move(note), SteadyNanos() + NoteTime);
+  OverlayChanged();
+}
+
+void RealTimeHost::SetRate(int fps) {
+  fps_ = fps;
+  pacer_.SetFps(fps);
+  pacer_.Restart(Clock());
+  // Above the refresh the retrace keeps up with the pacing (an effect held to
+  // the retrace goes faster too); as fast as possible, it never waits.
+  freeRetrace_ = fps == 0;
+  const uint32_t hz = static_cast<uint32_t>(std::max(fps, 70));
+  if (!freeRetrace_ && hz != retrace_.Hz()) retrace_ = RefreshClock(hz);
+}
+
+bool RealTimeHost::Panel(PanelKey k) {
+  Capture* sink = panelOptions_.Sink;
+  switch (k) {
+    case PanelKey::Pause:
+      panel_.TogglePause();
+      break;
+    case PanelKey::Step:
+      if (!panel_.Paused()) return false;  // '.' is an ordinary key then
+      panel_.Step();
+      break;
+    case PanelKey::Slower:
+    case PanelKey::Faster:
+      if (k == PanelKey::Slower ? panel_.Slower() : panel_.Faster()) SetRate(panel_.Fps());
+      break;
+    case PanelKey::Overlay:
+      panel_.ToggleOverlay();
+      break;
+    case PanelKey::Shot:
+      if (!sink) Note("no screenshots here");
+      else shotWanted_ = true;
+      break;
+    case PanelKey::Record:
+      if (!sink) Note("no recordings here");
+      else recordWanted_ = true;
+      break;
+  }
+  OverlayChanged();
+  return true;
+}
+
+bool RealTimeHost::DeliverKey(uint16_t code) {
+  if (panel_.Paused()) return false;
+  vga::PushKey(code);
+  return true;
+}
+
+void RealTimeHost::TakeRequests(bool frameEnd) {
+  Capture* sink = panelOptions_.Sink;
+  if (!sink) return;
+  const bool graphics = vga::VideoMode() == 0x13;
+  std::string note;
+  if (shotWanted_) {
+    shotWanted_ = false;
+    ScreenPicture p;
+    std::vector<uint32_t> text;
+    p.Graphics = graphics;
+    p.Pixels = vga::VgaSeg();
+    p.Dac = &vga::Dac();
+    if (!graphics) {
+      text.resize(static_cast<std::size_t>(TextPixW) * TextPixH);
+      const vga::MouseState& m = vga::Mouse();
+      DrawTextScreen(text.data(), vga::TextScreen(), vga::Dac(), vga::TextFont(), vga::Cursor(),
+                     {vga::MousePointerShown(), m.X, m.Y});
+      p.Rgb = text.data();
+      p.W = TextPixW;
+      p.H = TextPixH;
+    }
+    sink->Shot(graphics ? entry_ : std::string(), panel_.Frame(), p, note);
+    Note(note);
+  }
+  const double fps = fps_ > 0 ? fps_ : panel_.MeasuredFps();
+  if (recordWanted_) {
+    recordWanted_ = false;
+    if (sink->Recording()) {
+      sink->StopRecording(note);
+      Note(note);
+    } else if (!graphics) {
+      Note("recordings are of a running effect");
+    } else {
+      const bool started = sink->StartRecording(entry_, panel_.Frame(), note);
+      Note(note);
+      // The frame on the screen is the recording's first.
+      if (started && !sink->RecordFrame(vga::VgaSeg(), vga::Dac(), fps, note)) Note(note);
+      return;
+    }
+  }
+  if (frameEnd && graphics && sink->Recording() && !sink->RecordFrame(vga::VgaSeg(), vga::Dac(), fps, note))
+    Note(note);
+}
+
+void RealTimeHost::Hold() {
+  holding_ = true;
+  const Nanos from = SteadyNanos();
+  OverlayChanged();
+  for (;;) {
+    Gather();
+    if (!panel_.Paused() || vga::QuitRequested() || panel_.TakeStep()) break;
+    TakeRequests(false);
+    // Presents go by real time while held (a window exposed again is drawn
+    // at once); the machine's clock is put back when the hold ends.
+    const Nanos now = Clock();
+    const Nanos due = Present(now);
+    // Asleep until a key: only a waiting present or a note that goes away
+    // wakes the host.
+    Nanos wake = due == NoDeadline ? NoDeadline : due - std::min(due, now);
+    const Nanos steady = SteadyNanos(), noteEnd = panel_.NoteUntil();
+    if (noteEnd > steady) wake = std::min(wake, noteEnd - steady);
+    Block(wake == NoDeadline ? -1 : static_cast<int>(std::min<Nanos>(wake / Millisecond + 1, 1000000)));
+  }
+  heldTotal_ += SteadyNanos() - from;
+  holding_ = false;
+  pacer_.Restart(Clock());
+  panel_.RestartMeasure(Clock());
+  OverlayChanged();
 }
 
 void RealTimeHost::SleepUntil(Nanos t) {
@@ -47,6 +228,13 @@ void RealTimeHost::SleepUntil(Nanos t) {
 
 void RealTimeHost::FrameEnd() {
   Gather();
+  panel_.CountFrame(Clock());
+  TakeRequests(true);
+  if (panel_.Paused() && !vga::QuitRequested()) {
+    Hold();
+    waitedRetrace_ = false;
+    return;
+  }
   const Nanos now = Clock();
   Present(now);
   // An effect that waited for the retrace is held to the refresh already.
@@ -62,6 +250,12 @@ void RealTimeHost::WaitInput(int timeoutMs) {
       timeoutMs < 0 ? NoDeadline : Clock() + static_cast<Nanos>(timeoutMs) * Millisecond;
   for (;;) {
     const bool got = Gather();
+    // Paused over the text screen: the machine is held here as well.
+    if (panel_.Paused() && !vga::QuitRequested()) {
+      Hold();
+      continue;
+    }
+    TakeRequests(false);
     const Nanos now = Clock();
     const Nanos due = Present(now);
     if (got || vga::QuitRequested() || now >= deadline) return;
@@ -79,6 +273,7 @@ void RealTimeHost::WaitInput(int timeoutMs) {
 void RealTimeHost::Sleep(uint32_t ms) { SleepUntil(Clock() + static_cast<Nanos>(ms) * Millisecond); }
 
 bool RealTimeHost::Retrace() {
+  if (freeRetrace_) return retraceBit_ = !retraceBit_;
   Nanos wake = 0;
   const bool bit = retrace_.Read(Clock(), wake);
   if (!bit) {

@@ -5,10 +5,18 @@
 // input, for Delay, for the retrace, for the next frame) as one blocking wait
 // on their input, presenting on the way.  A host adds three things: how to
 // take input without waiting, how to block for it, and how to present.
+//
+// The front panel lives here too: pausing holds the machine at a frame end
+// and stops its clock (Delay, the time of day and the retrace go on from
+// where they were), stepping lets one frame end pass, the speed keys change
+// the pacing.  The hosts only recognise the panel's keys and show its overlay.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "host/FrontPanel.h"
 #include "host/RefreshClock.h"
 #include "vga/Host.h"
 
@@ -27,11 +35,14 @@ class RealTimeHost : public vga::Host {
   void WaitInput(int timeoutMs) override;
   void Sleep(uint32_t ms) override;
   bool Retrace() override;
-  vga::TimeOfDay Now() override { return LocalTimeOfDay(); }
+  vga::TimeOfDay Now() override;
+  void ModeChanged() override;
 
  protected:
-  explicit RealTimeHost(int fps) : fps_(fps), pacer_(fps), start_(SteadyNanos()) {}
-  Nanos Clock() const { return SteadyNanos() - start_; }
+  RealTimeHost(int fps, PanelOptions panel);
+  ~RealTimeHost() override;
+  // The emulated clock: steady time less the time the machine was held.
+  Nanos Clock() const { return SteadyNanos() - start_ - heldTotal_; }
 
   // Takes the input that waits, without blocking; true when some of it
   // reached the PC's queues (or asked it to quit).
@@ -50,15 +61,46 @@ class RealTimeHost : public vga::Host {
   // Hands on a turn of the wheel (notches, negative away from the user).
   bool DeliverWheel(int16_t cellX, int16_t cellY, int notches);
 
+  // The front panel.  A host hands over a key of the panel (true: it was
+  // one and is taken), and every other keystroke through DeliverKey, which
+  // drops it while the machine is held: keys during a pause end nothing.
+  bool Panel(PanelKey k);
+  bool DeliverKey(uint16_t code);
+  bool Paused() const { return panel_.Paused(); }
+  bool Held() const { return holding_; }
+  // The overlay: shown or not, its status line and a note (may be empty).
+  bool OverlayShown() const { return panel_.OverlayShown(); }
+  std::string OverlayStatus() const;
+  // A note for the overlay's place, shown also with the overlay hidden.
+  std::string OverlayNote() const;
+  // Something the overlay shows changed (the host redraws or retitles).
+  virtual void OverlayChanged() {}
+
  private:
   // Lets time pass until t, presenting and taking input on the way.
   void SleepUntil(Nanos t);
+  // Holds the machine while paused, until resumed, stepped or quit.
+  void Hold();
+  // Does what the panel was asked at a frame end (or while the text
+  // screen waits): the screenshot, starting and stopping a recording.
+  void TakeRequests(bool frameEnd);
+  void SetRate(int fps);
+  void Note(std::string note);
+  std::string EntryName() const;
 
   int fps_;
   FramePacer pacer_;
   RefreshClock retrace_;
   bool waitedRetrace_ = false;
+  bool retraceBit_ = false;
+  bool freeRetrace_ = false;  // as fast as possible: the retrace never waits
   Nanos start_;
+  Nanos heldTotal_ = 0;
+  bool holding_ = false;
+  FrontPanel panel_;
+  PanelOptions panelOptions_;
+  std::string entry_;           // the running entry's name, read at each mode change
+  bool shotWanted_ = false, recordWanted_ = false;
   int16_t mouseX_ = -1, mouseY_ = -1;
   uint8_t mouseButtons_ = 0;
 };

@@ -35,7 +35,7 @@ std::optional<int> RunOnRealTimeHost(const HostOptions& o, const std::function<i
     w.Fps = o.Fps;
     w.Scale = o.Scale;
     w.IntegerScale = o.IntegerScale;
-    if (auto window = host::WindowHost::Open(w, windowError)) {
+    if (auto window = host::WindowHost::Open(w, windowError, o.Panel)) {
       const vga::ScopedHost scope(window.get());
       return body();
     }
@@ -52,7 +52,7 @@ std::optional<int> RunOnRealTimeHost(const HostOptions& o, const std::function<i
     }
     host::TerminalOptions t;
     t.Fps = o.Fps;
-    if (auto term = host::TerminalHost::Open(t, error)) {
+    if (auto term = host::TerminalHost::Open(t, error, o.Panel)) {
       const vga::ScopedHost scope(term.get());
       return body();
     }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "host/FrontPanel.h"
+
 namespace program {
 
 enum class HostChoice { Auto, Window, Terminal, Headless };
@@ -14,6 +16,7 @@ struct HostOptions {
   int Fps = 70;               // 0: unpaced
   int Scale = 0;              // 0: the largest that fits
   bool IntegerScale = false;
+  host::PanelOptions Panel;   // the front panel's entry name and captures
 };
 
 // Opens the window or terminal host that Host asks for (Auto: the window

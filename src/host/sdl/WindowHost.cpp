@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "host/sdl/WindowKeys.h"
+#include "host/sdl/WindowPanelKeys.h"
 #include "vga/Cp866.h"
 #include "vga/Fonts.h"
 #include "vga/Keyboard.h"
@@ -53,11 +54,12 @@ void NoteQuitSignals() {
 
 }  // namespace
 
-WindowHost::WindowHost(const WindowOptions& options)
-    : RealTimeHost(options.Fps), options_(options) {}
+WindowHost::WindowHost(const WindowOptions& options, PanelOptions panel)
+    : RealTimeHost(options.Fps, std::move(panel)), options_(options) {}
 
-std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::string& error) {
-  std::unique_ptr<WindowHost> host(new WindowHost(options));
+std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::string& error,
+                                             PanelOptions panel) {
+  std::unique_ptr<WindowHost> host(new WindowHost(options, std::move(panel)));
   if (!host->Create(error)) return nullptr;
   return host;
 }
@@ -242,6 +244,7 @@ void WindowHost::Draw() {
 }
 
 Nanos WindowHost::Present(Nanos now) {
+  UpdateTitle(false);
   const uint64_t refresh = display_.Index(now);
   const bool waiting = changed_ || PictureChanged();
   if (!waiting) return NoDeadline;
@@ -306,14 +309,14 @@ bool WindowHost::Handle(const SDL_Event& e) {
         if (!e.key.repeat) ToggleFullscreen();
         return false;
       }
+      if (PanelKeyDown(k, e.key.repeat)) return false;
       const auto code = WindowKeyCode(k.sym, k.mod);
       // Alt or Ctrl with a typing key may still bring text (X does); the
       // keystroke is already made.  The modifier state is no help here: by
       // the time the text is read, the keys may be up again.
       dropText_ = code && (k.mod & (KMOD_ALT | KMOD_CTRL)) && k.sym < 0x80;
       if (!code) return false;
-      vga::PushKey(*code);
-      return true;
+      return DeliverKey(*code);
     }
     case SDL_TEXTINPUT: {
       if (dropText_) {
@@ -325,10 +328,7 @@ bool WindowHost::Handle(const SDL_Event& e) {
       for (std::size_t i = 0; i < text.size();) {
         const long c = vga::DecodeUtf8(text, i);
         if (c < 0) continue;
-        if (const auto code = TextKeyCode(static_cast<char32_t>(c), lastScan_)) {
-          vga::PushKey(*code);
-          got = true;
-        }
+        if (const auto code = TextKeyCode(static_cast<char32_t>(c), lastScan_)) got |= DeliverKey(*code);
       }
       return got;
     }
@@ -357,6 +357,43 @@ bool WindowHost::Handle(const SDL_Event& e) {
     default:
       return false;
   }
+}
+
+// --- The front panel.
+
+bool WindowHost::PanelKeyDown(const SDL_Keysym& k, bool repeat) {
+  // X maps Ctrl-Alt with a function key to a console switch, no F key: the
+  // physical key tells.
+  const SDL_Keycode sym = k.scancode >= SDL_SCANCODE_F1 && k.scancode <= SDL_SCANCODE_F12
+                              ? SDLK_F1 + (k.scancode - SDL_SCANCODE_F1)
+                              : k.sym;
+  const auto key = WindowPanelKey(sym, k.mod, Paused());
+  if (!key) return false;
+  // Alt with a typing key may still bring its text; it is no keystroke.
+  dropText_ = (k.mod & KMOD_ALT) && k.sym > 0 && k.sym < 0x80;
+  // Held down, only the step and the speed keys repeat.
+  const bool repeats = *key == PanelKey::Step || *key == PanelKey::Slower || *key == PanelKey::Faster;
+  if (!repeat || repeats) Panel(*key);
+  return true;
+}
+
+void WindowHost::OverlayChanged() { UpdateTitle(true); }
+
+void WindowHost::UpdateTitle(bool now) {
+  // The overlay is the window's title: the status and the keys, or a note.
+  // A running frame count changes it every frame; ten titles a second are
+  // plenty to read.  With the overlay hidden only a note's end changes it.
+  const Nanos t = SteadyNanos();
+  const Nanos every = OverlayShown() ? 100 * Millisecond : 1000 * Millisecond;
+  if (!now && t < titleAt_ + every) return;
+  std::string title = OverlayShown() ? OverlayStatus() : std::string("VZT");
+  const std::string note = OverlayNote();
+  if (!note.empty()) title += " - " + note;
+  if (OverlayShown()) title += " - " + std::string(PanelHelp);
+  titleAt_ = t;
+  if (title == title_) return;
+  title_ = title;
+  SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 }  // namespace host

@@ -20,6 +20,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
+struct SDL_Keysym;
 
 namespace host {
 
@@ -32,15 +33,19 @@ struct WindowOptions {
 class WindowHost final : public RealTimeHost {
  public:
   // Opens the window; on failure returns nothing and says why.
-  static std::unique_ptr<WindowHost> Open(const WindowOptions& options, std::string& error);
+  static std::unique_ptr<WindowHost> Open(const WindowOptions& options, std::string& error,
+                                          PanelOptions panel = {});
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  void ModeChanged() override { changed_ = true; }
+  void ModeChanged() override {
+    RealTimeHost::ModeChanged();
+    changed_ = true;
+  }
 
  private:
-  explicit WindowHost(const WindowOptions& options);
+  WindowHost(const WindowOptions& options, PanelOptions panel);
   bool Create(std::string& error);
 
   bool Gather() override;
@@ -62,6 +67,10 @@ class WindowHost final : public RealTimeHost {
   // The text cell under window point (x, y).
   void CellAt(int x, int y, int16_t& cx, int16_t& cy);
   void ToggleFullscreen();
+  // The front panel: its keys, and its overlay in the window's title.
+  bool PanelKeyDown(const SDL_Keysym& k, bool repeat);
+  void OverlayChanged() override;
+  void UpdateTitle(bool now);
 
   WindowOptions options_;
   SDL_Window* window_ = nullptr;
@@ -79,6 +88,8 @@ class WindowHost final : public RealTimeHost {
   std::vector<uint8_t> scratch_;
   uint8_t lastScan_ = 0;
   bool dropText_ = false;  // the key-down already gave this key's keystroke
+  std::string title_;
+  Nanos titleAt_ = 0;      // when the title was last set (steady clock)
 };
 
 }  // namespace host

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "host/terminal/TerminalKeys.h"
+#include "host/terminal/TerminalPanelKeys.h"
 #include "vga/Cp866.h"
 #include "vga/Keyboard.h"
 
@@ -114,14 +115,16 @@ void AtExit() {
 
 }  // namespace
 
-TerminalHost::TerminalHost(const TerminalOptions& options) : RealTimeHost(options.Fps) {}
+TerminalHost::TerminalHost(const TerminalOptions& options, PanelOptions panel)
+    : RealTimeHost(options.Fps, std::move(panel)) {}
 
-std::unique_ptr<TerminalHost> TerminalHost::Open(const TerminalOptions& options, std::string& error) {
+std::unique_ptr<TerminalHost> TerminalHost::Open(const TerminalOptions& options, std::string& error,
+                                                 PanelOptions panel) {
   if (Signals.Active) {
     error = "the terminal is in use";
     return nullptr;
   }
-  std::unique_ptr<TerminalHost> host(new TerminalHost(options));
+  std::unique_ptr<TerminalHost> host(new TerminalHost(options, std::move(panel)));
   if (!host->Start(error)) return nullptr;
   return host;
 }
@@ -262,7 +265,7 @@ bool TerminalHost::Gather() {
   // Keys typed while the terminal was too small were held back: they go to
   // the screen they were meant for once it shows.
   if (!held_.empty() && Fits()) {
-    for (uint16_t k : held_) vga::PushKey(k);
+    for (uint16_t k : held_) DeliverKey(k);
     held_.clear();
     got = true;
   }
@@ -279,6 +282,7 @@ bool TerminalHost::Gather() {
         ReadSize();
         continue;
       }
+      if (TakePanelKey(static_cast<int>(ch), true, false)) continue;
       code = TerminalKeyCode(static_cast<int>(ch), true, false);
     } else {
       bool alt = false;
@@ -300,13 +304,13 @@ bool TerminalHost::Gather() {
         got = true;
         continue;
       }
+      if (TakePanelKey(static_cast<int>(ch), function, alt)) continue;
       code = TerminalKeyCode(static_cast<int>(ch), function, alt);
     }
     if (code && !Fits()) {
       held_.push_back(*code);
     } else if (code) {
-      vga::PushKey(*code);
-      got = true;
+      got |= DeliverKey(*code);
     }
   }
   return got;
@@ -332,6 +336,7 @@ bool TerminalHost::Compose() {
         if (c.Glyph == U' ') c.Fg = 0;
         want_[(l.Y + y) * cols_ + l.X + x] = c;
       }
+    ComposeOverlay();
     return true;
   }
   if (cols_ < vga::TextCols || rows_ < vga::TextRows) return false;
@@ -348,6 +353,7 @@ bool TerminalHost::Compose() {
     wantCursorX_ = x0 + c.X;
     wantCursorY_ = y0 + c.Y;
   }
+  ComposeOverlay();
   return true;
 }
 
@@ -441,6 +447,46 @@ void TerminalHost::Flush() {
   std::fflush(stdout);  // whatever ncurses still holds goes first
   WriteAll(STDOUT_FILENO, out_.data(), out_.size());
   out_.clear();
+}
+
+// --- The front panel.
+
+bool TerminalHost::TakePanelKey(int key, bool isFunction, bool alt) {
+  const auto k = TerminalPanelKey(key, isFunction, alt, Paused());
+  return k && Panel(*k);
+}
+
+void TerminalHost::ComposeOverlay() {
+  // The status and the keys over the top rows, white on blue, the keys
+  // wrapped to the terminal's width; a note alone when the overlay is hidden.
+  std::vector<std::string> rows;
+  const std::string note = OverlayNote();
+  if (OverlayShown()) {
+    rows.push_back(OverlayStatus() + (note.empty() ? "" : "  " + note));
+    const std::string_view help = PanelHelp;
+    const std::size_t width = cols_ > 2 ? static_cast<std::size_t>(cols_ - 2) : 1;
+    std::string row;
+    for (std::size_t at = 0; at < help.size();) {
+      std::size_t end = help.find(", ", at);
+      end = end == std::string_view::npos ? help.size() : end + 1;
+      const std::string_view item = help.substr(at, end - at);
+      if (!row.empty() && row.size() + 1 + item.size() > width) {
+        rows.push_back(row);
+        row.clear();
+      }
+      row += (row.empty() ? "" : " ") + std::string(item);
+      at = end + (end < help.size() ? 1 : 0);
+    }
+    rows.push_back(row);
+  } else if (!note.empty()) {
+    rows.push_back(note);
+  }
+  for (std::size_t y = 0; y < rows.size() && static_cast<int>(y) < rows_; ++y) {
+    const std::string line = " " + rows[y] + " ";
+    for (std::size_t x = 0; x < line.size() && static_cast<int>(x) < cols_; ++x)
+      want_[y * static_cast<std::size_t>(cols_) + x] =
+          TermCell{static_cast<unsigned char>(line[x]) < 0x80 ? static_cast<char32_t>(line[x]) : U'?', 0xFFFFFF, 0x0000AA};
+  }
 }
 
 }  // namespace host

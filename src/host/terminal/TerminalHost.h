@@ -26,15 +26,19 @@ class TerminalHost final : public RealTimeHost {
  public:
   // Takes over the terminal on standard input and output; on failure
   // returns nothing and says why.
-  static std::unique_ptr<TerminalHost> Open(const TerminalOptions& options, std::string& error);
+  static std::unique_ptr<TerminalHost> Open(const TerminalOptions& options, std::string& error,
+                                            PanelOptions panel = {});
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
 
-  void ModeChanged() override { valid_ = false; }
+  void ModeChanged() override {
+    RealTimeHost::ModeChanged();
+    valid_ = false;
+  }
 
  private:
-  explicit TerminalHost(const TerminalOptions& options);
+  TerminalHost(const TerminalOptions& options, PanelOptions panel);
   bool Start(std::string& error);
 
   bool Gather() override;
@@ -53,6 +57,9 @@ class TerminalHost final : public RealTimeHost {
   // Sends the cells of want_ that differ from shown_.
   void Draw();
   void DrawTooSmall();
+  // The front panel: its keys, and its overlay in the picture's top corner.
+  bool TakePanelKey(int key, bool isFunction, bool alt);
+  void ComposeOverlay();
   void Put(int x, int y, const TermCell& c);
   void Flush();
 

@@ -1,0 +1,252 @@
+// The front panel as plain state: the pacing levels the speed keys walk,
+// the measured rate, pause and step, and which keys of the window and the
+// terminal are the panel's (and so never the program's).
+#include <gtest/gtest.h>
+
+#include <curses.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "host/FrontPanel.h"
+#include "host/RealTimeHost.h"
+#include "vga/Adapter.h"
+#include "vga/Keyboard.h"
+#include "host/sdl/WindowPanelKeys.h"
+#include "host/terminal/TerminalPanelKeys.h"
+
+namespace {
+
+using host::PanelKey;
+constexpr host::Nanos Ms = 1000000;
+
+TEST(FrontPanel, SpeedKeysHalveDownToOneAndDoubleUpToAsFastAsPossible) {
+  struct Case {
+    int Start;
+    std::vector<int> Levels;
+  };
+  const Case cases[] = {
+      {70, {1, 2, 4, 8, 17, 35, 70, 140, 280, 560, 0}},
+      {0, {1, 2, 4, 8, 17, 35, 70, 140, 280, 560, 0}},  // unpaced starts at the top
+      {1, {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 0}},
+      {1000, {1, 3, 7, 15, 31, 62, 125, 250, 500, 1000, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Start);
+    EXPECT_EQ(host::PacingLevels(c.Start), c.Levels);
+    host::FrontPanel panel(c.Start);
+    EXPECT_EQ(panel.Fps(), c.Start);
+    while (panel.Slower()) {}
+    EXPECT_EQ(panel.Fps(), 1);
+    std::vector<int> walked{panel.Fps()};
+    while (panel.Faster()) walked.push_back(panel.Fps());
+    EXPECT_EQ(walked, c.Levels);
+    EXPECT_FALSE(panel.Faster());
+  }
+}
+
+TEST(FrontPanel, TheRateIsMeasuredOverHalfSecondsAndStartsAgainAfterAPause) {
+  host::FrontPanel panel(70);
+  panel.ResetFrames(0);
+  for (int i = 1; i <= 35; ++i) panel.CountFrame(static_cast<host::Nanos>(i) * 1000 * Ms / 70);
+  EXPECT_NEAR(panel.MeasuredFps(), 70.0, 0.01);
+  EXPECT_EQ(panel.Frame(), 35u);
+  // Frames stepped in a pause come at no time at all; a new measure after
+  // it is what counts.
+  panel.RestartMeasure(500 * Ms);
+  for (int i = 1; i <= 10; ++i) panel.CountFrame(500 * Ms + static_cast<host::Nanos>(i) * 50 * Ms);
+  EXPECT_NEAR(panel.MeasuredFps(), 20.0, 0.01);
+  EXPECT_EQ(panel.Frame(), 45u);
+  panel.ResetFrames(2000 * Ms);
+  EXPECT_EQ(panel.Frame(), 0u);
+}
+
+TEST(FrontPanel, StepsOnlyWhilePausedAndOnlyOnce) {
+  host::FrontPanel panel(70);
+  panel.Step();
+  EXPECT_FALSE(panel.TakeStep());
+  panel.TogglePause();
+  ASSERT_TRUE(panel.Paused());
+  panel.Step();
+  EXPECT_TRUE(panel.TakeStep());
+  EXPECT_FALSE(panel.TakeStep());
+  panel.Step();
+  panel.TogglePause();  // resuming forgets a step not taken
+  panel.TogglePause();
+  EXPECT_FALSE(panel.TakeStep());
+}
+
+TEST(FrontPanel, StatusLineShowsEntryFrameRatePaceAndState) {
+  host::FrontPanel panel(70);
+  panel.ResetFrames(0);
+  for (int i = 1; i <= 35; ++i) panel.CountFrame(static_cast<host::Nanos>(i) * 1000 * Ms / 70);
+  EXPECT_EQ(panel.StatusLine("FIRE", false, false), "FIRE  frame 35  70.0 fps  pace 70");
+  panel.TogglePause();
+  while (panel.Faster()) {}
+  // Until the next frame end the machine is not held yet: the frame shown
+  // is not the one the pause will hold.
+  EXPECT_EQ(panel.StatusLine("FIRE", false, false), "FIRE  frame 35  70.0 fps  pace max  pausing");
+  EXPECT_EQ(panel.StatusLine("FIRE", true, true), "FIRE  frame 35  70.0 fps  pace max  PAUSED  REC");
+  panel.SetNote("saved FIRE-35.png", 10 * Ms);
+  EXPECT_EQ(panel.Note(9 * Ms), "saved FIRE-35.png");
+  EXPECT_EQ(panel.Note(10 * Ms), "");
+}
+
+TEST(FrontPanelKeys, WindowKeysOfThePanel) {
+  struct Case {
+    SDL_Keycode Sym;
+    uint16_t Mod;
+    bool Paused;
+    std::optional<PanelKey> Want;
+  };
+  const Case cases[] = {
+      {SDLK_PAUSE, 0, false, PanelKey::Pause},
+      {SDLK_p, KMOD_LALT, false, PanelKey::Pause},
+      {SDLK_p, 0, false, std::nullopt},  // a plain p is the program's
+      {SDLK_PERIOD, 0, true, PanelKey::Step},
+      {SDLK_KP_PERIOD, 0, true, PanelKey::Step},
+      {SDLK_PERIOD, 0, false, std::nullopt},  // running, '.' is a key like any other
+      {SDLK_F11, KMOD_LCTRL, false, PanelKey::Slower},
+      {SDLK_F12, KMOD_RCTRL, false, PanelKey::Faster},
+      {SDLK_MINUS, KMOD_LALT, false, PanelKey::Slower},
+      {SDLK_EQUALS, KMOD_LALT, false, PanelKey::Faster},
+      {SDLK_F12, 0, false, PanelKey::Overlay},
+      {SDLK_o, KMOD_LALT, true, PanelKey::Overlay},
+      {SDLK_F12, KMOD_LSHIFT, false, std::nullopt},
+      {SDLK_F11, 0, false, std::nullopt},  // fullscreen, the window's own
+      {SDLK_F5, KMOD_LCTRL, false, PanelKey::Shot},
+      {SDLK_s, KMOD_LALT, false, PanelKey::Shot},
+      {SDLK_F5, KMOD_LCTRL | KMOD_LALT, false, PanelKey::Record},
+      {SDLK_r, KMOD_LALT, false, PanelKey::Record},
+      {SDLK_F5, 0, false, std::nullopt},
+      {SDLK_x, KMOD_LALT, false, std::nullopt},  // Alt-X stays the catalogue's
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "sym " << c.Sym << " mod " << c.Mod << " paused " << c.Paused);
+    EXPECT_EQ(host::WindowPanelKey(c.Sym, c.Mod, c.Paused), c.Want);
+  }
+}
+
+TEST(FrontPanelKeys, TerminalKeysOfThePanel) {
+  struct Case {
+    int Key;
+    bool Function, Alt, Paused;
+    std::optional<PanelKey> Want;
+  };
+  const Case cases[] = {
+      {'p', false, true, false, PanelKey::Pause},
+      {'P', false, true, false, PanelKey::Pause},
+      {'p', false, false, false, std::nullopt},
+      {'.', false, false, true, PanelKey::Step},
+      {'.', false, false, false, std::nullopt},
+      {KEY_F(35), true, false, false, PanelKey::Slower},  // Ctrl-F11 of xterm
+      {KEY_F(36), true, false, false, PanelKey::Faster},
+      {'-', false, true, false, PanelKey::Slower},
+      {'=', false, true, false, PanelKey::Faster},
+      {KEY_F(12), true, false, false, PanelKey::Overlay},
+      {'o', false, true, false, PanelKey::Overlay},
+      {KEY_F(29), true, false, false, PanelKey::Shot},    // Ctrl-F5
+      {KEY_F(29), true, true, false, PanelKey::Record},   // Esc, Ctrl-F5: Ctrl-Alt-F5
+      {'s', false, true, false, PanelKey::Shot},
+      {'r', false, true, false, PanelKey::Record},
+      {KEY_F(11), true, false, false, std::nullopt},
+      {KEY_F(12), true, true, false, std::nullopt},       // Alt-F12 is the program's
+      {'x', false, true, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "key " << c.Key << " alt " << c.Alt << " paused " << c.Paused);
+    EXPECT_EQ(host::TerminalPanelKey(c.Key, c.Function, c.Alt, c.Paused), c.Want);
+  }
+}
+
+// The real-time hosts' shared part with the panel, on a host whose waits run
+// a script: each Block call is one step of it.
+class ScriptedHost final : public host::RealTimeHost {
+ public:
+  ScriptedHost() : RealTimeHost(70, {}) {}
+  using RealTimeHost::Clock;
+  using RealTimeHost::DeliverKey;
+  using RealTimeHost::OverlayStatus;
+  using RealTimeHost::Panel;
+  std::vector<std::function<void()>> Script;
+  std::size_t Blocks = 0;  // waits while held
+
+ protected:
+  bool Gather() override { return false; }
+  // Only the waits of a held machine run the script (pacing waits too).
+  bool Block(int) override {
+    if (!Held()) return false;
+    // Past the script's end the machine resumes, so a fault cannot hang.
+    if (Blocks < Script.size()) Script[Blocks]();
+    else Panel(PanelKey::Pause);
+    ++Blocks;
+    return false;
+  }
+  host::Nanos Present(host::Nanos) override { return host::NoDeadline; }
+};
+
+class HeldMachine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vga::ResetKeyboard();
+    vga::SetVideoMode(0x13);  // an entry starts: the frames count from here
+  }
+  void TearDown() override {
+    vga::SetVideoMode(3);
+    vga::ResetKeyboard();
+  }
+  ScriptedHost host_;
+  vga::ScopedHost scope_{&host_};
+};
+
+TEST_F(HeldMachine, APauseStopsTheClockAndDropsKeys) {
+  host_.Panel(PanelKey::Pause);
+  bool delivered = true;
+  host_.Script = {[&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    delivered = host_.DeliverKey(0x1E61);
+    host_.Panel(PanelKey::Pause);
+  }};
+  const host::Nanos before = host_.Clock();
+  const auto wallBefore = std::chrono::steady_clock::now();
+  host_.FrameEnd();
+  const host::Nanos ran = host_.Clock() - before;
+  EXPECT_GE(std::chrono::steady_clock::now() - wallBefore, std::chrono::milliseconds(300));
+  EXPECT_EQ(host_.Blocks, 1u);
+  // The 300 ms held are not on the machine's clock (a frame's own pacing
+  // is all that may be).
+  EXPECT_LT(ran, 100 * Ms) << "the clock ran on while held";
+  EXPECT_FALSE(delivered);
+  EXPECT_EQ(vga::KeysWaiting(), 0) << "a key pressed during the pause reached the program";
+  EXPECT_TRUE(host_.DeliverKey(0x1E61));  // running again, a key is a key
+  EXPECT_EQ(vga::KeysWaiting(), 1);
+}
+
+TEST_F(HeldMachine, AStepLetsExactlyOneFrameEndPass) {
+  host_.Panel(PanelKey::Pause);
+  host_.Script = {[&] { host_.Panel(PanelKey::Step); }, [&] { host_.Panel(PanelKey::Step); }};
+  host_.FrameEnd();  // frame 1: held, then stepped
+  EXPECT_EQ(host_.Blocks, 1u);
+  EXPECT_NE(host_.OverlayStatus().find("frame 1  "), std::string::npos) << host_.OverlayStatus();
+  host_.FrameEnd();  // frame 2: held again, stepped
+  EXPECT_EQ(host_.Blocks, 2u);
+  host_.FrameEnd();  // frame 3: held, resumed by the end of the script
+  EXPECT_EQ(host_.Blocks, 3u);
+  EXPECT_NE(host_.OverlayStatus().find("frame 3  "), std::string::npos) << host_.OverlayStatus();
+  host_.FrameEnd();  // running: no hold
+  EXPECT_EQ(host_.Blocks, 3u);
+  EXPECT_FALSE(host_.Panel(PanelKey::Step)) << "'.' while running is the program's key";
+}
+
+TEST_F(HeldMachine, AQuitEndsTheHold) {
+  host_.Panel(PanelKey::Pause);
+  host_.Script = {[] { vga::RequestQuit(); }};
+  host_.FrameEnd();
+  EXPECT_EQ(host_.Blocks, 1u);
+  EXPECT_TRUE(vga::QuitRequested());
+}
+
+}  // namespace

@@ -1,0 +1,387 @@
+// Watching an effect through the front panel, in a real X server (Xvfb,
+// xdotool) and a real terminal (tmux): a pause holds the picture and the
+// frame count, a step is one frame, screenshots and recordings are the
+// frames --render takes, the speed keys change the measured rate, and no key
+// of the panel (nor any key during a pause) ends the effect.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+#include "EndToEnd.h"
+#include "cli/Decode.h"
+#include "vga/Adapter.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the overlay says: the frame, the measured rate and the pacing.
+struct OverlayLine {
+  bool Valid = false;
+  uint64_t Frame = 0;
+  double Fps = 0;
+  std::string Pace;
+  bool Paused = false;
+};
+
+OverlayLine ParseStatus(const std::string& text) {
+  static const std::regex re("FIRE  frame ([0-9]+)  ([0-9.]+) fps  pace ([0-9a-z]+)(  PAUSED)?");
+  std::smatch m;
+  OverlayLine s;
+  if (!std::regex_search(text, m, re)) return s;
+  s.Valid = true;
+  s.Frame = std::stoull(m[1]);
+  s.Fps = std::stod(m[2]);
+  s.Pace = m[3];
+  s.Paused = m[4].matched;
+  return s;
+}
+
+// Both kinds of watching share the files: a directory to run in, and the
+// frames --render takes to compare with.
+class Watch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(decode::HavePil()) << "Python's PIL is needed: scripts/setup --test installs python3-pil";
+    dir_ = fs::temp_directory_path() / ("vzt-watch-" + std::to_string(getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // Display memory and the DAC of FIRE's frame n, as --render takes it.
+  std::string Raw(uint64_t n) {
+    const std::string raw = Path("ref.raw");
+    e2e::Shell(std::string(VZT_BINARY) + " --render FIRE --frame " + std::to_string(n) + " --raw " + raw, 20);
+    return decode::ReadFile(raw);
+  }
+  // A screenshot file is the frame --render takes: the same indices, the
+  // same colours.
+  void ExpectShotIsFrame(const std::string& file, uint64_t n) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(e2e::WaitFor([&] { return fs::exists(Path(file)); }, 5)) << "no screenshot";
+    const auto shot = decode::Frames(Path(file));
+    ASSERT_EQ(shot.size(), 1u);
+    EXPECT_EQ(shot[0].Mode, "P");
+    const std::string raw = Raw(n);
+    ASSERT_EQ(raw.size(), 64768u);
+    EXPECT_TRUE(shot[0].Indices == raw.substr(0, 64000)) << "the pixels are not frame " << n;
+    EXPECT_TRUE(shot[0].Rgb == decode::RgbOfRaw(raw)) << "the colours are not frame " << n;
+  }
+  // A recording is consecutive frames from `from`, each the frame --render
+  // takes.
+  void ExpectRecordingIsFrames(const std::string& file, uint64_t from, uint64_t count) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(e2e::WaitFor([&] { return fs::exists(Path(file)); }, 5)) << "no recording";
+    const auto got = decode::Frames(Path(file));
+    ASSERT_EQ(got.size(), count);
+    ASSERT_GE(count, 2u);
+    for (uint64_t i = 0; i < count; ++i)
+      ASSERT_TRUE(got[i].Rgb == decode::RgbOfRaw(Raw(from + i))) << "frame " << from + i << " is not --render's";
+  }
+
+  fs::path dir_;
+};
+
+// --- In a window.
+
+// What a window manager does when the user clicks the close button: a
+// WM_DELETE_WINDOW message to the window.
+bool CloseWindow(const std::string& id) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return false;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = static_cast<Window>(std::stoul(id));
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(d, e.xclient.window, False, NoEventMask, &e) != 0;
+  XCloseDisplay(d);
+  return sent;
+}
+
+class WindowWatch : public Watch {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no X display (run through scripts/with-display)";
+    ASSERT_TRUE(e2e::Have("xdotool") && e2e::Have("xwd") && e2e::Have("convert"))
+        << "xdotool, xwd and convert are needed: scripts/setup --test installs them";
+    Watch::SetUp();
+    lock_ = std::make_unique<e2e::XLock>();
+  }
+  void TearDown() override {
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    Watch::TearDown();
+  }
+
+  void Spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+    ASSERT_EQ(posix_spawn(&child_, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  int WaitChild(double seconds) {
+    int status = 0;
+    const bool ended = e2e::WaitFor([&] { return waitpid(child_, &status, WNOHANG) == child_; }, seconds);
+    if (!ended) return -1;
+    child_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  void Key(const std::string& keys) { e2e::Shell("xdotool key --window " + window_ + " " + keys, 5); }
+  std::string Title() { return e2e::Shell("xdotool getwindowname " + window_, 5); }
+  // Waits for the title to say what ok() looks for; returns the last status.
+  OverlayLine WaitStatus(const std::function<bool(const OverlayLine&)>& ok, double seconds = 5) {
+    OverlayLine s;
+    e2e::WaitFor([&] { return ok(s = ParseStatus(Title())); }, seconds);
+    return s;
+  }
+  e2e::Image Shot() { return e2e::ParsePpm(e2e::Shell("xwd -silent -id " + window_ + " | convert xwd:- ppm:-", 10)); }
+
+  // FIRE in a 640 x 480 window, running, the overlay on.
+  void StartFire() {
+    Spawn({VZT_BINARY, "--window", "--scale", "1", "--run", "FIRE"});
+    e2e::WaitFor([&] {
+      window_ = e2e::Shell("xdotool search --onlyvisible --pid " + std::to_string(child_) + " | head -n 1", 5);
+      while (!window_.empty() && (window_.back() == '\n' || window_.back() == ' ')) window_.pop_back();
+      return !window_.empty();
+    }, 10);
+    ASSERT_FALSE(window_.empty()) << "no window appeared";
+    // A key sent before the window has the focus can be lost in Xvfb: F12
+    // again until the overlay is there.
+    for (int attempt = 0; attempt < 10 && !ParseStatus(Title()).Valid; ++attempt) {
+      Key("F12");
+      WaitStatus([](const OverlayLine& s) { return s.Valid; }, 1);
+    }
+    ASSERT_TRUE(ParseStatus(Title()).Valid) << "F12 showed no overlay: " << Title();
+  }
+
+  pid_t child_ = -1;
+  std::string window_;
+  std::unique_ptr<e2e::XLock> lock_;
+};
+
+TEST_F(WindowWatch, PauseHoldsTheFrameStepAdvancesOneScreenshotsAreTheRenderedFrames) {
+  StartFire();
+  Key("Pause");
+  const OverlayLine paused = WaitStatus([](const OverlayLine& s) { return s.Paused; });
+  ASSERT_TRUE(paused.Paused) << Title();
+  const uint64_t n = paused.Frame;
+
+  // The picture and the count stand still for a second.
+  const e2e::Image before = Shot();
+  sleep(1);
+  const e2e::Image after = Shot();
+  ASSERT_EQ(before.W, 640);
+  ASSERT_EQ(before.H, 480);
+  EXPECT_TRUE(before.Rgb == after.Rgb) << "the picture moved while paused";
+  EXPECT_EQ(ParseStatus(Title()).Frame, n);
+  // What the window shows is frame n: each picture row's middle, every
+  // column (two window pixels each).
+  const std::string raw = Raw(n);
+  ASSERT_EQ(raw.size(), 64768u);
+  vga::DacTable dac;
+  std::copy(raw.begin() + 64000, raw.end(), dac.begin());
+  int wrong = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x)
+      wrong += after.At(2 * x + 1, (y * 480 + 240) / 200) != vga::DacRgb(dac, static_cast<uint8_t>(raw[320 * y + x]));
+  EXPECT_EQ(wrong, 0) << "the window does not show frame " << n;
+
+  Key("ctrl+F5");
+  ExpectShotIsFrame("FIRE-" + std::to_string(n) + ".png", n);
+
+  Key("period");
+  const OverlayLine stepped = WaitStatus([&](const OverlayLine& s) { return s.Frame == n + 1 && s.Paused; });
+  EXPECT_EQ(stepped.Frame, n + 1) << Title();
+  EXPECT_TRUE(stepped.Paused);
+  Key("alt+s");
+  ExpectShotIsFrame("FIRE-" + std::to_string(n + 1) + ".png", n + 1);
+
+  // Keys during a pause end nothing, and the count stays.
+  Key("Escape a space Return");
+  EXPECT_EQ(WaitChild(1), -1) << "a key during the pause ended the effect";
+  EXPECT_EQ(ParseStatus(Title()).Frame, n + 1);
+
+  Key("Pause");
+  const OverlayLine running = WaitStatus([&](const OverlayLine& s) { return !s.Paused && s.Frame > n + 5; });
+  EXPECT_GT(running.Frame, n + 5) << "the effect did not go on: " << Title();
+  Key("Escape");
+  EXPECT_EQ(WaitChild(10), 0) << "Esc, no key of the panel, ends the effect";
+}
+
+TEST_F(WindowWatch, ARecordingIsConsecutiveRenderedFrames) {
+  StartFire();
+  // The X server takes Ctrl-Alt-F5 for itself (a switch to console 5, an
+  // action of its keyboard map that no window sees): Alt-R, its other form.
+  Key("alt+r");
+  ASSERT_TRUE(e2e::WaitFor([&] { return Title().find("recording FIRE-") != std::string::npos; }, 5)) << Title();
+  sleep(2);
+  Key("alt+r");
+  std::smatch m;
+  std::string title;
+  ASSERT_TRUE(e2e::WaitFor([&] {
+    title = Title();
+    return std::regex_search(title, m, std::regex("saved (FIRE-([0-9]+)\\.gif), ([0-9]+) frames"));
+  }, 5)) << title;
+  ExpectRecordingIsFrames(m[1], std::stoull(m[2]), std::stoull(m[3]));
+  EXPECT_EQ(WaitChild(0.5), -1) << "a key of the panel ended the effect";
+
+  // A recording that the effect's end stops is closed all the same.
+  Key("alt+r");
+  std::smatch started;
+  ASSERT_TRUE(e2e::WaitFor([&] {
+    title = Title();
+    return std::regex_search(title, started, std::regex("recording (FIRE-([0-9]+)\\.gif)"));
+  }, 5)) << title;
+  const std::string file = started[1];
+  const uint64_t from = std::stoull(started[2]);
+  usleep(500000);
+  Key("Escape");
+  ASSERT_EQ(WaitChild(10), 0);
+  ExpectRecordingIsFrames(file, from, decode::Frames(Path(file)).size());
+}
+
+TEST_F(WindowWatch, SpeedKeysChangeTheMeasuredRateAndNoPanelKeyReachesTheEffect) {
+  StartFire();
+  Key("ctrl+F11");
+  ASSERT_EQ(WaitStatus([](const OverlayLine& s) { return s.Pace == "35"; }).Pace, "35") << Title();
+  // Two half-second measures at the new pace.
+  sleep(2);
+  const OverlayLine slow = ParseStatus(Title());
+  EXPECT_LE(slow.Fps, 40) << "held to 35 frames a second, it measured " << slow.Fps;
+  Key("ctrl+F12 ctrl+F12");
+  ASSERT_EQ(WaitStatus([](const OverlayLine& s) { return s.Pace == "140"; }).Pace, "140") << Title();
+  sleep(2);
+  const OverlayLine fast = ParseStatus(Title());
+  EXPECT_GT(fast.Fps, slow.Fps * 1.5) << "at pace 140 it measured " << fast.Fps << ", at 35 " << slow.Fps;
+  // Every key of the panel once more (the overlay twice, a screenshot, a
+  // recording started and stopped, pause twice): the effect runs on.
+  Key("alt+minus alt+equal F12 alt+o ctrl+F5 alt+r alt+r Pause alt+p");
+  EXPECT_EQ(WaitChild(1), -1) << "a key of the panel ended the effect";
+  Key("Escape");
+  EXPECT_EQ(WaitChild(10), 0);
+}
+
+TEST_F(WindowWatch, APauseShowsWithTheOverlayHiddenAndClosingTheWindowStillEndsIt) {
+  StartFire();
+  Key("F12");
+  ASSERT_TRUE(e2e::WaitFor([&] { return !ParseStatus(Title()).Valid; }, 5)) << Title();
+  Key("Pause");
+  EXPECT_TRUE(e2e::WaitFor([&] { return Title().find("paused: Pause or Alt-P resumes") != std::string::npos; }, 5))
+      << Title();
+  // Closed as a window manager closes it: the program ends cleanly.
+  ASSERT_TRUE(CloseWindow(window_));
+  EXPECT_EQ(WaitChild(10), 0) << "closing the window while paused did not end the program cleanly";
+}
+
+// --- In a terminal.
+
+class TerminalWatch : public Watch {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(e2e::Have("tmux")) << "tmux is needed: scripts/setup --test installs it";
+    Watch::SetUp();
+    static int serial = 0;
+    server_ = "vzt-watch-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+  }
+  void TearDown() override {
+    Tmux("kill-server");
+    Watch::TearDown();
+  }
+  std::string Tmux(const std::string& args) { return e2e::Shell("tmux -L " + server_ + " " + args, 10); }
+  std::string TopRows() {
+    const std::string pane = Tmux("capture-pane -p -J");
+    std::size_t second = pane.find('\n');
+    if (second != std::string::npos) second = pane.find('\n', second + 1);
+    return pane.substr(0, second);
+  }
+  OverlayLine WaitStatus(const std::function<bool(const OverlayLine&)>& ok, double seconds = 5) {
+    OverlayLine s;
+    e2e::WaitFor([&] { return ok(s = ParseStatus(TopRows())); }, seconds);
+    return s;
+  }
+  bool Ended() { return fs::exists(Path("exit")); }
+  void Start() {
+    Tmux("-f /dev/null new-session -d -x 120 -y 40 \"cd " + dir_.string() + " && COLORTERM=truecolor " VZT_BINARY
+         " --terminal --run FIRE; echo \\$? > exit; sleep 60\"");
+    for (int attempt = 0; attempt < 10 && !ParseStatus(TopRows()).Valid; ++attempt) {
+      Tmux("send-keys M-o");
+      WaitStatus([](const OverlayLine& s) { return s.Valid; }, 1);
+    }
+    ASSERT_TRUE(ParseStatus(TopRows()).Valid) << "Alt-O showed no overlay:\n" << TopRows();
+  }
+  std::string server_;
+};
+
+TEST_F(TerminalWatch, AltKeysPauseStepShootRecordAndSlowDown) {
+  Start();
+  Tmux("send-keys M-p");
+  const OverlayLine paused = WaitStatus([](const OverlayLine& s) { return s.Paused; });
+  ASSERT_TRUE(paused.Paused) << TopRows();
+  const uint64_t n = paused.Frame;
+  const std::string before = Tmux("capture-pane -p -e");
+  sleep(1);
+  const std::string after = Tmux("capture-pane -p -e");
+  EXPECT_TRUE(after == before) << "the picture moved while paused; the top rows were\n"
+                               << TopRows() << "\nand are\n" << after.substr(0, after.find('\n'));
+
+  Tmux("send-keys .");
+  EXPECT_EQ(WaitStatus([&](const OverlayLine& s) { return s.Frame == n + 1 && s.Paused; }).Frame, n + 1) << TopRows();
+  Tmux("send-keys M-s");
+  ExpectShotIsFrame("FIRE-" + std::to_string(n + 1) + ".png", n + 1);
+  Tmux("send-keys Escape a Space Enter");
+  sleep(1);
+  EXPECT_FALSE(Ended()) << "a key during the pause ended the effect";
+  EXPECT_EQ(ParseStatus(TopRows()).Frame, n + 1);
+
+  // Recording from the paused frame on, resumed, then stopped.
+  Tmux("send-keys M-r");
+  ASSERT_TRUE(e2e::WaitFor([&] { return TopRows().find("recording FIRE-") != std::string::npos; }, 5)) << TopRows();
+  Tmux("send-keys M-p");
+  sleep(1);
+  Tmux("send-keys M-r");
+  std::smatch m;
+  std::string top;
+  ASSERT_TRUE(e2e::WaitFor([&] {
+    top = TopRows();
+    return std::regex_search(top, m, std::regex("saved (FIRE-([0-9]+)\\.gif), ([0-9]+) frames"));
+  }, 5)) << top;
+  EXPECT_EQ(std::stoull(m[2]), n + 1) << "the recording starts at the frame on the screen";
+  ExpectRecordingIsFrames(m[1], std::stoull(m[2]), std::stoull(m[3]));
+
+  Tmux("send-keys M--");
+  EXPECT_EQ(WaitStatus([](const OverlayLine& s) { return s.Pace == "35"; }).Pace, "35") << TopRows();
+  Tmux("send-keys M-= M-=");
+  EXPECT_EQ(WaitStatus([](const OverlayLine& s) { return s.Pace == "140"; }).Pace, "140") << TopRows();
+  EXPECT_FALSE(Ended()) << "a key of the panel ended the effect";
+  Tmux("send-keys Escape");
+  ASSERT_TRUE(e2e::WaitFor([&] { return Ended(); }, 10));
+  EXPECT_EQ(decode::ReadFile(Path("exit")), "0\n");
+}
+
+}  // namespace
