@@ -120,12 +120,14 @@ bool CloseWindow(const std::string& id) {
 class WindowWatch : public Watch {
  protected:
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no X display (run through scripts/with-display)";
     ASSERT_TRUE(e2e::Have("xdotool") && e2e::Have("xwd") && e2e::Have("convert"))
         << "xdotool, xwd and convert are needed: scripts/setup --test installs them";
     Watch::SetUp();
-    lock_ = std::make_unique<e2e::XLock>();
+    std::string why;
+    e2e::NoDisplay then;
+    if (e2e::ProvideDisplay(lock_, why, then)) return;
+    if (then == e2e::NoDisplay::Fail) FAIL() << why;
+    GTEST_SKIP() << why;
   }
   void TearDown() override {
     if (child_ > 0) {
