@@ -9,7 +9,9 @@
 #ifndef VZT_REAL48_H
 #define VZT_REAL48_H
 
-#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "Machine.h"
 
@@ -30,16 +32,38 @@ class Real48 {
   Real48& operator*=(long double x) { return *this = value_ * x; }
   Real48& operator/=(long double x) { return *this = value_ / x; }
 
-  // Rounds x as a store into a 6-byte real does.
+  // Rounds x as a store into a 6-byte real does.  The rule: with
+  // x = m * 2^e and 0.5 <= |m| < 1, the result is round(m * 2^40) * 2^(e - 40),
+  // halves away from zero; a magnitude below 2^-128 becomes 0, one of 2^127
+  // or more is error 205.  It is done on the bits of the extended real,
+  // whose 64-bit significand keeps its top 40 bits: adding half of the 24
+  // bits it drops, then cutting them, rounds the magnitude half up.
   static long double Store(long double x) {
-    if (x == 0 || std::isnan(x)) return 0;
-    int exp = 0;
-    const long double m = std::frexp(x, &exp);          // 0.5 <= |m| < 1
-    long double r = std::round(std::ldexp(m, 40));      // halves away from zero
-    r = std::ldexp(r, exp - 40);
-    // Representable magnitudes: 2^-128 .. just below 2^127.
-    if (std::fabs(r) < 0x1p-128L) return 0;
-    if (std::fabs(r) >= 0x1p127L) RunError(FloatOverflow);
+    static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended reals");
+    struct {
+      uint64_t Significand;
+      uint16_t SignExponent;
+    } b{};
+    std::memcpy(&b, &x, 10);
+    int exponent = b.SignExponent & 0x7FFF;
+    if (exponent == 0x7FFF) {  // infinity, or not a number (stored as 0)
+      if (b.Significand << 1) return 0;
+      RunError(FloatOverflow);
+    }
+    if (exponent == 0) return 0;  // zero, or far below 2^-128
+    uint64_t m = b.Significand + (uint64_t{1} << 23);
+    if (m < b.Significand) {  // 1.11...1 rounded up to 10.0
+      m = uint64_t{1} << 63;
+      ++exponent;
+    }
+    m &= ~((uint64_t{1} << 24) - 1);
+    const int power = exponent - 16383;  // |result| = 1.f * 2^power
+    if (power < -128) return 0;
+    if (power >= 127) RunError(FloatOverflow);
+    b.Significand = m;
+    b.SignExponent = static_cast<uint16_t>((b.SignExponent & 0x8000) | exponent);
+    long double r = 0;
+    std::memcpy(&r, &b, 10);
     return r;
   }
 

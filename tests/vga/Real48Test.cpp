@@ -2,6 +2,9 @@
 // every step, whose rounded values differ from double precision.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "vga/Real48.h"
 #include "vga/Runtime.h"
 
@@ -74,3 +77,30 @@ TEST(Real48, StoredAfterEveryStepAsASixByteVariable) {
 }
 
 }  // namespace
+
+// The store against its rule written the plain way, over values of every
+// size and sign, and the values right at a half of the last kept bit.
+TEST(Real48, StoreIsRoundingToFortyBitsHalvesAwayFromZero) {
+  auto rule = [](long double x) -> long double {
+    if (x == 0 || std::isnan(x)) return 0;
+    int e = 0;
+    const long double m = std::frexp(x, &e);
+    const long double r = std::ldexp(std::round(std::ldexp(m, 40)), e - 40);
+    return std::fabs(r) < 0x1p-128L ? 0 : r;
+  };
+  uint64_t seed = 12345;
+  auto next = [&] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull; };
+  for (int i = 0; i < 200000; ++i) {
+    const int power = static_cast<int>(next() >> 32) % 250 - 128;
+    long double x = std::ldexp(static_cast<long double>(next() | 1), power - 64);
+    if (next() & 1) x = -x;
+    if (std::fabs(rule(x)) >= 0x1p127L) continue;
+    ASSERT_EQ(vga::Real48::Store(x), rule(x)) << static_cast<double>(x);
+  }
+  for (long double half : {1.0L + 0x1p-40L, 3.0L + 0x1p-39L, -(1.0L + 0x1p-40L), 2.0L - 0x1p-41L}) {
+    EXPECT_EQ(vga::Real48::Store(half), rule(half)) << static_cast<double>(half);
+  }
+  EXPECT_EQ(vga::Real48::Store(0x1p-129L), 0);
+  EXPECT_EQ(vga::Real48::Store(std::nanl("")), 0);
+  EXPECT_THROW(vga::Real48::Store(0x1p127L - 0x1p86L), vga::RunTimeError);  // rounds up to 2^127
+}
