@@ -1,7 +1,6 @@
 #include "cli/Capture.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,10 +14,6 @@
 
 namespace cli {
 namespace {
-
-void AppendToString(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), length);
-}
 
 // A file name's stem from an entry's name: letters, digits, - and _ only.
 std::string Stem(const std::string& name) {
@@ -50,36 +45,6 @@ std::vector<uint32_t> Scaled(const uint32_t* src, int w, int h, int scale) {
 }
 
 }  // namespace
-
-std::string PngIndexed(int width, int height, std::string_view indices, std::string_view palette) {
-  std::string out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
-    png_destroy_write_struct(&png, &info);
-    return {};
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return {};
-  }
-  png_set_write_fn(png, &out, AppendToString, nullptr);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color colours[256];
-  for (int i = 0; i < 256; ++i) {
-    colours[i].red = static_cast<png_byte>(palette[3 * i]);
-    colours[i].green = static_cast<png_byte>(palette[3 * i + 1]);
-    colours[i].blue = static_cast<png_byte>(palette[3 * i + 2]);
-  }
-  png_set_PLTE(png, info, colours, 256);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y)
-    png_write_row(png, reinterpret_cast<png_const_bytep>(indices.data() + static_cast<std::size_t>(width) * y));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
-}
 
 std::string ShotPng(const host::ScreenPicture& p, int scale) {
   if (p.Graphics) {

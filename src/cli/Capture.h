@@ -19,10 +19,6 @@
 
 namespace cli {
 
-// An 8-bit indexed PNG of width x height indices with a 256-entry palette
-// of 8-bit red, green, blue.
-std::string PngIndexed(int width, int height, std::string_view indices, std::string_view palette);
-
 // A screenshot's bytes: mode 13h as an indexed PNG of 320 x 200 (the DAC
 // through vga::DacTo8Bit), the text screen as an RGB PNG of its dots; with
 // scale N > 0 both as the 4:3 picture shown, N times 640 x 480.

@@ -23,7 +23,11 @@ void AppendToString(png_structp png, png_bytep data, png_size_t length) {
 
 }  // namespace
 
-std::string PngRgb(int width, int height, std::string_view rgb) {
+namespace {
+
+// One PNG of width x height pixels, row by row: 3 bytes each (red, green,
+// blue) without a palette, 1 byte each (an index) with one of 256 colours.
+std::string PngOf(int width, int height, std::string_view pixels, std::string_view palette) {
   std::string out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -35,15 +39,34 @@ std::string PngRgb(int width, int height, std::string_view rgb) {
     png_destroy_write_struct(&png, &info);
     return {};
   }
+  const bool indexed = !palette.empty();
   png_set_write_fn(png, &out, AppendToString, nullptr);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, width, height, 8, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (indexed) {
+    png_color colours[256];
+    for (int i = 0; i < 256; ++i) {
+      colours[i].red = static_cast<png_byte>(palette[3 * i]);
+      colours[i].green = static_cast<png_byte>(palette[3 * i + 1]);
+      colours[i].blue = static_cast<png_byte>(palette[3 * i + 2]);
+    }
+    png_set_PLTE(png, info, colours, 256);
+  }
   png_write_info(png, info);
+  const std::size_t row = static_cast<std::size_t>(width) * (indexed ? 1 : 3);
   for (int y = 0; y < height; ++y)
-    png_write_row(png, reinterpret_cast<png_const_bytep>(rgb.data() + 3 * width * y));
+    png_write_row(png, reinterpret_cast<png_const_bytep>(pixels.data() + row * y));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;
+}
+
+}  // namespace
+
+std::string PngRgb(int width, int height, std::string_view rgb) { return PngOf(width, height, rgb, {}); }
+
+std::string PngIndexed(int width, int height, std::string_view indices, std::string_view palette) {
+  return PngOf(width, height, indices, palette.substr(0, 768));
 }
 
 std::string FrameRgb(const Frame& f) {

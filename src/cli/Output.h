@@ -23,6 +23,9 @@ std::string PngBytes(const Frame& f);
 std::string FrameRgb(const Frame& f);
 // A PNG of width x height pixels of 8-bit red, green, blue, row by row.
 std::string PngRgb(int width, int height, std::string_view rgb);
+// A PNG of width x height palette indices, row by row, with the 256 colours
+// of palette (768 bytes of 8-bit red, green, blue).
+std::string PngIndexed(int width, int height, std::string_view indices, std::string_view palette);
 
 // Writes f to the files that --raw and --png name, both or neither ("-" is
 // standard output); false with error set when one cannot be written.
