@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace e2e {
 
@@ -176,6 +179,64 @@ class XLock {
  private:
   int fd_ = -1;
 };
+
+// A program a test starts; killed when the test ends, if it still runs.
+class Child {
+ public:
+  Child() = default;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() { Kill(); }
+  // Starts args[0] with args (the environment as it is), in dir when given,
+  // its standard error into errFile when given.
+  bool Spawn(const std::vector<std::string>& args, const std::string& dir = "",
+             const std::string& errFile = "") {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    if (!errFile.empty())
+      posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const bool started = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!started) pid_ = -1;
+    return started;
+  }
+  // Its exit code (128 + N when signal N ended it), or -1 while it still
+  // runs after seconds.
+  int Wait(double seconds) {
+    int status = 0;
+    const bool ended = WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, seconds);
+    if (!ended) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  pid_t Pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// The first visible window of process pid, once there is one ("" if none
+// shows within seconds).  Only once it is on the screen does the window
+// take keys: before that, a key sent to it finds no one listening.
+inline std::string VisibleWindowOf(pid_t pid, double seconds = 30) {
+  std::string id;
+  WaitFor([&] {
+    id = Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " | head -n 1", 5);
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+    return !id.empty();
+  }, seconds);
+  return id;
+}
 
 // Gives a window test its X server: each test process its own where Xvfb
 // is installed; else the display there is, one test at a time (lock).

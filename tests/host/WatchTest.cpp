@@ -20,6 +20,7 @@
 #include <X11/Xlib.h>
 
 #include "EndToEnd.h"
+#include "XWindow.h"
 #include "cli/Decode.h"
 #include "vga/Adapter.h"
 
@@ -100,23 +101,6 @@ class Watch : public ::testing::Test {
 
 // --- In a window.
 
-// What a window manager does when the user clicks the close button: a
-// WM_DELETE_WINDOW message to the window.
-bool CloseWindow(const std::string& id) {
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) return false;
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = static_cast<Window>(std::stoul(id));
-  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  const bool sent = XSendEvent(d, e.xclient.window, False, NoEventMask, &e) != 0;
-  XCloseDisplay(d);
-  return sent;
-}
-
 class WindowWatch : public Watch {
  protected:
   void SetUp() override {
@@ -130,30 +114,12 @@ class WindowWatch : public Watch {
     GTEST_SKIP() << why;
   }
   void TearDown() override {
-    if (child_ > 0) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
-    }
+    child_.Kill();
     Watch::TearDown();
   }
 
-  void Spawn(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-    ASSERT_EQ(posix_spawn(&child_, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  int WaitChild(double seconds) {
-    int status = 0;
-    const bool ended = e2e::WaitFor([&] { return waitpid(child_, &status, WNOHANG) == child_; }, seconds);
-    if (!ended) return -1;
-    child_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
+  void Spawn(const std::vector<std::string>& args) { ASSERT_TRUE(child_.Spawn(args, dir_.string())); }
+  int WaitChild(double seconds) { return child_.Wait(seconds); }
   void Key(const std::string& keys) { e2e::Shell("xdotool key --window " + window_ + " " + keys, 5); }
   std::string Title() { return e2e::Shell("xdotool getwindowname " + window_, 5); }
   // Waits for the title to say what ok() looks for; returns the last status.
@@ -167,11 +133,7 @@ class WindowWatch : public Watch {
   // FIRE in a 640 x 480 window, running, the overlay on.
   void StartFire() {
     Spawn({VZT_BINARY, "--window", "--scale", "1", "--run", "FIRE"});
-    e2e::WaitFor([&] {
-      window_ = e2e::Shell("xdotool search --onlyvisible --pid " + std::to_string(child_) + " | head -n 1", 5);
-      while (!window_.empty() && (window_.back() == '\n' || window_.back() == ' ')) window_.pop_back();
-      return !window_.empty();
-    }, 10);
+    window_ = e2e::VisibleWindowOf(child_.Pid());
     ASSERT_FALSE(window_.empty()) << "no window appeared";
     // A key sent before the window has the focus can be lost in Xvfb: F12
     // again until the overlay is there.
@@ -182,7 +144,7 @@ class WindowWatch : public Watch {
     ASSERT_TRUE(ParseStatus(Title()).Valid) << "F12 showed no overlay: " << Title();
   }
 
-  pid_t child_ = -1;
+  e2e::Child child_;
   std::string window_;
   std::unique_ptr<e2e::XLock> lock_;
 };
@@ -297,7 +259,7 @@ TEST_F(WindowWatch, APauseShowsWithTheOverlayHiddenAndClosingTheWindowStillEndsI
   EXPECT_TRUE(e2e::WaitFor([&] { return Title().find("paused: Pause or Alt-P resumes") != std::string::npos; }, 5))
       << Title();
   // Closed as a window manager closes it: the program ends cleanly.
-  ASSERT_TRUE(CloseWindow(window_));
+  ASSERT_TRUE(e2e::CloseWindow(window_));
   EXPECT_EQ(WaitChild(10), 0) << "closing the window while paused did not end the program cleanly";
 }
 

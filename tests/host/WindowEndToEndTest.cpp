@@ -17,6 +17,7 @@
 #include <X11/Xlib.h>
 
 #include "EndToEnd.h"
+#include "XWindow.h"
 #include "support/BiosColours.h"
 #include "host/sdl/Picture.h"
 #include "host/sdl/WindowHost.h"
@@ -47,40 +48,9 @@ class WindowEndToEnd : public ::testing::Test {
     GTEST_SKIP() << why;
   }
 
-  void TearDown() override {
-    if (child_ > 0) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
-    }
-  }
-
-  void Spawn(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ASSERT_EQ(posix_spawn(&child_, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-  }
-
-  // The exit status of the child, or -1 when it is still running after seconds.
-  int WaitChild(double seconds) {
-    int status = 0;
-    const bool ended = e2e::WaitFor([&] { return waitpid(child_, &status, WNOHANG) == child_; }, seconds);
-    if (!ended) return -1;
-    child_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-
-  static std::string WindowOf(pid_t pid) {
-    std::string id;
-    e2e::WaitFor([&] {
-      // Only once it is on the screen does the window take keys: before
-      // that, a key sent to it finds no one listening and is dropped.
-      id = e2e::Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " | head -n 1", 5);
-      while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
-      return !id.empty();
-    }, 30);
-    return id;
-  }
+  void Spawn(const std::vector<std::string>& args) { ASSERT_TRUE(child_.Spawn(args)); }
+  int WaitChild(double seconds) { return child_.Wait(seconds); }
+  static std::string WindowOf(pid_t pid) { return e2e::VisibleWindowOf(pid); }
 
   static e2e::Image Shot(const std::string& window) {
     return e2e::ParsePpm(e2e::Shell("xwd -silent -id " + window + " | convert xwd:- ppm:-", 10));
@@ -104,7 +74,7 @@ class WindowEndToEnd : public ::testing::Test {
     return shown ? id : std::string();
   }
 
-  pid_t child_ = -1;
+  e2e::Child child_;
   std::unique_ptr<e2e::XLock> lock_;
 };
 
@@ -117,7 +87,7 @@ TEST_P(WindowDrawPaths, DemoBarsShowRowYInColourY) {
   Spawn({VZT_BINARY, "--window", "--scale", "1", "--run", "DEMOVGA"});
   unsetenv("VZT_WINDOW_DRAW");
   e2e::Image shot;
-  const std::string window = WindowShowing(child_, [](const e2e::Image& shot) {
+  const std::string window = WindowShowing(child_.Pid(), [](const e2e::Image& shot) {
     return shot.W == 640 && shot.H == 480 && shot.At(320, 240) == Rgb(100);
   }, shot);
   ASSERT_FALSE(window.empty()) << "the bars never showed (" << shot.W << "x" << shot.H << ")";
@@ -146,35 +116,18 @@ INSTANTIATE_TEST_SUITE_P(Window, WindowDrawPaths, ::testing::Values("framebuffer
 
 TEST_F(WindowEndToEnd, SigtermEndsARunningEffectAndTheProgramCleanly) {
   Spawn({VZT_BINARY, "--window", "--scale", "1", "--run", "FIRE"});
-  ASSERT_FALSE(WindowOf(child_).empty());
+  ASSERT_FALSE(WindowOf(child_.Pid()).empty());
   // SDL turns it into the quit event a closed window sends; the exit code
   // still says which signal ended the program.
-  kill(child_, SIGTERM);
+  kill(child_.Pid(), SIGTERM);
   EXPECT_EQ(WaitChild(10), 128 + SIGTERM);
-}
-
-// What a window manager does when the user clicks the close button: a
-// WM_DELETE_WINDOW message to the window.
-bool CloseWindow(const std::string& id) {
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) return false;
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = static_cast<Window>(std::stoul(id));
-  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  const bool sent = XSendEvent(d, e.xclient.window, False, NoEventMask, &e) != 0;
-  XCloseDisplay(d);
-  return sent;
 }
 
 TEST_F(WindowEndToEnd, ClosingTheWindowEndsARunningEffectThenTheCatalogue) {
   // The catalogue, a group, and FIRE running in it: the close ends all three.
   Spawn({VZT_BINARY, "--window", "--scale", "1"});
   e2e::Image shot;
-  const std::string window = WindowShowing(child_, [](const e2e::Image& shot) {
+  const std::string window = WindowShowing(child_.Pid(), [](const e2e::Image& shot) {
     return shot.W == 640 && shot.At(320, 10) != 0;  // the notice over the desktop
   }, shot);
   ASSERT_FALSE(window.empty()) << "the catalogue never showed";
@@ -186,7 +139,7 @@ TEST_F(WindowEndToEnd, ClosingTheWindowEndsARunningEffectThenTheCatalogue) {
     // Flames below a black sky (the text screen has its grey menu bar there).
     return shot.W == 640 && shot.At(320, 10) == 0 && shot.At(320, 440) != 0;
   }, 30)) << "FIRE never showed";
-  ASSERT_TRUE(CloseWindow(window));
+  ASSERT_TRUE(e2e::CloseWindow(window));
   EXPECT_EQ(WaitChild(10), 0) << "closing the window did not end the program cleanly";
 }
 

@@ -40,41 +40,12 @@ class WindowMouse : public ::testing::Test {
     if (then == e2e::NoDisplay::Fail) FAIL() << why;
     GTEST_SKIP() << why;
   }
-  void TearDown() override {
-    if (child_ > 0) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
-    }
-  }
-
   // Starts vzt with args; its standard error goes to errFile when given.
   void Spawn(const std::vector<std::string>& args, const std::string& errFile = "") {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!errFile.empty())
-      posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_EQ(posix_spawn(&child_, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_TRUE(child_.Spawn(args, "", errFile));
   }
-  int WaitChild(double seconds) {
-    int status = 0;
-    const bool ended = e2e::WaitFor([&] { return waitpid(child_, &status, WNOHANG) == child_; }, seconds);
-    if (!ended) return -1;
-    child_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  static std::string WindowOf(pid_t pid) {
-    std::string id;
-    e2e::WaitFor([&] {
-      id = e2e::Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " | head -n 1", 5);
-      while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
-      return !id.empty();
-    }, 30);  // a loaded machine (the suite runs in parallel) can be slow to map it
-    return id;
-  }
+  int WaitChild(double seconds) { return child_.Wait(seconds); }
+  static std::string WindowOf(pid_t pid) { return e2e::VisibleWindowOf(pid); }
   static e2e::Image Shot(const std::string& window) {
     return e2e::ParsePpm(e2e::Shell("xwd -silent -id " + window + " | convert xwd:- ppm:-", 10));
   }
@@ -83,7 +54,7 @@ class WindowMouse : public ::testing::Test {
   static int CellY(int cy) { return (cy * 96 + 48) / 5; }
   static std::string At(int cx, int cy) { return std::to_string(CellX(cx)) + " " + std::to_string(CellY(cy)); }
 
-  pid_t child_ = -1;
+  e2e::Child child_;
   std::unique_ptr<e2e::XLock> lock_;
 };
 
@@ -123,7 +94,7 @@ TEST_F(WindowMouse, TheWheelArrivesAsNotchesAtThePointer) {
 TEST_F(WindowMouse, WheelAndDoubleClickInTheCatalogue) {
   const std::string err = "/tmp/vzt-wheel-" + std::to_string(getpid()) + ".txt";
   Spawn({VZT_BINARY, "--window", "--scale", "1"}, err);
-  const std::string window = WindowOf(child_);
+  const std::string window = WindowOf(child_.Pid());
   ASSERT_FALSE(window.empty()) << "exit " << WaitChild(0) << ": " << e2e::Shell("cat " + err + "; rm -f " + err, 5);
   e2e::Shell("rm -f " + err, 5);
   e2e::Image shot;
@@ -192,7 +163,7 @@ TEST_F(WindowMouse, WheelAndDoubleClickInTheCatalogue) {
 TEST_F(WindowMouse, AScaleLargerThanTheDesktopKeepsTheWindowOnTheScreen) {
   const std::string err = "/tmp/vzt-scale-" + std::to_string(getpid()) + ".txt";
   Spawn({VZT_BINARY, "--window", "--scale", "16", "--run", "DEMOVGA"}, err);
-  const std::string window = WindowOf(child_);
+  const std::string window = WindowOf(child_.Pid());
   ASSERT_FALSE(window.empty());
   const std::string screen = e2e::Shell("xdotool getdisplaygeometry", 5);
   int sw = 0, sh = 0;
@@ -219,7 +190,7 @@ TEST_F(WindowMouse, AScaleLargerThanTheDesktopKeepsTheWindowOnTheScreen) {
   EXPECT_EQ(w % 640, 0) << geometry;  // still a whole multiple
   const std::string said = e2e::Shell("cat " + err, 5);
   EXPECT_NE(said.find("--scale 16 (10240 x 7680) does not fit the desktop"), std::string::npos) << said;
-  kill(child_, SIGTERM);
+  kill(child_.Pid(), SIGTERM);
   EXPECT_EQ(WaitChild(10), 128 + SIGTERM);
   e2e::Shell("rm -f " + err, 5);
 }
