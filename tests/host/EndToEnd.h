@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -237,6 +239,32 @@ inline std::string VisibleWindowOf(pid_t pid, double seconds = 30) {
   }, seconds);
   return id;
 }
+
+// A private tmux server and a scratch directory for each test of a
+// terminal suite; what the pane shows is read with capture-pane.
+class TmuxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Have("tmux")) << "tmux is needed: scripts/setup --test installs it";
+    static int serial = 0;
+    server_ = "vzt-test-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+    dir_ = "/tmp/" + server_;
+    Shell("mkdir -p " + dir_, 5);
+  }
+  void TearDown() override {
+    Tmux("kill-server");
+    Shell("rm -rf " + dir_, 5);
+  }
+  std::string Tmux(const std::string& args) { return Shell("tmux -L " + server_ + " " + args, 10); }
+  std::string Pane(bool escapes = false) {
+    return Tmux(std::string("capture-pane -p -J") + (escapes ? " -e" : ""));
+  }
+  bool PaneHas(const std::string& text, double seconds = 10) {
+    return WaitFor([&] { return Pane().find(text) != std::string::npos; }, seconds);
+  }
+
+  std::string server_, dir_;
+};
 
 // Gives a window test its X server: each test process its own where Xvfb
 // is installed; else the display there is, one test at a time (lock).

@@ -12,21 +12,8 @@
 
 namespace {
 
-class TerminalColour : public ::testing::Test {
+class TerminalColour : public e2e::TmuxTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(e2e::Have("tmux")) << "tmux is needed: scripts/setup --test installs it";
-    static int serial = 0;
-    server_ = "vzt-colour-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-    dir_ = "/tmp/" + server_;
-    e2e::Shell("mkdir -p " + dir_, 5);
-  }
-  void TearDown() override {
-    Tmux("kill-server");
-    e2e::Shell("rm -rf " + dir_, 5);
-  }
-  std::string Tmux(const std::string& args) { return e2e::Shell("tmux -L " + server_ + " " + args, 10); }
-
   // Starts vzt in a cols x rows pane with exactly the environment given
   // (COLORTERM removed unless env sets it); the pane lingers after it ends.
   void Start(const std::string& env, const std::string& args, int cols = 100, int rows = 30) {
@@ -39,17 +26,12 @@ class TerminalColour : public ::testing::Test {
     Tmux("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
          " \"exec sh " + script + "\"");
   }
-  std::string Pane(bool escapes = false) { return Tmux(std::string("capture-pane -p -J") + (escapes ? " -e" : "")); }
-  bool PaneHas(const std::string& text, double seconds = 10) {
-    return e2e::WaitFor([&] { return Pane().find(text) != std::string::npos; }, seconds);
-  }
   std::string Exit(double seconds = 10) {
     std::string code;
     e2e::WaitFor([&] { return !(code = e2e::Shell("cat " + dir_ + "/exit 2>/dev/null", 5)).empty(); }, seconds);
     return code;
   }
 
-  std::string server_, dir_;
 };
 
 // The SGR colour forms in a captured pane: how many colour changes were

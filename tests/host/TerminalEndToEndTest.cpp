@@ -17,22 +17,8 @@
 
 namespace {
 
-class TerminalEndToEnd : public ::testing::Test {
+class TerminalEndToEnd : public e2e::TmuxTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(e2e::Have("tmux")) << "tmux is needed: scripts/setup --test installs it";
-    static int serial = 0;
-    server_ = "vzt-test-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-    dir_ = "/tmp/" + server_;
-    e2e::Shell("mkdir -p " + dir_, 5);
-  }
-  void TearDown() override {
-    Tmux("kill-server");
-    e2e::Shell("rm -rf " + dir_, 5);
-  }
-
-  std::string Tmux(const std::string& args) { return e2e::Shell("tmux -L " + server_ + " " + args, 10); }
-
   // Starts vzt with args in a cols x rows pane.  The pane's shell records
   // the terminal's modes before and after and vzt's exit code, then lingers
   // so the pane can still be read.
@@ -51,10 +37,6 @@ class TerminalEndToEnd : public ::testing::Test {
                "EOF", 5);
     Tmux("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
          " \"exec sh -c 'exec sh " + script + "'\"");
-  }
-  std::string Pane(bool escapes = false) { return Tmux(std::string("capture-pane -p -J") + (escapes ? " -e" : "")); }
-  bool PaneHas(const std::string& text, double seconds = 10) {
-    return e2e::WaitFor([&] { return Pane().find(text) != std::string::npos; }, seconds);
   }
   std::string File(const std::string& name) { return e2e::Shell("cat " + dir_ + "/" + name + " 2>/dev/null", 5); }
   bool Ended(double seconds = 10) {
@@ -80,7 +62,6 @@ class TerminalEndToEnd : public ::testing::Test {
     return static_cast<pid_t>(std::atol(e2e::Shell("cat /proc/" + sh + "/task/*/children", 5).c_str()));
   }
 
-  std::string server_, dir_;
 };
 
 TEST_F(TerminalEndToEnd, CatalogueShowsCyrillicAndBoxesKeysWorkAltXLeavesCleanly) {
