@@ -128,12 +128,14 @@ void TSourceViewer::SaveText() {
   bool unreadable = false;
   const std::optional<std::string> existing = Existing(name, unreadable);
   if (existing && !unreadable && *existing == text) return;
-  if (existing &&
-      tv::MessageBox("Замена файла"_866,
-                     std::string("Файл "_866) + name +
-                         std::string(" уже есть, и в нём другой текст.\rЗаменить его текстом эффекта?"_866),
-                     tv::TMsgButtons::YesNo) != tv::cmYes)
-    return;
+  if (existing) {
+    // Converted when it runs: clang 14 crashes evaluating these literals
+    // at compile time in this file (gcc and clang agree elsewhere).
+    const std::string question = vga::Utf8ToCp866("Файл " + vga::Cp866ToUtf8(name) +
+                                                  " уже есть, и в нём другой текст.\r"
+                                                  "Заменить его текстом эффекта?");
+    if (tv::MessageBox("Замена файла"_866, question, tv::TMsgButtons::YesNo) != tv::cmYes) return;
+  }
   // Written whole to a temporary file and renamed over the target, so a failed
   // save never leaves a truncated file where a good one stood; the user is
   // told and the window stays open.  A save that works stays silent.
