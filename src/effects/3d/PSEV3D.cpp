@@ -76,12 +76,16 @@ void MakeSurfPic() {
 // Ring a lies on screen row a and takes its texture from picture row
 // a - 1; segment b spans picture columns b * 320 / 30 to (b + 1) * 320 / 30,
 // kept times 1,024.
+// Rings a and 200 - a have the same radius, so the same points at rest and
+// turned: each segment of ring a (a < 100) is worked out once and drawn on
+// both rows, each from its own picture row.  Ring 200 has radius 0; all
+// its points lie at depth 0 and it never draws.
 void DrawFigure() {
   // Local copies: a byte store through Virt could change either pointer,
   // as far as the compiler knows, so they would be read every pixel.
   uint8_t* const Out = Virt;
   const uint8_t* const Pic = SurfPic;
-  for (int A = 1; A <= 200; ++A) {
+  for (int A = 1; A <= 100; ++A) {
     for (int B = 1; B <= 30; ++B) {
       const TFigPoint Q = Fig(FigRot, A, B);
       const TFigPoint P = Fig(FigRot, A, B == 30 ? 1 : B + 1);
@@ -99,12 +103,17 @@ void DrawFigure() {
       // Pixel x of the run is byte 320 a + 160 + x of the screen and
       // takes byte (a - 1) 320 + u / 1024 of the picture, both 16-bit
       // offsets.  Neither comes near the wrap (|x| <= 100, u / 1024 <= 330)
-      // and u is never negative, so the run walks two row pointers, and
+      // and u is never negative, so the run walks row pointers, and
       // u / 1024 is u shifted right by 10.
       uint8_t* const Row = Out + 320 * A + 160;
       const uint8_t* const From = Pic + (A - 1) * 320;
+      // Ring 100 has no partner; it draws its own row twice.
+      const int Twin = 200 - A;
+      uint8_t* const TwinRow = Out + 320 * Twin + 160;
+      const uint8_t* const TwinFrom = Pic + (Twin - 1) * 320;
       int32_t U = U1;
       for (int X = X1; X <= X2; ++X) {
+        TwinRow[X] = TwinFrom[U >> 10];
         Row[X] = From[U >> 10];
         U += DU;
       }
@@ -147,7 +156,9 @@ void RunPseudo3D() {
     const int16_t S = static_cast<int16_t>(Round(256 * std::sin(Angle)));
     ClearVirtual();
     // Word arithmetic; no product or sum reaches 32,768 in size.
-    for (int k = 0; k < 6000; ++k) {
+    // Rings 101 .. 199 repeat rings 99 .. 1 and ring 200 never draws, so
+    // only rings 1 .. 100 are turned.
+    for (int k = 0; k < 3000; ++k) {
       const int16_t X = FigTab[k].X;
       const int16_t Y = FigTab[k].Y;
       FigRot[k].X = static_cast<int16_t>(
