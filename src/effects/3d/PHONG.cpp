@@ -105,7 +105,7 @@ TMapPoint MapPoint(int V) {
   // far as the compiler knows, so it would be read every pixel.
   const uint8_t* const Map = CurPhongMap;
   const uint16_t Off = static_cast<uint16_t>(320 * Y + X1);
-  if (Off + N + 8 > 65536) {  // near the segment's end: the plain rule
+  if (Off + N + 9 > 65536) {  // near the segment's end: the plain rule
     int16_t U = U1;
     int16_t V = V1;
     for (int k = 0; k <= N; ++k) {
@@ -117,12 +117,11 @@ TMapPoint MapPoint(int V) {
     return;
   }
   // The same pixels eight at a time: pixel k of the run reads the index
-  // of U1 + k DU and V1 + k DV (word sums wrap alike however grouped).  A
-  // group's eight indices are worked out side by side and its bytes
-  // fetched into one word, byte k at bits 8 k; a last, partial group puts
-  // back the bytes past the run as they were.  Runs are short and of
-  // every length, so a loop per pixel would mostly pay for guessing where
-  // it ends.
+  // of U1 + k DU and V1 + k DV (word sums wrap alike however grouped), and
+  // a group's eight indices are worked out side by side.  The last group
+  // may run up to seven pixels past the run; they are put back as they
+  // were.  Runs are short and of every length, so a loop per pixel would
+  // mostly pay for guessing where it ends.
   using TWords = uint16_t __attribute__((vector_size(16)));
   using TSigned = int16_t __attribute__((vector_size(16)));
   const TWords Lane = {0, 1, 2, 3, 4, 5, 6, 7};
@@ -130,25 +129,19 @@ TMapPoint MapPoint(int V) {
   TWords V = static_cast<uint16_t>(V1) + Lane * static_cast<uint16_t>(DV);
   const uint16_t SkipU = static_cast<uint16_t>(8 * DU);
   const uint16_t SkipV = static_cast<uint16_t>(8 * DV);
-  uint8_t* Out = Virt + Off;
-  for (int Left = N + 1; Left > 0; Left -= 8, Out += 8) {
+  uint8_t* const Out = Virt + Off;
+  uint8_t Past[8];
+  std::memcpy(Past, Out + N + 1, 8);
+  for (int k = 0; k <= N; k += 8) {
     const TWords Index =
         (U & 0xFF00) + reinterpret_cast<TWords>(
                            reinterpret_cast<TSigned>(V) / 256);
-    uint64_t Pixels = 0;
 #pragma GCC unroll 8
-    for (int k = 0; k < 8; ++k)
-      Pixels |= static_cast<uint64_t>(Map[Index[k]]) << 8 * k;
-    if (Left < 8) {
-      const uint64_t Keep = ~0ull << 8 * Left;
-      uint64_t Old;
-      std::memcpy(&Old, Out, 8);
-      Pixels = (Pixels & ~Keep) | (Old & Keep);
-    }
-    std::memcpy(Out, &Pixels, 8);
+    for (int Lane = 0; Lane < 8; ++Lane) Out[k + Lane] = Map[Index[Lane]];
     U += SkipU;
     V += SkipV;
   }
+  std::memcpy(Out + N + 1, Past, 8);
 }
 
 TScreenVertex<2> Corner(int V) {
