@@ -4,6 +4,7 @@
 #include "Pipeline.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 void BuildTorus(TPoint3* Verts, TFace4* Faces) {
@@ -97,51 +98,52 @@ void RotateAll(uint16_t AngleX, uint16_t AngleY, uint16_t AngleZ, int Count,
 }
 
 void SortFaces(TFace4* Faces, int Count, const TPoint3* RotVerts) {
-  // The keys travel with their faces, so each is summed once per frame.
-  int16_t Keys[TorusCount];
-  for (int k = 0; k < Count; ++k) {
+  // The plain rule: for i = 0 .. Count - 1, find the first smallest key of
+  // positions i .. Count - 1 and exchange the faces at i and there.  Here
+  // the smallest key is found eight keys at a time, as the minimum of the
+  // groups from i's on, and its first place by a scan from i, which is
+  // short: the faces keep last frame's order, nearly sorted.  The keys
+  // travel with their faces, so each is summed once per frame; a place
+  // already sorted, and one past Count, holds the largest key, which can
+  // only be the smallest where all the rest hold it too, and the scan
+  // from i then stops at once.
+  using TKeys = int16_t __attribute__((vector_size(16)));
+  constexpr int Groups = (TorusCount + 7) / 8;
+  constexpr int16_t Largest = INT16_MAX;
+  int16_t Keys[8 * Groups];
+  for (int k = 0; k < 8 * Groups; ++k) {
+    if (k >= Count) {
+      Keys[k] = Largest;
+      continue;
+    }
     const TFace4& F = Faces[k];
     Keys[k] = static_cast<int16_t>(RotVerts[F.A].Z + RotVerts[F.B].Z +
                                    RotVerts[F.C].Z);
   }
+  const int Used = (Count + 7) / 8;
   for (int i = 0; i < Count; ++i) {
-    // Wanted: the first position of the smallest key of i .. Count - 1.
-    // It is searched as four interleaved strands, each keeping its first
-    // smallest, and the strands' winners are compared last, the lower
-    // position taking a tie; four short chains of compares instead of one
-    // long one.  Candidates are picked rather than jumped to: which key is
-    // smaller follows no pattern the processor could predict.
+    TKeys Min;
+    std::memcpy(&Min, &Keys[i / 8 * 8], sizeof Min);
+    for (int g = i / 8 + 1; g < Used; ++g) {
+      TKeys Next;
+      std::memcpy(&Next, &Keys[8 * g], sizeof Next);
+      Min = Next < Min ? Next : Min;
+    }
+    // The smallest of the eight lanes, halving three times.
+    Min = __builtin_shufflevector(Min, Min, 4, 5, 6, 7, 0, 1, 2, 3) < Min
+              ? __builtin_shufflevector(Min, Min, 4, 5, 6, 7, 0, 1, 2, 3)
+              : Min;
+    Min = __builtin_shufflevector(Min, Min, 2, 3, 0, 1, 6, 7, 4, 5) < Min
+              ? __builtin_shufflevector(Min, Min, 2, 3, 0, 1, 6, 7, 4, 5)
+              : Min;
+    Min = __builtin_shufflevector(Min, Min, 1, 0, 3, 2, 5, 4, 7, 6) < Min
+              ? __builtin_shufflevector(Min, Min, 1, 0, 3, 2, 5, 4, 7, 6)
+              : Min;
     int Best = i;
-    int16_t BestKey = Keys[i];
-    int k = i + 1;
-    if (Count - k >= 4) {
-      int Pos[4];
-      int16_t Key[4];
-      for (int s = 0; s < 4; ++s) {
-        Pos[s] = k + s;
-        Key[s] = Keys[k + s];
-      }
-      for (k += 4; Count - k >= 4; k += 4) {
-        for (int s = 0; s < 4; ++s) {
-          const bool Smaller = Keys[k + s] < Key[s];
-          Pos[s] = Smaller ? k + s : Pos[s];
-          Key[s] = Smaller ? Keys[k + s] : Key[s];
-        }
-      }
-      for (int s = 0; s < 4; ++s) {
-        if (Key[s] < BestKey || (Key[s] == BestKey && Pos[s] < Best)) {
-          Best = Pos[s];
-          BestKey = Key[s];
-        }
-      }
-    }
-    for (; k < Count; ++k) {
-      const bool Smaller = Keys[k] < BestKey;
-      Best = Smaller ? k : Best;
-      BestKey = Smaller ? Keys[k] : BestKey;
-    }
+    while (Keys[Best] != Min[0]) ++Best;
     std::swap(Faces[i], Faces[Best]);
-    std::swap(Keys[i], Keys[Best]);
+    Keys[Best] = Keys[i];
+    Keys[i] = Largest;
   }
 }
 

@@ -266,7 +266,10 @@ void ScanFromApex(TEdge<N>& First, TEdge<N>& Second,
     return;
   }
   // The walkers run in locals, which stay in registers across the span
-  // calls; the records only hand them over.
+  // calls; the records only hand them over.  Nothing reads a record after
+  // its pass (the next pass sets both up afresh), so the walkers are not
+  // written back, and the second walker's row, which always equals the
+  // first's, need not be kept.
   TEdge<N> Walk1 = First;
   TEdge<N> Walk2 = Second;
   for (;;) {
@@ -275,8 +278,6 @@ void ScanFromApex(TEdge<N>& First, TEdge<N>& Second,
     if (!StepEdge(Walk1)) break;
     if (!StepEdge(Walk2)) break;
   }
-  First = Walk1;
-  Second = Walk2;
 }
 
 // The pass from the top vertex fills down to the middle vertex's row, the

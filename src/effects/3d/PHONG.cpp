@@ -9,6 +9,7 @@
 // grey-green triangles over the torus.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "DEMOVGA.h"
 #include "Pipeline.h"
@@ -104,9 +105,9 @@ TMapPoint MapPoint(int V) {
   // far as the compiler knows, so it would be read every pixel.
   const uint8_t* const Map = CurPhongMap;
   const uint16_t Off = static_cast<uint16_t>(320 * Y + X1);
-  int16_t U = U1;
-  int16_t V = V1;
-  if (Off + N >= 65536) {  // the run wraps to the segment's start
+  if (Off + N + 9 > 65536) {  // near the segment's end: the plain rule
+    int16_t U = U1;
+    int16_t V = V1;
     for (int k = 0; k <= N; ++k) {
       const uint16_t Index = static_cast<uint16_t>((U & 0xFF00) + V / 256);
       Virt[static_cast<uint16_t>(Off + k)] = Map[Index];
@@ -115,14 +116,32 @@ TMapPoint MapPoint(int V) {
     }
     return;
   }
-  // Otherwise the same run along a pointer.
+  // The same pixels eight at a time: pixel k of the run reads the index
+  // of U1 + k DU and V1 + k DV (word sums wrap alike however grouped), and
+  // a group's eight indices are worked out side by side.  The last group
+  // may run up to seven pixels past the run; they are put back as they
+  // were.  Runs are short and of every length, so a loop per pixel would
+  // mostly pay for guessing where it ends.
+  using TWords = uint16_t __attribute__((vector_size(16)));
+  using TSigned = int16_t __attribute__((vector_size(16)));
+  const TWords Lane = {0, 1, 2, 3, 4, 5, 6, 7};
+  TWords U = static_cast<uint16_t>(U1) + Lane * static_cast<uint16_t>(DU);
+  TWords V = static_cast<uint16_t>(V1) + Lane * static_cast<uint16_t>(DV);
+  const uint16_t SkipU = static_cast<uint16_t>(8 * DU);
+  const uint16_t SkipV = static_cast<uint16_t>(8 * DV);
   uint8_t* const Out = Virt + Off;
-  for (int k = 0; k <= N; ++k) {
-    const uint16_t Index = static_cast<uint16_t>((U & 0xFF00) + V / 256);
-    Out[k] = Map[Index];
-    U = static_cast<int16_t>(U + DU);
-    V = static_cast<int16_t>(V + DV);
+  uint8_t Past[8];
+  std::memcpy(Past, Out + N + 1, 8);
+  for (int k = 0; k <= N; k += 8) {
+    const TWords Index =
+        (U & 0xFF00) + reinterpret_cast<TWords>(
+                           reinterpret_cast<TSigned>(V) / 256);
+#pragma GCC unroll 8
+    for (int Lane = 0; Lane < 8; ++Lane) Out[k + Lane] = Map[Index[Lane]];
+    U += SkipU;
+    V += SkipV;
   }
+  std::memcpy(Out + N + 1, Past, 8);
 }
 
 TScreenVertex<2> Corner(int V) {
@@ -137,7 +156,8 @@ void DrawFace(const TFace4& F) {
   const TScreenVertex<2> C = Corner(F.C);
   const TScreenVertex<2> D = Corner(F.D);
   const auto Span = [](int16_t X1, int16_t X2, int16_t Y, int16_t U1,
-                       int16_t V1, int16_t U2, int16_t V2) {
+                       int16_t V1, int16_t U2, int16_t V2)
+                        __attribute__((always_inline)) {
     MapSpan(X1, X2, Y, U1, V1, U2, V2);
   };
   CurPhongMap = PhongMap1;

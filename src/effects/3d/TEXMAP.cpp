@@ -8,6 +8,7 @@
 // what is seen, and there is no depth sort.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "DEMOVGA.h"
 #include "Pipeline.h"
@@ -75,19 +76,32 @@ void MakeCubeTexture() {
   // between the corners' 0 and 50 * 256 and are never negative, so the
   // divisions are shifts; and the run's row (0 .. 199) never reaches the
   // 16-bit wrap of the screen offset, so it walks a pointer.
-  // u and v also travel in one 32-bit word, v in the upper half: since
-  // both stay within 0 .. 12,800, a carry or borrow between the halves
-  // always cancels out, and one addition steps both.
-  uint8_t* Out = Virt + 320 * Y + X1;
+  // The same pixels eight at a time: pixel k of the run has u1 + k du and
+  // v1 + k dv, and a group's eight texel addresses are worked out side by
+  // side in words.  Lanes past the run are sent to texel 0, as their
+  // coordinates may leave the texture; the last group may write up to
+  // seven pixels past the run, and they are put back as they were.  Runs
+  // are short and of every length, so a loop per pixel would mostly pay
+  // for guessing where it ends.
+  using TWords = uint16_t __attribute__((vector_size(16)));
+  const TWords Lane = {0, 1, 2, 3, 4, 5, 6, 7};
+  TWords U = static_cast<uint16_t>(U1) + Lane * static_cast<uint16_t>(DU);
+  TWords V = static_cast<uint16_t>(V1) + Lane * static_cast<uint16_t>(DV);
+  const uint16_t SkipU = static_cast<uint16_t>(8 * DU);
+  const uint16_t SkipV = static_cast<uint16_t>(8 * DV);
+  uint8_t* const Out = Virt + 320 * Y + X1;
   const uint8_t* const Texture = CubeTexture;
-  uint32_t UV = static_cast<uint32_t>(V1) << 16 | static_cast<uint16_t>(U1);
-  const uint32_t Step =
-      (static_cast<uint32_t>(static_cast<int32_t>(DV)) << 16) +
-      static_cast<uint32_t>(static_cast<int32_t>(DU));
-  for (int k = 0; k < N; ++k) {
-    Out[k] = Texture[(UV >> 24) * 50 + (UV >> 8 & 0xFF)];
-    UV += Step;
+  uint8_t Past[8];
+  std::memcpy(Past, Out + N, 8);
+  for (int k = 0; k < N; k += 8) {
+    TWords Texel = (V >> 8) * 50 + (U >> 8);
+    Texel = Lane < static_cast<uint16_t>(N - k) ? Texel : 0;
+#pragma GCC unroll 8
+    for (int L = 0; L < 8; ++L) Out[k + L] = Texture[Texel[L]];
+    U += SkipU;
+    V += SkipV;
   }
+  std::memcpy(Out + N, Past, 8);
 }
 
 TScreenVertex<2> Corner(uint16_t K, int TexPoint) {
