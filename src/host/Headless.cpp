@@ -43,7 +43,11 @@ void HeadlessHost::FrameEnd() {
   if (OnFrame) OnFrame(frames_);
   // A scripted run ends each effect at its first frame with the next key
   // (clicks mean nothing to an effect); past the script's end, with Esc.
-  if (scripted_ && vga::KeysWaiting() == 0) {
+  // One key a run: an effect that reads every waiting key before it ends
+  // asks again and again, and would otherwise eat the whole script (or,
+  // past its end, an Esc each time, for ever).
+  if (scripted_ && !keyGiven_ && vga::KeysWaiting() == 0) {
+    keyGiven_ = true;
     while (!script_.empty() && script_.front().IsClick) script_.pop_front();
     if (!Feed()) vga::PushKey(vga::kbEsc);
   }

@@ -35,6 +35,8 @@ class HeadlessHost final : public vga::Host {
   void Sleep(uint32_t ms) override { clock_ += ms; }
   bool Retrace() override { return retrace_ = !retrace_; }
   vga::TimeOfDay Now() override;
+  // A mode switch starts or ends an effect's run.
+  void ModeChanged() override { keyGiven_ = false; }
 
  private:
   // Feeds the next scripted item; false when the script is used up.
@@ -45,6 +47,7 @@ class HeadlessHost final : public vga::Host {
   bool scripted_ = false;
   bool done_ = false;
   uint64_t frames_ = 0;
+  bool keyGiven_ = false;  // this run's one scripted key was handed out
   uint64_t clock_ = 0;
   bool retrace_ = false;
   uint32_t clickTime_ = 0;  // the moment of the last scripted click, ms

@@ -98,6 +98,21 @@ TEST_F(CatalogueKeys, AltXEndsTheProgramFromEveryScreen) {
   }
 }
 
+// The wave figure reads every waiting key before it ends: it takes the one
+// key of its run and leaves the rest of the script to the catalogue, also
+// once the script is used up (where it used to get an Esc for ever).
+TEST_F(CatalogueKeys, AnEffectThatDrainsTheKeysTakesOnlyItsOwn) {
+  const std::string wavefig = "Enter Down Down Enter End Enter";  // group 3's last entry
+  const TRun rest = RunScript(wavefig + " Esc Enter");
+  EXPECT_GT(rest.Frames, 0u);
+  EXPECT_EQ(rest.Code, 0);
+  // Esc closed the dialog, Enter opened group 3 again: its list shows.
+  EXPECT_NE(rest.Screen.find("Базовая 3D графика"), std::string::npos) << rest.Screen;
+  const TRun end = RunScript(wavefig);
+  EXPECT_GT(end.Frames, 0u);
+  EXPECT_EQ(end.Code, 0);
+}
+
 TEST_F(CatalogueKeys, ADoubleClickOnAnEntryRunsIt) {
   // Group 1's dialog lists entry i on screen row 4 + i; entry 1 is the fire.
   const TRun once = RunScript("Enter Enter Click:20,5");
