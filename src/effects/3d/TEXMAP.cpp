@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "DEMOVGA.h"
 #include "Pipeline.h"
@@ -59,15 +60,9 @@ void MakeCubeTexture() {
                                            int16_t V2) {
   if (Y < 0 || Y > 199) return;
   if (X1 > X2) {
-    int16_t T = X1;
-    X1 = X2;
-    X2 = T;
-    T = U1;
-    U1 = U2;
-    U2 = T;
-    T = V1;
-    V1 = V2;
-    V2 = T;
+    std::swap(X1, X2);
+    std::swap(U1, U2);
+    std::swap(V1, V2);
   }
   const int16_t N = static_cast<int16_t>(X2 - X1 + 1);
   const int16_t DU = SpanStep(static_cast<int16_t>(U2 - U1), N);
