@@ -84,10 +84,13 @@ bool WindowHost::Create(std::string& error) {
     scale = fits;
   }
   // Centred on the usable desktop, never beyond its top-left corner (a
-  // desktop smaller than 640 x 480 gets a window as large as it).
+  // desktop smaller than 640 x 480 gets a window as large as it).  Hidden
+  // until it can draw: a renderer that needs another kind of window (one
+  // for OpenGL) makes SDL replace this one, and a window shown before that
+  // would vanish again, another in its place.
   const int w = std::min(BaseW * scale, std::max(desk.w, 1)), h = std::min(BaseH * scale, std::max(desk.h, 1));
   window_ = SDL_CreateWindow("VZT", desk.x + std::max(0, (desk.w - w) / 2), desk.y + std::max(0, (desk.h - h) / 2),
-                             w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -122,6 +125,7 @@ bool WindowHost::Create(std::string& error) {
                      : 0;
   display_ = RefreshClock(hz > 0 && hz < 70 ? static_cast<uint32_t>(hz) : 70);
   pixels_.resize(TextPixW * TextPixH);
+  SDL_ShowWindow(window_);
   SDL_StartTextInput();
   return true;
 }

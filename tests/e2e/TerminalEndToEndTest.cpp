@@ -33,13 +33,13 @@ class TerminalEndToEnd : public e2e::TmuxTest {
                "echo EXIT=\\$? > " + dir_ + "/exit\n"
                "stty -g > " + dir_ + "/after\n"
                "echo vzt-ended\n"
-               "sleep 60\n"
-               "EOF", 5);
+               "sleep 600\n"
+               "EOF");
     Tmux("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
          " \"exec sh -c 'exec sh " + script + "'\"");
   }
-  std::string File(const std::string& name) { return e2e::Shell("cat " + dir_ + "/" + name + " 2>/dev/null", 5); }
-  bool Ended(double seconds = 10) {
+  std::string File(const std::string& name) { return e2e::Shell("cat " + dir_ + "/" + name + " 2>/dev/null"); }
+  bool Ended(double seconds = e2e::kPatience) {
     return e2e::WaitFor([&] { return !File("exit").empty(); }, seconds);
   }
   // After vzt: its exit code, the alternate screen left, the modes as before.
@@ -51,7 +51,7 @@ class TerminalEndToEnd : public e2e::TmuxTest {
     EXPECT_EQ(Tmux("display -p '#{alternate_on}'"), "0\n");
     EXPECT_FALSE(File("before").empty());
     EXPECT_EQ(File("after"), File("before")) << "the terminal's modes were not restored";
-    EXPECT_TRUE(PaneHas("vzt-ended", 5));
+    EXPECT_TRUE(PaneHas("vzt-ended"));
     EXPECT_EQ(Tmux("display -p '#{cursor_flag}'"), "1\n") << "the cursor stayed hidden";
   }
   // The vzt process: the one child of the pane's script.
@@ -59,7 +59,7 @@ class TerminalEndToEnd : public e2e::TmuxTest {
     std::string sh = File("pid");
     if (!sh.empty() && sh.back() == '\n') sh.pop_back();
     if (sh.empty()) return 0;
-    return static_cast<pid_t>(std::atol(e2e::Shell("cat /proc/" + sh + "/task/*/children", 5).c_str()));
+    return static_cast<pid_t>(std::atol(e2e::Shell("cat /proc/" + sh + "/task/*/children").c_str()));
   }
 
 };
@@ -79,7 +79,7 @@ TEST_F(TerminalEndToEnd, CatalogueShowsCyrillicAndBoxesKeysWorkAltXLeavesCleanly
   Tmux("send-keys Down Down Down Enter");  // the fourth group
   ASSERT_TRUE(PaneHas("Интерференция плазменных карт")) << Pane();
   Tmux("send-keys Escape");
-  ASSERT_TRUE(e2e::WaitFor([&] { return Pane().find("Интерференция") == std::string::npos; }, 10));
+  ASSERT_TRUE(e2e::WaitFor([&] { return Pane().find("Интерференция") == std::string::npos; }, e2e::kPatience));
   Tmux("send-keys M-x");
   ASSERT_TRUE(Ended()) << Pane();
   ExpectRestored();
@@ -186,7 +186,7 @@ TEST_F(TerminalEndToEnd, EveryWayOutRestoresTheTerminal) {
     if (c.Signals.empty()) Tmux("send-keys C-c");
     for (int sig : c.Signals) {
       kill(vzt, sig);
-      if (sig == SIGSTOP) e2e::WaitFor([&] { return e2e::Shell("cut -d' ' -f3 /proc/" + std::to_string(vzt) + "/stat", 5) == "T\n"; }, 10);
+      if (sig == SIGSTOP) e2e::WaitFor([&] { return e2e::Shell("cut -d' ' -f3 /proc/" + std::to_string(vzt) + "/stat") == "T\n"; }, e2e::kPatience);
     }
     ASSERT_TRUE(Ended()) << Pane();
     ExpectRestored(c.Exit, c.OrExit);
@@ -241,7 +241,7 @@ TEST_F(TerminalEndToEnd, EverySignalThatEndsTheProgramRestoresTheTerminal) {
     ASSERT_TRUE(Ended()) << Pane();
     ExpectRestored(128 + sig, 128 + sig);
     Tmux("kill-server");
-    e2e::Shell("rm -f " + dir_ + "/exit " + dir_ + "/pid", 5);
+    e2e::Shell("rm -f " + dir_ + "/exit " + dir_ + "/pid");
   }
 }
 

@@ -28,8 +28,16 @@ extern char** environ;
 
 namespace e2e {
 
+// How long a test waits for what must come: a window, a screen, a key's
+// effect, a program's end.  Generous, so that a loaded machine running a
+// sanitizer build is only slow, never a failure; a passing test waits only
+// as long as the thing takes.  (A test that shows something does not happen
+// waits a short, fixed time instead.)
+constexpr double kPatience = 60;
+
 // Runs a shell command, killed after limitSeconds; returns its standard output.
-inline std::string Shell(const std::string& command, int limitSeconds = 20, int* status = nullptr) {
+inline std::string Shell(const std::string& command, int limitSeconds = static_cast<int>(kPatience),
+                         int* status = nullptr) {
   std::string quoted;
   for (char c : command) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   const std::string full = "timeout -k 2 " + std::to_string(limitSeconds) + " sh -c '" + quoted + "' 2>/dev/null";
@@ -44,7 +52,7 @@ inline std::string Shell(const std::string& command, int limitSeconds = 20, int*
   return out;
 }
 
-inline bool Have(const std::string& tool) { return !Shell("command -v " + tool, 5).empty(); }
+inline bool Have(const std::string& tool) { return !Shell("command -v " + tool).empty(); }
 
 // Polls until ready() or seconds pass.
 inline bool WaitFor(const std::function<bool()>& ready, double seconds) {
@@ -230,10 +238,10 @@ class Child {
 // The first visible window of process pid, once there is one ("" if none
 // shows within seconds).  Only once it is on the screen does the window
 // take keys: before that, a key sent to it finds no one listening.
-inline std::string VisibleWindowOf(pid_t pid, double seconds = 30) {
+inline std::string VisibleWindowOf(pid_t pid, double seconds = kPatience) {
   std::string id;
   WaitFor([&] {
-    id = Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " | head -n 1", 5);
+    id = Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " | head -n 1");
     while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
     return !id.empty();
   }, seconds);
@@ -249,17 +257,17 @@ class TmuxTest : public ::testing::Test {
     static int serial = 0;
     server_ = "vzt-test-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
     dir_ = "/tmp/" + server_;
-    Shell("mkdir -p " + dir_, 5);
+    Shell("mkdir -p " + dir_);
   }
   void TearDown() override {
     Tmux("kill-server");
-    Shell("rm -rf " + dir_, 5);
+    Shell("rm -rf " + dir_);
   }
-  std::string Tmux(const std::string& args) { return Shell("tmux -L " + server_ + " " + args, 10); }
+  std::string Tmux(const std::string& args) { return Shell("tmux -L " + server_ + " " + args); }
   std::string Pane(bool escapes = false) {
     return Tmux(std::string("capture-pane -p -J") + (escapes ? " -e" : ""));
   }
-  bool PaneHas(const std::string& text, double seconds = 10) {
+  bool PaneHas(const std::string& text, double seconds = kPatience) {
     return WaitFor([&] { return Pane().find(text) != std::string::npos; }, seconds);
   }
 

@@ -53,7 +53,7 @@ class WindowEndToEnd : public ::testing::Test {
   static std::string WindowOf(pid_t pid) { return e2e::VisibleWindowOf(pid); }
 
   static e2e::Image Shot(const std::string& window) {
-    return e2e::ParsePpm(e2e::Shell("xwd -silent -id " + window + " | convert xwd:- ppm:-", 10));
+    return e2e::ParsePpm(e2e::Shell("xwd -silent -id " + window + " | convert xwd:- ppm:-"));
   }
 
   // Waits until a window of pid shows a picture that ready accepts, and
@@ -65,12 +65,12 @@ class WindowEndToEnd : public ::testing::Test {
                                    e2e::Image& shot) {
     std::string id;
     const bool shown = e2e::WaitFor([&] {
-      id = e2e::Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " | head -n 1", 5);
+      id = e2e::Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " | head -n 1");
       while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
       if (id.empty()) return false;
       shot = Shot(id);
       return ready(shot);
-    }, 30);
+    }, e2e::kPatience);
     return shown ? id : std::string();
   }
 
@@ -103,11 +103,11 @@ TEST_P(WindowDrawPaths, DemoBarsShowRowYInColourY) {
   // A key sent to a window that has no focus yet can be lost in Xvfb (there
   // is no window manager to give it): send it again until the effect ends.
   int code = -1;
-  for (int attempt = 0; attempt < 10 && code < 0; ++attempt) {
+  for (double wait = 1; wait < e2e::kPatience && code < 0; wait *= 2) {
     // The release goes without the window: it is gone once Esc has ended
     // the program, and xdotool would die on that before releasing the key.
-    e2e::Shell("xdotool keydown --window " + window + " Escape; xdotool keyup Escape", 5);
-    code = WaitChild(1);
+    e2e::Shell("xdotool keydown --window " + window + " Escape; xdotool keyup Escape");
+    code = WaitChild(wait);
   }
   EXPECT_EQ(code, 0) << "Esc did not end the effect and the program";
 }
@@ -120,7 +120,7 @@ TEST_F(WindowEndToEnd, SigtermEndsARunningEffectAndTheProgramCleanly) {
   // SDL turns it into the quit event a closed window sends; the exit code
   // still says which signal ended the program.
   kill(child_.Pid(), SIGTERM);
-  EXPECT_EQ(WaitChild(10), 128 + SIGTERM);
+  EXPECT_EQ(WaitChild(e2e::kPatience), 128 + SIGTERM);
 }
 
 TEST_F(WindowEndToEnd, ClosingTheWindowEndsARunningEffectThenTheCatalogue) {
@@ -131,16 +131,16 @@ TEST_F(WindowEndToEnd, ClosingTheWindowEndsARunningEffectThenTheCatalogue) {
     return shot.W == 640 && shot.At(320, 10) != 0;  // the notice over the desktop
   }, shot);
   ASSERT_FALSE(window.empty()) << "the catalogue never showed";
-  e2e::Shell("xdotool key --window " + window + " Return", 5);  // the notice
-  e2e::Shell("xdotool key --window " + window + " Return", 5);  // group 1
-  e2e::Shell("xdotool key --window " + window + " Down Return", 5);  // FIRE
+  e2e::Shell("xdotool key --window " + window + " Return");  // the notice
+  e2e::Shell("xdotool key --window " + window + " Return");  // group 1
+  e2e::Shell("xdotool key --window " + window + " Down Return");  // FIRE
   ASSERT_TRUE(e2e::WaitFor([&] {
     shot = Shot(window);
     // Flames below a black sky (the text screen has its grey menu bar there).
     return shot.W == 640 && shot.At(320, 10) == 0 && shot.At(320, 440) != 0;
-  }, 30)) << "FIRE never showed";
+  }, e2e::kPatience)) << "FIRE never showed";
   ASSERT_TRUE(e2e::CloseWindow(window));
-  EXPECT_EQ(WaitChild(10), 0) << "closing the window did not end the program cleanly";
+  EXPECT_EQ(WaitChild(e2e::kPatience), 0) << "closing the window did not end the program cleanly";
 }
 
 // The text screen, drawn by this process's own window host.
@@ -190,7 +190,7 @@ TEST_F(WindowTextScreen, CellsColoursBoxLinesAndThePointer) {
   ASSERT_TRUE(e2e::WaitFor([&] {
     shot = Shot(id_);
     return shot.W == 1280 && shot.H == 960 && shot.At(CellX(2), CellY(1)) == Text(4);
-  }, 30)) << "the text screen never showed";
+  }, e2e::kPatience)) << "the text screen never showed";
   EXPECT_EQ(shot.At(CellX(3), CellY(1)), Text(15));
   EXPECT_EQ(shot.At(CellX(0), CellY(0)), Text(0));
   // The pointer: grey on black (07h) inverted to black on grey (70h).
@@ -208,19 +208,19 @@ TEST_F(WindowTextScreen, CellsColoursBoxLinesAndThePointer) {
 
 TEST_F(WindowTextScreen, KeysAndTheMouseArriveAsTheBiosReportsThem) {
   Show();
-  e2e::Shell("xdotool windowfocus --sync " + id_ + " key --window " + id_ + " alt+x F1 a shift+Tab Escape", 10);
+  e2e::Shell("xdotool windowfocus --sync " + id_ + " key --window " + id_ + " alt+x F1 a shift+Tab Escape");
   std::vector<uint16_t> keys;
   e2e::WaitFor([&] {
     vga::CurrentHost().WaitInput(50);
     uint16_t k;
     while (vga::PollKey(k)) keys.push_back(k);
     return keys.size() >= 5;
-  }, 20);
+  }, e2e::kPatience);
   const std::vector<uint16_t> want = {vga::kbAltX, vga::kbF1, 0x1E61, vga::kbShiftTab, vga::kbEsc};
   EXPECT_EQ(keys, want);
 
   // Cell (21, 5) of the 1280 x 960 picture is 16 x 38.4 pixels at (336, 192).
-  e2e::Shell("xdotool mousemove --window " + id_ + " 344 211 click 1", 10);
+  e2e::Shell("xdotool mousemove --window " + id_ + " 344 211 click 1");
   bool pressed = false, released = false;
   vga::MouseState m;
   e2e::WaitFor([&] {
@@ -230,7 +230,7 @@ TEST_F(WindowTextScreen, KeysAndTheMouseArriveAsTheBiosReportsThem) {
       if (pressed && m.Buttons == 0) released = true;
     }
     return released;
-  }, 20);
+  }, e2e::kPatience);
   EXPECT_TRUE(pressed);
   EXPECT_TRUE(released);
   EXPECT_EQ(vga::Mouse().X, 21);

@@ -68,14 +68,14 @@ class Watch : public ::testing::Test {
   // Display memory and the DAC of FIRE's frame n, as --render takes it.
   std::string Raw(uint64_t n) {
     const std::string raw = Path("ref.raw");
-    e2e::Shell(std::string(VZT_BINARY) + " --render FIRE --frame " + std::to_string(n) + " --raw " + raw, 20);
+    e2e::Shell(std::string(VZT_BINARY) + " --render FIRE --frame " + std::to_string(n) + " --raw " + raw);
     return decode::ReadFile(raw);
   }
   // A screenshot file is the frame --render takes: the same indices, the
   // same colours.
   void ExpectShotIsFrame(const std::string& file, uint64_t n) {
     SCOPED_TRACE(file);
-    ASSERT_TRUE(e2e::WaitFor([&] { return fs::exists(Path(file)); }, 5)) << "no screenshot";
+    ASSERT_TRUE(e2e::WaitFor([&] { return fs::exists(Path(file)); }, e2e::kPatience)) << "no screenshot";
     const auto shot = decode::Frames(Path(file));
     ASSERT_EQ(shot.size(), 1u);
     EXPECT_EQ(shot[0].Mode, "P");
@@ -85,15 +85,25 @@ class Watch : public ::testing::Test {
     EXPECT_TRUE(shot[0].Rgb == decode::RgbOfRaw(raw)) << "the colours are not frame " << n;
   }
   // A recording is consecutive frames from `from`, each the frame --render
-  // takes.
+  // takes: compared with --render's GIF of the same frames (itself checked
+  // frame by frame against --raw by the command-line tests), one process
+  // for them all, and at both ends with --raw directly.
   void ExpectRecordingIsFrames(const std::string& file, uint64_t from, uint64_t count) {
     SCOPED_TRACE(file);
-    ASSERT_TRUE(e2e::WaitFor([&] { return fs::exists(Path(file)); }, 5)) << "no recording";
+    ASSERT_TRUE(e2e::WaitFor([&] { return fs::exists(Path(file)); }, e2e::kPatience)) << "no recording";
     const auto got = decode::Frames(Path(file));
     ASSERT_EQ(got.size(), count);
     ASSERT_GE(count, 2u);
+    const std::string ref = Path("ref.gif");
+    e2e::Shell(std::string(VZT_BINARY) + " --render FIRE --from " + std::to_string(from) + " --to " +
+               std::to_string(from + count - 1) + " --gif " + ref);
+    const auto want = decode::Frames(ref);
+    ASSERT_EQ(want.size(), count) << "--render wrote no GIF of frames " << from << ".." << from + count - 1;
     for (uint64_t i = 0; i < count; ++i)
-      ASSERT_TRUE(got[i].Rgb == decode::RgbOfRaw(Raw(from + i))) << "frame " << from + i << " is not --render's";
+      ASSERT_TRUE(got[i].Rgb == want[i].Rgb) << "frame " << from + i << " is not --render's";
+    EXPECT_TRUE(got.front().Rgb == decode::RgbOfRaw(Raw(from))) << "frame " << from << " is not --raw's";
+    EXPECT_TRUE(got.back().Rgb == decode::RgbOfRaw(Raw(from + count - 1))) << "frame " << from + count - 1
+                                                                           << " is not --raw's";
   }
 
   fs::path dir_;
@@ -120,15 +130,15 @@ class WindowWatch : public Watch {
 
   void Spawn(const std::vector<std::string>& args) { ASSERT_TRUE(child_.Spawn(args, dir_.string())); }
   int WaitChild(double seconds) { return child_.Wait(seconds); }
-  void Key(const std::string& keys) { e2e::Shell("xdotool key --window " + window_ + " " + keys, 5); }
-  std::string Title() { return e2e::Shell("xdotool getwindowname " + window_, 5); }
+  void Key(const std::string& keys) { e2e::Shell("xdotool key --window " + window_ + " " + keys); }
+  std::string Title() { return e2e::Shell("xdotool getwindowname " + window_); }
   // Waits for the title to say what ok() looks for; returns the last status.
-  OverlayLine WaitStatus(const std::function<bool(const OverlayLine&)>& ok, double seconds = 5) {
+  OverlayLine WaitStatus(const std::function<bool(const OverlayLine&)>& ok, double seconds = e2e::kPatience) {
     OverlayLine s;
     e2e::WaitFor([&] { return ok(s = ParseStatus(Title())); }, seconds);
     return s;
   }
-  e2e::Image Shot() { return e2e::ParsePpm(e2e::Shell("xwd -silent -id " + window_ + " | convert xwd:- ppm:-", 10)); }
+  e2e::Image Shot() { return e2e::ParsePpm(e2e::Shell("xwd -silent -id " + window_ + " | convert xwd:- ppm:-")); }
 
   // FIRE in a 640 x 480 window, running, the overlay on.
   void StartFire() {
@@ -136,10 +146,11 @@ class WindowWatch : public Watch {
     window_ = e2e::VisibleWindowOf(child_.Pid());
     ASSERT_FALSE(window_.empty()) << "no window appeared";
     // A key sent before the window has the focus can be lost in Xvfb: F12
-    // again until the overlay is there.
-    for (int attempt = 0; attempt < 10 && !ParseStatus(Title()).Valid; ++attempt) {
+    // again until the overlay is there, waiting longer each time, so that a
+    // slow title is not taken for a lost key (a second F12 would hide it).
+    for (double wait = 1; wait < e2e::kPatience && !ParseStatus(Title()).Valid; wait *= 2) {
       Key("F12");
-      WaitStatus([](const OverlayLine& s) { return s.Valid; }, 1);
+      WaitStatus([](const OverlayLine& s) { return s.Valid; }, wait);
     }
     ASSERT_TRUE(ParseStatus(Title()).Valid) << "F12 showed no overlay: " << Title();
   }
@@ -195,7 +206,7 @@ TEST_F(WindowWatch, PauseHoldsTheFrameStepAdvancesOneScreenshotsAreTheRenderedFr
   const OverlayLine running = WaitStatus([&](const OverlayLine& s) { return !s.Paused && s.Frame > n + 5; });
   EXPECT_GT(running.Frame, n + 5) << "the effect did not go on: " << Title();
   Key("Escape");
-  EXPECT_EQ(WaitChild(10), 0) << "Esc, no key of the panel, ends the effect";
+  EXPECT_EQ(WaitChild(e2e::kPatience), 0) << "Esc, no key of the panel, ends the effect";
 }
 
 TEST_F(WindowWatch, ARecordingIsConsecutiveRenderedFrames) {
@@ -203,7 +214,7 @@ TEST_F(WindowWatch, ARecordingIsConsecutiveRenderedFrames) {
   // The X server takes Ctrl-Alt-F5 for itself (a switch to console 5, an
   // action of its keyboard map that no window sees): Alt-R, its other form.
   Key("alt+r");
-  ASSERT_TRUE(e2e::WaitFor([&] { return Title().find("recording FIRE-") != std::string::npos; }, 5)) << Title();
+  ASSERT_TRUE(e2e::WaitFor([&] { return Title().find("recording FIRE-") != std::string::npos; }, e2e::kPatience)) << Title();
   sleep(2);
   Key("alt+r");
   std::smatch m;
@@ -211,7 +222,7 @@ TEST_F(WindowWatch, ARecordingIsConsecutiveRenderedFrames) {
   ASSERT_TRUE(e2e::WaitFor([&] {
     title = Title();
     return std::regex_search(title, m, std::regex("saved (FIRE-([0-9]+)\\.gif), ([0-9]+) frames"));
-  }, 5)) << title;
+  }, e2e::kPatience)) << title;
   ExpectRecordingIsFrames(m[1], std::stoull(m[2]), std::stoull(m[3]));
   EXPECT_EQ(WaitChild(0.5), -1) << "a key of the panel ended the effect";
 
@@ -221,46 +232,48 @@ TEST_F(WindowWatch, ARecordingIsConsecutiveRenderedFrames) {
   ASSERT_TRUE(e2e::WaitFor([&] {
     title = Title();
     return std::regex_search(title, started, std::regex("recording (FIRE-([0-9]+)\\.gif)"));
-  }, 5)) << title;
+  }, e2e::kPatience)) << title;
   const std::string file = started[1];
   const uint64_t from = std::stoull(started[2]);
   usleep(500000);
   Key("Escape");
-  ASSERT_EQ(WaitChild(10), 0);
+  ASSERT_EQ(WaitChild(e2e::kPatience), 0);
   ExpectRecordingIsFrames(file, from, decode::Frames(Path(file)).size());
 }
 
 TEST_F(WindowWatch, SpeedKeysChangeTheMeasuredRateAndNoPanelKeyReachesTheEffect) {
   StartFire();
-  Key("ctrl+F11");
-  ASSERT_EQ(WaitStatus([](const OverlayLine& s) { return s.Pace == "35"; }).Pace, "35") << Title();
-  // Two half-second measures at the new pace.
-  sleep(2);
-  const OverlayLine slow = ParseStatus(Title());
-  EXPECT_LE(slow.Fps, 40) << "held to 35 frames a second, it measured " << slow.Fps;
+  // Paces low enough for any machine to keep: 70 halved three times is 8
+  // frames a second, doubled twice from there 35.  The rate is measured over
+  // half a second, so the one shown lags a change of pace: wait for it.
+  Key("ctrl+F11 ctrl+F11 ctrl+F11");
+  const OverlayLine slow =
+      WaitStatus([](const OverlayLine& s) { return s.Pace == "8" && s.Fps > 0 && s.Fps <= 12; });
+  ASSERT_EQ(slow.Pace, "8") << Title();
+  ASSERT_LE(slow.Fps, 12) << "held to 8 frames a second, it measured " << slow.Fps;
   Key("ctrl+F12 ctrl+F12");
-  ASSERT_EQ(WaitStatus([](const OverlayLine& s) { return s.Pace == "140"; }).Pace, "140") << Title();
-  sleep(2);
-  const OverlayLine fast = ParseStatus(Title());
-  EXPECT_GT(fast.Fps, slow.Fps * 1.5) << "at pace 140 it measured " << fast.Fps << ", at 35 " << slow.Fps;
+  const OverlayLine fast =
+      WaitStatus([&](const OverlayLine& s) { return s.Pace == "35" && s.Fps > 2 * slow.Fps; });
+  ASSERT_EQ(fast.Pace, "35") << Title();
+  EXPECT_GT(fast.Fps, 2 * slow.Fps) << "at pace 35 it measured " << fast.Fps << ", at 8 " << slow.Fps;
   // Every key of the panel once more (the overlay twice, a screenshot, a
   // recording started and stopped, pause twice): the effect runs on.
   Key("alt+minus alt+equal F12 alt+o ctrl+F5 alt+r alt+r Pause alt+p");
   EXPECT_EQ(WaitChild(1), -1) << "a key of the panel ended the effect";
   Key("Escape");
-  EXPECT_EQ(WaitChild(10), 0);
+  EXPECT_EQ(WaitChild(e2e::kPatience), 0);
 }
 
 TEST_F(WindowWatch, APauseShowsWithTheOverlayHiddenAndClosingTheWindowStillEndsIt) {
   StartFire();
   Key("F12");
-  ASSERT_TRUE(e2e::WaitFor([&] { return !ParseStatus(Title()).Valid; }, 5)) << Title();
+  ASSERT_TRUE(e2e::WaitFor([&] { return !ParseStatus(Title()).Valid; }, e2e::kPatience)) << Title();
   Key("Pause");
-  EXPECT_TRUE(e2e::WaitFor([&] { return Title().find("paused: Pause or Alt-P resumes") != std::string::npos; }, 5))
+  EXPECT_TRUE(e2e::WaitFor([&] { return Title().find("paused: Pause or Alt-P resumes") != std::string::npos; }, e2e::kPatience))
       << Title();
   // Closed as a window manager closes it: the program ends cleanly.
   ASSERT_TRUE(e2e::CloseWindow(window_));
-  EXPECT_EQ(WaitChild(10), 0) << "closing the window while paused did not end the program cleanly";
+  EXPECT_EQ(WaitChild(e2e::kPatience), 0) << "closing the window while paused did not end the program cleanly";
 }
 
 // --- In a terminal.
@@ -277,14 +290,14 @@ class TerminalWatch : public Watch {
     Tmux("kill-server");
     Watch::TearDown();
   }
-  std::string Tmux(const std::string& args) { return e2e::Shell("tmux -L " + server_ + " " + args, 10); }
+  std::string Tmux(const std::string& args) { return e2e::Shell("tmux -L " + server_ + " " + args); }
   std::string TopRows() {
     const std::string pane = Tmux("capture-pane -p -J");
     std::size_t second = pane.find('\n');
     if (second != std::string::npos) second = pane.find('\n', second + 1);
     return pane.substr(0, second);
   }
-  OverlayLine WaitStatus(const std::function<bool(const OverlayLine&)>& ok, double seconds = 5) {
+  OverlayLine WaitStatus(const std::function<bool(const OverlayLine&)>& ok, double seconds = e2e::kPatience) {
     OverlayLine s;
     e2e::WaitFor([&] { return ok(s = ParseStatus(TopRows())); }, seconds);
     return s;
@@ -292,10 +305,10 @@ class TerminalWatch : public Watch {
   bool Ended() { return fs::exists(Path("exit")); }
   void Start() {
     Tmux("-f /dev/null new-session -d -x 120 -y 40 \"cd " + dir_.string() + " && COLORTERM=truecolor " VZT_BINARY
-         " --terminal --run FIRE; echo \\$? > exit; sleep 60\"");
-    for (int attempt = 0; attempt < 10 && !ParseStatus(TopRows()).Valid; ++attempt) {
+         " --terminal --run FIRE; echo \\$? > exit; sleep 600\"");
+    for (double wait = 1; wait < e2e::kPatience && !ParseStatus(TopRows()).Valid; wait *= 2) {
       Tmux("send-keys M-o");
-      WaitStatus([](const OverlayLine& s) { return s.Valid; }, 1);
+      WaitStatus([](const OverlayLine& s) { return s.Valid; }, wait);
     }
     ASSERT_TRUE(ParseStatus(TopRows()).Valid) << "Alt-O showed no overlay:\n" << TopRows();
   }
@@ -325,7 +338,7 @@ TEST_F(TerminalWatch, AltKeysPauseStepShootRecordAndSlowDown) {
 
   // Recording from the paused frame on, resumed, then stopped.
   Tmux("send-keys M-r");
-  ASSERT_TRUE(e2e::WaitFor([&] { return TopRows().find("recording FIRE-") != std::string::npos; }, 5)) << TopRows();
+  ASSERT_TRUE(e2e::WaitFor([&] { return TopRows().find("recording FIRE-") != std::string::npos; }, e2e::kPatience)) << TopRows();
   Tmux("send-keys M-p");
   sleep(1);
   Tmux("send-keys M-r");
@@ -334,7 +347,7 @@ TEST_F(TerminalWatch, AltKeysPauseStepShootRecordAndSlowDown) {
   ASSERT_TRUE(e2e::WaitFor([&] {
     top = TopRows();
     return std::regex_search(top, m, std::regex("saved (FIRE-([0-9]+)\\.gif), ([0-9]+) frames"));
-  }, 5)) << top;
+  }, e2e::kPatience)) << top;
   EXPECT_EQ(std::stoull(m[2]), n + 1) << "the recording starts at the frame on the screen";
   ExpectRecordingIsFrames(m[1], std::stoull(m[2]), std::stoull(m[3]));
 
@@ -344,7 +357,7 @@ TEST_F(TerminalWatch, AltKeysPauseStepShootRecordAndSlowDown) {
   EXPECT_EQ(WaitStatus([](const OverlayLine& s) { return s.Pace == "140"; }).Pace, "140") << TopRows();
   EXPECT_FALSE(Ended()) << "a key of the panel ended the effect";
   Tmux("send-keys Escape");
-  ASSERT_TRUE(e2e::WaitFor([&] { return Ended(); }, 10));
+  ASSERT_TRUE(e2e::WaitFor([&] { return Ended(); }, e2e::kPatience));
   EXPECT_EQ(decode::ReadFile(Path("exit")), "0\n");
 }
 

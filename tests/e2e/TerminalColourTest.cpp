@@ -21,14 +21,14 @@ class TerminalColour : public e2e::TmuxTest {
     e2e::Shell("cat > " + script + " <<EOF\n"
                "env -u COLORTERM " + env + " " VZT_BINARY " --terminal " + args + "\n"
                "echo EXIT=\\$? > " + dir_ + "/exit\n"
-               "sleep 60\n"
-               "EOF", 5);
+               "sleep 600\n"
+               "EOF");
     Tmux("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
          " \"exec sh " + script + "\"");
   }
-  std::string Exit(double seconds = 10) {
+  std::string Exit(double seconds = e2e::kPatience) {
     std::string code;
-    e2e::WaitFor([&] { return !(code = e2e::Shell("cat " + dir_ + "/exit 2>/dev/null", 5)).empty(); }, seconds);
+    e2e::WaitFor([&] { return !(code = e2e::Shell("cat " + dir_ + "/exit 2>/dev/null")).empty(); }, seconds);
     return code;
   }
 
@@ -112,7 +112,7 @@ TEST_F(TerminalColour, ColoursAreTheTerminalsOwn) {
     Tmux("send-keys Escape");
     EXPECT_EQ(Exit(), "EXIT=0\n") << Pane();
     Tmux("kill-server");
-    e2e::Shell("rm -f " + dir_ + "/exit", 5);
+    e2e::Shell("rm -f " + dir_ + "/exit");
   }
 }
 
@@ -154,10 +154,10 @@ TEST_F(TerminalColour, TheWheelScrollsTheSource) {
   };
   ASSERT_NE(firstRow().find("// DEMOVGA - the base module"), std::string::npos) << firstRow();
   Tmux("send-keys -l \"$(printf '\\033[<65;51;16M')\"");
-  ASSERT_TRUE(e2e::WaitFor([&] { return firstRow().find("// the palette, shows a frame") != std::string::npos; }, 10))
+  ASSERT_TRUE(e2e::WaitFor([&] { return firstRow().find("// the palette, shows a frame") != std::string::npos; }, e2e::kPatience))
       << "a notch down did not scroll three lines\n" << Pane();
   Tmux("send-keys -l \"$(printf '\\033[<64;51;16M')\"");
-  ASSERT_TRUE(e2e::WaitFor([&] { return firstRow().find("// DEMOVGA - the base module") != std::string::npos; }, 10))
+  ASSERT_TRUE(e2e::WaitFor([&] { return firstRow().find("// DEMOVGA - the base module") != std::string::npos; }, e2e::kPatience))
       << "a notch up did not scroll back\n" << Pane();
   Tmux("send-keys M-x");
   EXPECT_EQ(Exit(), "EXIT=0\n") << Pane();
