@@ -167,25 +167,30 @@ TEST_F(WindowWatch, PauseHoldsTheFrameStepAdvancesOneScreenshotsAreTheRenderedFr
   ASSERT_TRUE(paused.Paused) << Title();
   const uint64_t n = paused.Frame;
 
-  // The picture and the count stand still for a second.
-  const e2e::Image before = Shot();
-  sleep(1);
-  const e2e::Image after = Shot();
-  ASSERT_EQ(before.W, 640);
-  ASSERT_EQ(before.H, 480);
-  EXPECT_TRUE(before.Rgb == after.Rgb) << "the picture moved while paused";
-  EXPECT_EQ(ParseStatus(Title()).Frame, n);
   // What the window shows is frame n: each picture row's middle, every
-  // column (two window pixels each).
+  // column (two window pixels each).  The title can be a refresh ahead of
+  // the picture (the frame is presented at the next refresh), so the
+  // window is looked at until it shows it.
   const std::string raw = Raw(n);
   ASSERT_EQ(raw.size(), 64768u);
   vga::DacTable dac;
   std::copy(raw.begin() + 64000, raw.end(), dac.begin());
-  int wrong = 0;
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x)
-      wrong += after.At(2 * x + 1, (y * 480 + 240) / 200) != vga::DacRgb(dac, static_cast<uint8_t>(raw[320 * y + x]));
-  EXPECT_EQ(wrong, 0) << "the window does not show frame " << n;
+  const auto wrongPixels = [&](const e2e::Image& img) {
+    if (img.W != 640 || img.H != 480) return 64000;
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x)
+        wrong += img.At(2 * x + 1, (y * 480 + 240) / 200) != vga::DacRgb(dac, static_cast<uint8_t>(raw[320 * y + x]));
+    return wrong;
+  };
+  e2e::Image before;
+  ASSERT_TRUE(e2e::WaitFor([&] { return wrongPixels(before = Shot()) == 0; }, e2e::kPatience))
+      << "the window does not show frame " << n << ": " << wrongPixels(before) << " pixels differ";
+  // The picture and the count stand still for a second.
+  sleep(1);
+  const e2e::Image after = Shot();
+  EXPECT_TRUE(before.Rgb == after.Rgb) << "the picture moved while paused";
+  EXPECT_EQ(ParseStatus(Title()).Frame, n);
 
   Key("ctrl+F5");
   ExpectShotIsFrame("FIRE-" + std::to_string(n) + ".png", n);

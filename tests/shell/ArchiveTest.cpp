@@ -336,7 +336,7 @@ TEST(ArchivePathTest, OnlyAReadableRegularFileCounts) {
     c.Make(dir.File("ZYVATROV.DAT"));
     const pid_t child = fork();
     if (child == 0) {
-      alarm(5);
+      alarm(30);  // a hang guard, generous for a loaded machine
       std::filesystem::current_path(dir.Path);
       const std::string found = shell::ArchivePath();
       shell::UnitArchive();

@@ -96,4 +96,17 @@ TEST_F(ListViewer, TheMouseFocusesARowAndDraggingBelowScrolls) {
   EXPECT_EQ(ListRow(0), "item 2");
 }
 
+// The view scrolled away from the focus (a program set the top item): a key
+// that lands on the focused item again brings it back into sight.
+TEST_F(ListViewer, TheFocusedItemChosenAgainComesBackIntoView) {
+  list_->FocusItemNum(19);
+  ASSERT_EQ(list_->TopItem, 15);
+  list_->TopItem = 0;
+  Keys({kbDown});  // nothing past the last item: still 19
+  Run();
+  EXPECT_EQ(list_->Focused, 19);
+  EXPECT_EQ(list_->TopItem, 15);
+  EXPECT_EQ(ListRow(Rows - 1), "item 19");
+}
+
 }  // namespace
