@@ -9,7 +9,7 @@
 //   - p + 3 as p + 1 in the row loop: the blobs stretch out sideways.
 //   - C - 4 as C - 12: the rows' waves race upward, the blobs churn.
 //   - 60 * std::fabs as 30 * std::fabs: the sum stays below 121, so only
-//     the first half of the palette shows and the colours grow dark.
+//     the first half of the palette shows: paler, softer blobs.
 #include <cmath>
 #include <cstdint>
 
