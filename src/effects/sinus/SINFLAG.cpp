@@ -9,7 +9,7 @@
 //   - 8 * std::sin as 16 * std::sin: the flag waves twice as deep.
 //   - i / 10.0L as i / 4.0L: shorter waves, the flag crinkles.
 //   - 320 * (3 * i + d) as 320 * (3 * i - d): the dots move right and up,
-//     so the ripples run the other way across the flag.
+//     and the deep folds flatten into a gentle sway of the edges.
 #include <cmath>
 #include <cstdint>
 
