@@ -7,8 +7,8 @@
 // a short slice, and the slices join into a thick ribbon.
 //
 // Try:
-//   - FillBlock(Offset, 10, ...) as FillBlock(Offset, 3, ...): thin
-//     ribbons, the steps between the rows' slices show.
+//   - both 30s of the height h as 4: each block covers little of the one
+//     above, and the ribbons thin into lines.
 //   - y / 5 + 30 as y / 2 + 10: the first ribbon swings wider and wider
 //     toward the bottom.
 //   - 2 * T + y as 2 * T + 3 * y: the second ribbon winds three times as
