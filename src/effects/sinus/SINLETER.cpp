@@ -8,8 +8,8 @@
 // heads.
 //
 // Try:
-//   - (2 * i + 10) as (2 * i - 10): the bottom font rows swing against the
-//     top ones, and the letters fold into ribbons.
+//   - (2 * i + 10) as (2 * i - 10): the amplitudes run from -8 to 6, so
+//     the line barely waves and its letters are squeezed flat.
 //   - j * Pi / 110 as j * Pi / 40: a short wave, the text wriggles.
 //   - ScrollX - 2 as ScrollX - 6: the text runs three times as fast.
 #include <cmath>
