@@ -9,7 +9,8 @@
 // Try:
 //   - 25 * std::sin as 60 * std::sin: the letters wobble far and tear.
 //   - Pass < 5 as Pass < 1: one blur pass, the letters' edges turn hard.
-//   - p > 16 as p > 60: only the cores of the letters are drawn.
+//   - p > 16 as p > 40: only the brightest cores are drawn, the words
+//     fall apart into spots.
 //   - T2 + 3 as T2 + 1: the picture stands still, only the wobble runs.
 #include <cmath>
 #include <cstdint>
