@@ -6,12 +6,12 @@
 // bands of the yellow and brown palette stack up into dunes.
 //
 // Try:
-//   - 10 - r as 15 - r: the values drift up by 5.5 a row in place of 0.5,
-//     and the dunes lie in steep, narrow bands.
+//   - 10 - r as 15 - r: the values climb 5.5 a row in place of 0.5, and
+//     the broad dunes break up into small scales.
 //   - Random(20) as Random(60) and 10 - r as 30 - r: rougher steps, the
 //     sand turns to coarse grain.
-//   - (a + b) / 2 as b: no averaging, every column walks on its own into
-//     vertical streaks.
+//   - (a + b) / 2 as b (and drop a): no averaging, every column walks on
+//     its own into vertical streaks.
 #include <cstdint>
 #include <cstring>
 
