@@ -8,8 +8,8 @@
 // trail as the maps move.
 //
 // Try:
-//   - MapB[dB] + 10 as MapB[dB] + 25: the first map seldom wins, the
-//     olive greys of the second spread over the screen.
+//   - MapB[dB] + 10 as MapB[dB] + 25: the first map must rise further,
+//     and the olive islands of the second shrink.
 //   - OffsetA + 258 as OffsetA + 2: the first map only drifts sideways.
 //   - drop the call of SmoothScreen: the unsampled columns keep their
 //     old values, and the picture shows as dark stripes.
