@@ -7,10 +7,10 @@
 // the spiral.
 //
 // Try:
-//   - 2 * std::atan as 6 * std::atan: three turns of colour around the
-//     centre in place of one, a three-armed spiral.
+//   - 2 * std::atan as 6 * std::atan: the colours go three times round
+//     the centre, and the spiral gets three times as many arms.
 //   - std::sqrt(x * x + y * y) as 3 * std::sqrt(x * x + y * y): the
-//     rings lie three times as close.
+//     rings lie three times as close and break up into a moire.
 //   - Q + 0.13L as Q + 0.03L: neighbouring entries differ less, and the
 //     colour bands widen into soft sweeps.
 #include <cmath>
