@@ -9,11 +9,11 @@
 //
 // Try:
 //   - Texture[q] + 1 as Texture[q] + 3: the colours cycle three times as
-//     fast, the picture breaks into fine bands.
-//   - q - 1 as q + 1 where c is written back: the write lands ahead of the
-//     reads, and the smear runs the other way.
+//     fast, and the clouds set into large flat areas with hard edges.
+//   - q - 1 as q + 1 where c is written back: the write lands on a byte
+//     still to be read, and the picture hangs in vertical curtains.
 //   - y / 1.1L and x / 1.1L as y / 2.0L and x / 2.0L: a view enlarged
-//     twice, the clouds grow large.
+//     twice, the screen shows little more than one soft colour.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
