@@ -51,7 +51,8 @@ void RotoZoom(int16_t z, uint8_t a) {
   // Steps along a screen row, in 1/256 of a texel.
   const int32_t A = z * c / 256;
   const int32_t B = z * s / 256;
-  // Only the low 16 bits of each shifted product count.
+  // Only the low 16 bits of each shifted product count; the shift rounds a
+  // negative product down, where a division would round it toward zero.
   uint16_t U =
       static_cast<uint16_t>(((A * 100) >> 8) + 256 * ((B * 160) >> 8));
   uint16_t V =
