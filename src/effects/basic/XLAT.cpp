@@ -37,6 +37,16 @@ uint8_t* TabHi = nullptr;
 // Addressed by 16-bit offsets that wrap.
 uint8_t* Texture = nullptr;
 
+void MakeRayTables() {
+  RaySin = static_cast<int32_t*>(GetMem(RayTabSize));
+  RayCos = static_cast<int32_t*>(GetMem(RayTabSize));
+  for (uint16_t a = 0; a <= RaySteps; ++a) {
+    const long double Angle = static_cast<long double>(2 * a) * Pi / RaySteps;
+    RaySin[a] = Round(100000 * std::sin(Angle));
+    RayCos[a] = Round(100000 * std::cos(Angle));
+  }
+}
+
 void MakeXlatTexture() {
   // Two byte counters that trade places: (r, g) becomes (g + 20, r + 1).
   // From entry 7 on the values pass 63 and the DAC shows their low 6 bits.
@@ -99,15 +109,7 @@ void DrawXlat(const uint8_t* Lo, const uint8_t* Hi, uint16_t FrameOffset) {
 
 void RunXlat() {
   InitVGA();
-
-  RaySin = static_cast<int32_t*>(GetMem(RayTabSize));
-  RayCos = static_cast<int32_t*>(GetMem(RayTabSize));
-  for (uint16_t a = 0; a <= RaySteps; ++a) {
-    const long double Angle = static_cast<long double>(2 * a) * Pi / RaySteps;
-    RaySin[a] = Round(100000 * std::sin(Angle));
-    RayCos[a] = Round(100000 * std::cos(Angle));
-  }
-
+  MakeRayTables();
   TabLo = static_cast<uint8_t*>(GetMem(65536));
   std::memset(TabLo, 0, 65536);
   TabHi = static_cast<uint8_t*>(GetMem(65536));
