@@ -60,7 +60,8 @@ uint8_t VertexShade(int V) {
     C1 = C2;
     C2 = T;
   }
-  const int16_t Step = SpanStep(static_cast<int16_t>(C2 - C1), N);
+  const int16_t Step =
+      static_cast<int16_t>(static_cast<int16_t>(C2 - C1) / N);
   uint16_t Off = static_cast<uint16_t>(320 * Y + Start);
   if (Off + N + 8 > 65536) {  // at the segment's end: the plain rule
     int16_t C = C1;

@@ -94,8 +94,10 @@ TMapPoint MapPoint(int V) {
     std::swap(V1, V2);
   }
   const int16_t N = static_cast<int16_t>(X2 - X1 + 1);
-  const int16_t DU = SpanStep(static_cast<int16_t>(U2 - U1), N);
-  const int16_t DV = SpanStep(static_cast<int16_t>(V2 - V1), N);
+  const int16_t DU =
+      static_cast<int16_t>(static_cast<int16_t>(U2 - U1) / N);
+  const int16_t DV =
+      static_cast<int16_t>(static_cast<int16_t>(V2 - V1) / N);
   // A local copy: a byte store through Virt could change CurPhongMap, as
   // far as the compiler knows, so it would be read every pixel.
   const uint8_t* const Map = CurPhongMap;

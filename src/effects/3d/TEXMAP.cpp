@@ -65,8 +65,10 @@ void MakeCubeTexture() {
     std::swap(V1, V2);
   }
   const int16_t N = static_cast<int16_t>(X2 - X1 + 1);
-  const int16_t DU = SpanStep(static_cast<int16_t>(U2 - U1), N);
-  const int16_t DV = SpanStep(static_cast<int16_t>(V2 - V1), N);
+  const int16_t DU =
+      static_cast<int16_t>(static_cast<int16_t>(U2 - U1) / N);
+  const int16_t DV =
+      static_cast<int16_t>(static_cast<int16_t>(V2 - V1) / N);
   // Pixel x takes texel (v div 256) * 50 + (u div 256).  Here u and v lie
   // between the corners' 0 and 50 * 256 and are never negative, so the
   // divisions are shifts; and the run's row (0 .. 199) never reaches the
