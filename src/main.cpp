@@ -1,4 +1,5 @@
 // vzt: the command line, the choice of host, and the wiring of the program.
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -166,11 +167,16 @@ int RunLive(const cli::Options& o) {
   const live::LiveOptions live{*o.Live, o.KeepFrame};
   std::string error;
   if (o.Host == cli::HostChoice::Headless) {
+    // No window or terminal to note a signal: live mode's own handlers end it
+    // cleanly, so that its build folder goes.
+    struct sigaction quit {};
+    quit.sa_handler = [](int sig) { vga::RequestQuit(sig); };
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &quit, nullptr);
     host::HeadlessHost headless;
     const vga::ScopedHost scope(&headless);
     const int code = live::RunLive(live, error);
     if (!error.empty()) std::cerr << "vzt: " << error << "\n";
-    return code;
+    return vga::QuitSignal() != 0 ? 128 + vga::QuitSignal() : code;
   }
   program::HostOptions hostOptions = cli::HostOptionsOf(o);
   cli::FileCapture capture(".", o.ShotScale);

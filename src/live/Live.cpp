@@ -150,7 +150,7 @@ class Session {
   // the picture, at the end, so that it does not break into it.
   void Log(const std::string& text) {
     if (text.empty()) return;
-    if (realTime_ && realTime_->OwnsTerminal())
+    if (realTime_ && realTime_->OwnsTerminal() && ::isatty(STDERR_FILENO))
       deferred_ += text;
     else
       std::cerr << text << std::flush;
@@ -246,7 +246,7 @@ class Session {
           std::snprintf(text, sizeof text, "%s: reloaded %.2f s after the save (build %.2f s, first frame %.2f s)",
                         name_.c_str(), Seconds(shown - saved_), Seconds(built_ - saved_), Seconds(shown - built_));
           Say(text);
-          Log(std::string("vzt: ") + text + "\n");
+          if (realTime_) Log(std::string("vzt: ") + text + "\n");
         }
         break;
       case Call::Sleep:

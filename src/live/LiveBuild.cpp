@@ -239,9 +239,11 @@ bool Builder::Start(const std::string& source, BuildResult& result) {
     }
   }
   library_ = stem + ".so";
+  copies_ = sources;
   log_.clear();
   pid_ = Spawn(Command(sources, library_), out_, true);
   if (pid_ < 0) {
+    RemoveCopies();
     result.Error = "cannot run the compiler (" + Compiler()[0] + "): " + std::strerror(errno);
     return false;
   }
@@ -267,6 +269,7 @@ bool Builder::Poll(BuildResult& result) {
   while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
   pid_ = -1;
+  RemoveCopies();
   result = BuildResult{};
   result.Log = log_;
   result.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -287,6 +290,12 @@ void Builder::Cancel() {
   }
   if (out_ >= 0) ::close(out_);
   out_ = -1;
+  RemoveCopies();
+}
+
+void Builder::RemoveCopies() {
+  for (const std::string& copy : copies_) ::unlink(copy.c_str());
+  copies_.clear();
 }
 
 }  // namespace live

@@ -58,6 +58,7 @@ class Builder {
   void Cancel();
 
  private:
+  void RemoveCopies();
   std::vector<std::string> Command(const std::vector<std::string>& sources, const std::string& lib) const;
 
   std::string work_, headers_;
@@ -66,6 +67,7 @@ class Builder {
   pid_t pid_ = -1;
   int out_ = -1;
   std::string log_, library_, sourceName_;
+  std::vector<std::string> copies_;  // the UTF-8 copies the compiler reads
 };
 
 }  // namespace live
