@@ -123,6 +123,7 @@ bool Child::Start(const std::string& library, uint64_t skip, Child& child, std::
     if (mem >= 0) ::close(mem);
     return false;
   }
+  if (child.screen_) ::munmap(child.screen_, sizeof(SharedScreen));
   child.screen_ = MapScreen(mem);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
