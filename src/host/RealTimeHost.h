@@ -45,6 +45,11 @@ class RealTimeHost : public vga::Host {
   // True when the picture is drawn on the terminal the program runs in, so
   // that what goes to standard error would break into it.
   virtual bool OwnsTerminal() const { return false; }
+  // The entry that just set its mode has run n frames already (elsewhere).
+  void ContinueFrom(uint64_t n) {
+    panel_.ContinueFrom(n);
+    OverlayChanged();
+  }
 
  protected:
   RealTimeHost(int fps, PanelOptions panel);

@@ -181,8 +181,8 @@ class Session {
 
   void StartChild() {
     std::string error;
-    const uint64_t skip = o_.KeepFrame ? frames_ : 0;
-    if (!Child::Start(next_, skip, child_, error)) {
+    skip_ = o_.KeepFrame ? frames_ : 0;
+    if (!Child::Start(next_, skip_, child_, error)) {
       Say(error);
       return;
     }
@@ -233,7 +233,12 @@ class Session {
       case Call::ModeChanged:
         vga::SetVideoMode(child_.Screen().Mode);
         Mirror(child_.Screen());
-        if (child_.Screen().Mode == 0x13) frames_ = 0;
+        if (child_.Screen().Mode == 0x13) {
+          // A child that ran to a frame headless goes on from there.
+          frames_ = skip_;
+          skip_ = 0;
+          if (realTime_ && frames_ > 0) realTime_->ContinueFrom(frames_);
+        }
         break;
       case Call::FrameEnd:
         Mirror(child_.Screen());
@@ -315,6 +320,7 @@ class Session {
   host::RealTimeHost* realTime_ = nullptr;
   std::string current_, next_;  // the running library, the one that waits
   uint64_t frames_ = 0;         // frame ends since the entry set its mode
+  uint64_t skip_ = 0;           // the frames the starting child runs headless
   bool firstFrame_ = false;
   Clock::time_point saved_, built_, settle_, lastCall_;
   std::string deferred_;

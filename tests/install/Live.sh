@@ -128,6 +128,29 @@ until_true 10 test -s "$work/term.exit" || fail "terminal: a key did not end liv
 grep -q "exit=0" "$work/term.exit" 2>/dev/null || fail "terminal: live mode ended with $(cat "$work/term.exit" 2>/dev/null)"
 [ -z "$(ls -A "$work/tmp")" ] || fail "terminal: the build folder was left: $(ls "$work/tmp")"
 
+# --keep-frame: a reload returns to the frame reached, the edited source's
+# frame as a program built alone shows it there.
+cp "$work/FIRE.orig" FIRE
+rm -f "$work/term.err" "$work/term.exit"
+tmux -L "$tmux_server" kill-session -t live
+tmux -L "$tmux_server" new-session -d -s live -x 120 -y 50 \
+  "cd '$work/src' && TMPDIR='$work/tmp' '$vzt' --live FIRE --keep-frame --terminal 2> '$work/term.err'; echo exit=\$? > '$work/term.exit'; sleep 60"
+until_true 30 at_least "reloaded" "$work/term.err" || fail "keep-frame: the first build never ran"
+sleep 2
+save_by_rename "$work/FIRE.palette"
+until_true 30 at_least "reloaded" "$work/term.err" 2 || fail "keep-frame: the save was not reloaded"
+keys M-p
+until_true 10 shows "PAUSED\|paused" || fail "keep-frame: Alt-P did not pause"
+keys M-s
+until_true 10 bash -c 'ls FIRE-*.png >/dev/null 2>&1' || fail "keep-frame: Alt-S saved no screenshot"
+sleep 0.5
+kept=$(ls FIRE-*.png | head -n 1 | sed -E 's/FIRE-([0-9]+).*/\1/')
+[ "${kept:-0}" -gt 100 ] || fail "keep-frame: the reload started again at frame ${kept:-?}"
+shot_is_reference "keep-frame"
+keys M-p
+keys Escape
+until_true 10 test -s "$work/term.exit" || fail "keep-frame: a key did not end live mode"
+
 # --- Headless: saves, failures, a hundred reloads, a signal.
 cp "$work/FIRE.orig" FIRE
 TMPDIR="$work/tmp" "$vzt" --live FIRE --headless 2> "$work/head.err" &
