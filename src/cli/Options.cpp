@@ -261,8 +261,10 @@ constexpr const char* PanelKeysText =
 
 constexpr const char* EnvironmentText =
     "Environment:\n"
-    "  DISPLAY, WAYLAND_DISPLAY  a desktop to open the window on; with neither set\n"
-    "                          the catalogue runs in the terminal\n"
+    "  DISPLAY, WAYLAND_DISPLAY  a desktop to open the window on; with neither set,\n"
+    "                          or when no display server answers there, the\n"
+    "                          catalogue runs in the terminal (saying why)\n"
+    "  SDL_VIDEODRIVER         the window's video driver, chosen on purpose\n"
     "  COLORTERM               truecolor or 24bit: the terminal gets 24-bit colour;\n"
     "                          otherwise TERM's terminfo entry says 256 or 16\n"
     "  TERM                    the terminal's type, for its keys and colours\n"
