@@ -245,9 +245,50 @@ TEST_F(TerminalEndToEnd, EverySignalThatEndsTheProgramRestoresTheTerminal) {
   }
 }
 
+// The usual 80 x 24 terminal: each screen shows whole, the status line on
+// the last row, whatever row of the 25 is left out.
+TEST_F(TerminalEndToEnd, EightyByTwentyFourShowsEveryScreenWhole) {
+  Start("", 80, 24);
+  // Row r of the pane, and whether a frame's top and bottom edge both show.
+  auto row = [&](int r) {
+    const std::string pane = Pane();
+    std::size_t at = 0;
+    for (int i = 0; i < r && at != std::string::npos; ++i) at = pane.find('\n', at) + 1;
+    return at == std::string::npos ? std::string() : pane.substr(at, pane.find('\n', at) - at);
+  };
+  auto whole = [&](const std::string& title) {
+    const std::string pane = Pane();
+    const std::size_t top = pane.find(title), bottom = pane.find("╚═", top);
+    return top != std::string::npos && bottom != std::string::npos && row(23).find("Alt-X") != std::string::npos;
+  };
+  ASSERT_TRUE(e2e::WaitFor([&] { return whole("Внимание"); }, e2e::kPatience)) << Pane();
+  EXPECT_NE(Pane().find("Запустить VZT"), std::string::npos) << Pane();
+  Tmux("send-keys Enter");  // the notice's default button
+  ASSERT_TRUE(PaneHas("Таблички перехода")) << Pane();
+  Tmux("send-keys Enter");  // group 1
+  ASSERT_TRUE(e2e::WaitFor([&] { return whole("Список эффектов"); }, e2e::kPatience)) << Pane();
+  EXPECT_NE(Pane().find("Показать описание"), std::string::npos) << Pane();
+  Tmux("send-keys Down Enter");  // the fire
+  ASSERT_TRUE(e2e::WaitFor([&] { return Pane().find("▀") != std::string::npos && !whole("Список эффектов"); },
+                           e2e::kPatience)) << Pane();
+  Tmux("send-keys Escape");
+  ASSERT_TRUE(e2e::WaitFor([&] { return whole("Список эффектов"); }, e2e::kPatience)) << Pane();
+  Tmux("send-keys Tab Tab Enter");  // "Показать описание"
+  // The source window takes the whole desktop, rows 1 to 23 of the 25: its
+  // title row is the pane's first, its bottom edge the row above the status.
+  ASSERT_TRUE(e2e::WaitFor([&] { return row(0).find("Алгоритм пламени") != std::string::npos; }, e2e::kPatience))
+      << Pane();
+  EXPECT_NE(row(1).find("// FIRE"), std::string::npos) << Pane();
+  EXPECT_NE(row(22).find("╚═"), std::string::npos) << Pane();
+  EXPECT_NE(row(23).find("Alt-X"), std::string::npos) << Pane();
+  Tmux("send-keys M-x");
+  ASSERT_TRUE(Ended()) << Pane();
+  ExpectRestored();
+}
+
 TEST_F(TerminalEndToEnd, SmallTerminalGetsAMessageUntilEnlarged) {
   Start("", 60, 20);
-  ASSERT_TRUE(PaneHas("80 x 25")) << Pane();
+  ASSERT_TRUE(PaneHas("80 x 24")) << Pane();
   Tmux("resize-window -x 100 -y 30");
   ASSERT_TRUE(PaneHas("Внимание")) << Pane();
   Tmux("send-keys Enter");

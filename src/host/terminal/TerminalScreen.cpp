@@ -87,14 +87,29 @@ int Utf8Width(std::string_view s) {
   return n;
 }
 
+int HiddenTextRow(const vga::TextCell* cells, int rows) {
+  if (rows >= vga::TextRows) return -1;
+  const auto uniform = [&](int row) {
+    const vga::TextCell* r = cells + row * vga::TextCols;
+    for (int x = 1; x < vga::TextCols; ++x)
+      if (r[x].Char != r[0].Char || r[x].Attr != r[0].Attr) return false;
+    return true;
+  };
+  const int desktopLast = vga::TextRows - 2;
+  if (uniform(desktopLast)) return desktopLast;
+  if (uniform(0)) return 0;
+  return desktopLast;
+}
+
 std::vector<std::string> TooSmallLines(int cols, int rows, bool graphics) {
   // A sentence a line, each word-wrapped to the terminal's width (a word
   // wider than it stands alone); \x01 is a space no line breaks at.
   const std::string size = std::to_string(cols) + "\x01x\x01" + std::to_string(rows);
   const std::string sentences[] = {
-      graphics ? "Для картинки эффекта терминал слишком мал." : "Для VZT нужен терминал не меньше 80\x01x\x01" "25 знаков.",
+      graphics ? "Для картинки эффекта терминал слишком мал." : "Для VZT нужен терминал не меньше 80\x01x\x01" "24 знаков.",
       "Сейчас " + size + ".",
       "Увеличьте окно терминала, чтобы продолжить.",
+      "Выход: Ctrl-C или Alt-X.",
   };
   std::vector<std::string> lines;
   for (const std::string& words : sentences) {
