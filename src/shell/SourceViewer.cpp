@@ -111,6 +111,38 @@ std::optional<std::string> Existing(const std::string& name, bool& unreadable) {
 
 }  // namespace
 
+TSaveResult SaveSourceText(const std::string& Path, const std::string& Text, bool Replace,
+                           std::string& error, int& osError) {
+  bool unreadable = false;
+  const std::optional<std::string> existing = Existing(Path, unreadable);
+  if (existing && !unreadable && *existing == Text) return TSaveResult::Unchanged;
+  if (existing && !Replace) return TSaveResult::Differs;
+  // Written whole to a temporary file and renamed over the target, so a
+  // failed save never leaves a truncated file where a good one stood.
+  osError = 0;
+  return util::WriteFileAtomically(Path, Text, error, &osError) ? TSaveResult::Written : TSaveResult::Failed;
+}
+
+TSourceText ReadSource(TArchiveEntry& Entry) {
+  TSourceText text;
+  text.Lines = std::make_unique<TLineCollection>(1, 1);
+  // Both are asked anew for every line; a read error ends the text there.
+  while (Entry.GetPos() < Entry.GetSize() && Entry.Status == tv::stOk) {
+    // A text longer than a collection holds is kept up to the limit.
+    if (text.Lines->Count() == tv::MaxCollectionSize) {
+      text.Cut = true;
+      break;
+    }
+    tv::TString<255> line = ReadTextLine(Entry);
+    // Every stored line ends with a space, so none is empty (an empty text
+    // would give no string at all).
+    line = std::string(line.View()) + ' ';
+    text.Lines->Insert(tv::NewStr(line));
+  }
+  text.Whole = !text.Cut && Entry.Status == tv::stOk && text.Lines->Count() > 0;
+  return text;
+}
+
 void TSourceViewer::SaveText() {
   const std::string name(FileName.View());
   // A text that could not be read whole (a damaged entry, or one cut at the
@@ -123,25 +155,21 @@ void TSourceViewer::SaveText() {
   }
   const std::string text = SavedText(*Lines);
   // A file of that name may be the learner's edited copy: it is replaced
-  // only when the user says so, and one that already holds this text is
-  // left as it is.
-  bool unreadable = false;
-  const std::optional<std::string> existing = Existing(name, unreadable);
-  if (existing && !unreadable && *existing == text) return;
-  if (existing) {
+  // only when the user says so.  A save that works stays silent; when one
+  // fails the user is told and the window stays open.
+  std::string error;
+  int osError = 0;
+  TSaveResult result = SaveSourceText(name, text, false, error, osError);
+  if (result == TSaveResult::Differs) {
     // Converted when it runs: clang 14 crashes evaluating these literals
     // at compile time in this file (gcc and clang agree elsewhere).
     const std::string question = vga::Utf8ToCp866("Файл " + vga::Cp866ToUtf8(name) +
                                                   " уже есть, и в нём другой текст.\r"
                                                   "Заменить его текстом эффекта?");
     if (tv::MessageBox("Замена файла"_866, question, tv::TMsgButtons::YesNo) != tv::cmYes) return;
+    result = SaveSourceText(name, text, true, error, osError);
   }
-  // Written whole to a temporary file and renamed over the target, so a failed
-  // save never leaves a truncated file where a good one stood; the user is
-  // told and the window stays open.  A save that works stays silent.
-  std::string error;
-  int osError = 0;
-  if (util::WriteFileAtomically(name, text, error, &osError)) return;
+  if (result != TSaveResult::Failed) return;
   tv::MessageBox("Ошибка"_866, std::string("Не удалось записать файл "_866) + name + ":\r" + Reason(osError));
 }
 
@@ -162,23 +190,8 @@ void ShowSource(int Index, const tv::TCollection& List) {
     return;
   }
 
-  auto lines = std::make_unique<TLineCollection>(1, 1);
-  bool cut = false;
-  // Both are asked anew for every line; a read error ends the text there.
-  while (entry->GetPos() < entry->GetSize() && entry->Status == tv::stOk) {
-    // A text longer than a collection holds is shown up to the limit.
-    if (lines->Count() == tv::MaxCollectionSize) {
-      cut = true;
-      break;
-    }
-    tv::TString<255> line = ReadTextLine(*entry);
-    // Every stored line ends with a space, so none is empty (an empty text
-    // would give no string at all).
-    line = std::string(line.View()) + ' ';
-    lines->Insert(tv::NewStr(line));
-  }
-  const bool whole = !cut && entry->Status == tv::stOk && lines->Count() > 0;
-  if (cut)
+  TSourceText text = ReadSource(*entry);
+  if (text.Cut)
     tv::MessageBox("Внимание"_866, "Текст слишком длинный: показаны его первые 16380 строк."_866);
 
   const tv::TPoint d = tv::Desktop->Size;
@@ -186,8 +199,8 @@ void ShowSource(int Index, const tv::TCollection& List) {
   tv::TRect r = window->GetExtent();
   r.Grow(-1, -1);
   tv::TScrollBar* bar = window->StandardScrollBar(tv::sbVertical | tv::sbHandleKeyboard);
-  auto* viewer = new TSourceViewer(FileNameOf(Index, List), r, lines.release(), bar);
-  viewer->Whole = whole;
+  auto* viewer = new TSourceViewer(FileNameOf(Index, List), r, text.Lines.release(), bar);
+  viewer->Whole = text.Whole;
   window->Insert(viewer);
   tv::Desktop->ExecView(window.get());
 }

@@ -3,6 +3,8 @@
 // a file named after the entry in the current directory.
 #pragma once
 
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "tv/Dialogs.h"
@@ -51,5 +53,29 @@ void ShowSource(int Index, const tv::TCollection& List);
 
 // The bytes F2 writes: every line followed by CR LF.
 std::string SavedText(const TLineCollection& Lines);
+
+class TArchiveEntry;
+
+// The text of an archive entry as the source window holds it: line by line,
+// each with its appended space, at most a collection's worth.
+struct TSourceText {
+  std::unique_ptr<TLineCollection> Lines;
+  bool Cut = false;    // longer than a collection holds: only its start is here
+  bool Whole = false;  // read to its end without an error; only such a text is saved
+};
+TSourceText ReadSource(TArchiveEntry& Entry);
+
+// What a save of Text to Path came to.
+enum class TSaveResult {
+  Written,    // the file holds the text now
+  Unchanged,  // it held this text already and was left alone
+  Differs,    // a file of that name holds other text, and Replace was false
+  Failed,     // error and osError say why
+};
+// F2's write once it is known whether a different file may be replaced: whole
+// or not at all (util::WriteFileAtomically), a file that holds the text
+// already left alone.
+TSaveResult SaveSourceText(const std::string& Path, const std::string& Text, bool Replace,
+                           std::string& error, int& osError);
 
 }  // namespace shell
