@@ -39,8 +39,9 @@ set(VZT_MAN "${CMAKE_BINARY_DIR}/vzt.1")
 add_custom_command(OUTPUT "${VZT_MAN}"
   COMMAND "${HELP2MAN}" --no-info --no-discard-stderr
     --name "a catalogue of classic real-time VGA effects"
+    --include "${CMAKE_SOURCE_DIR}/packaging/vzt.h2m"
     --output "${VZT_MAN}" "$<TARGET_FILE:vzt>"
-  DEPENDS vzt
+  DEPENDS vzt "${CMAKE_SOURCE_DIR}/packaging/vzt.h2m"
   COMMENT "Writing the man page from --help")
 
 # --- The icon: a square from the program's own flame, drawn at build time.
@@ -68,6 +69,7 @@ install(DIRECTORY "${VZT_PUBLIC_INCLUDE}/" DESTINATION "${CMAKE_INSTALL_INCLUDED
 install(FILES "${CMAKE_BINARY_DIR}/vzt-demo.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig"
   COMPONENT dev)
 install(PROGRAMS "${CMAKE_BINARY_DIR}/vzt-cc" DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT dev)
+install(FILES packaging/vzt-cc.1 DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT dev)
 
 # --- Debian packages: vzt (the catalogue) and vzt-dev (the demo base).
 set(CPACK_GENERATOR DEB)

@@ -281,7 +281,7 @@ constexpr const char* PanelKeysText =
     "  F12, Alt-O              show or hide the overlay: entry, frame, measured rate,\n"
     "                          pacing (in a window: its title)\n"
     "  Ctrl-F5, Alt-S          save a screenshot in the current directory as\n"
-    "                          NAME-FRAME.png (text mode: vzt-TIME.png)\n"
+    "                          NAME-FRAME.png (text mode: vzt-DATE-TIME.png)\n"
     "  Ctrl-Alt-F5, Alt-R      start or stop recording NAME-FRAME.gif (a desktop\n"
     "                          keeps Ctrl-Alt-F5 for its consoles: use Alt-R)\n";
 
