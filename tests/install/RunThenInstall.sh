@@ -21,7 +21,7 @@ export PATH="$work/prefix/bin:$PATH"
 vzt --save FIRE
 [ -s FIRE ] || { echo "FAIL: the installed vzt saved no FIRE"; exit 1; }
 vzt-cc --help >/dev/null || { echo "FAIL: the installed vzt-cc"; exit 1; }
-for f in share/man/man1/vzt.1 share/man/man1/vzt-cc.1 share/icons/hicolor/128x128/apps/vzt.png \
+for f in share/man/man1/vzt.1.gz share/man/man1/vzt-cc.1.gz share/icons/hicolor/128x128/apps/vzt.png \
          share/vzt/ZYVATROV.DAT; do
   [ -s "$work/prefix/$f" ] || { echo "FAIL: $f was not installed"; exit 1; }
 done
