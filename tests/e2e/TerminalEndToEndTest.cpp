@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 #include <vector>
 #include <string>
 
@@ -127,24 +128,40 @@ std::map<int, std::pair<uint32_t, uint32_t>> CellColours(const std::string& line
 TEST_F(TerminalEndToEnd, DemoBarsInHalfBlocksThenEscEnds) {
   Start("--run DEMOVGA");
   ASSERT_TRUE(PaneHas("▀")) << Pane();
-  // 100 x 30: the picture is 80 x 30 cells from column 10, pixel row 2r on
-  // top of cell row r, 2r + 1 below it, over 60 pixel rows.
+  // 100 x 30: the picture is 80 x 30 cells from column 10 over 60 pixel
+  // rows; half cell k shows the mean colour of pixel rows k * 200 / 60 up to
+  // (k + 1) * 200 / 60 (row y of the bars is entry y).
   const std::string pane = Pane(true);
   const vga::DacTable& dac = vga::DefaultPalette();
+  // The mean of entries y0..y1-1, from the host's DAC and, where every one
+  // of them is pinned, from the BIOS's own values.
+  auto mean = [&](int y0, int y1, bool pinned) -> std::optional<uint32_t> {
+    uint32_t r = 0, g = 0, b = 0;
+    for (int y = y0; y < y1; ++y) {
+      uint32_t c = vga::DacRgb(dac, static_cast<uint8_t>(y));
+      if (pinned) {
+        const auto bios = support::BiosColour(static_cast<uint8_t>(y));
+        if (!bios) return std::nullopt;
+        c = *bios;
+      }
+      r += c >> 16, g += (c >> 8) & 0xFF, b += c & 0xFF;
+    }
+    const auto n = static_cast<uint32_t>(y1 - y0);
+    return (r + n / 2) / n << 16 | (g + n / 2) / n << 8 | (b + n / 2) / n;
+  };
   std::size_t start = 0;
   for (int r = 0; r < 30; ++r) {
     const std::size_t end = pane.find('\n', start);
     const auto cells = CellColours(pane.substr(start, end - start));
     start = end + 1;
-    const auto top = static_cast<uint8_t>(2 * r * 200 / 60), bottom = static_cast<uint8_t>((2 * r + 1) * 200 / 60);
+    const int y0 = 2 * r * 200 / 60, y1 = (2 * r + 1) * 200 / 60, y2 = (2 * r + 2) * 200 / 60;
     ASSERT_TRUE(cells.count(50)) << "row " << r;
-    EXPECT_EQ(cells.at(50).first, vga::DacRgb(dac, top)) << "row " << r;
-    EXPECT_EQ(cells.at(50).second, vga::DacRgb(dac, bottom)) << "row " << r;
-    // Where each entry lands is checked above; the values, where pinned.
-    if (const auto pinned = support::BiosColour(top)) {
+    EXPECT_EQ(cells.at(50).first, *mean(y0, y1, false)) << "row " << r;
+    EXPECT_EQ(cells.at(50).second, *mean(y1, y2, false)) << "row " << r;
+    if (const auto pinned = mean(y0, y1, true)) {
       EXPECT_EQ(cells.at(50).first, *pinned) << "row " << r;
     }
-    if (const auto pinned = support::BiosColour(bottom)) {
+    if (const auto pinned = mean(y1, y2, true)) {
       EXPECT_EQ(cells.at(50).second, *pinned) << "row " << r;
     }
   }
