@@ -265,7 +265,8 @@ TEST_F(TerminalEndToEnd, EverySignalThatEndsTheProgramRestoresTheTerminal) {
 // The usual 80 x 24 terminal: each screen shows whole, the status line on
 // the last row, whatever row of the 25 is left out.
 TEST_F(TerminalEndToEnd, EightyByTwentyFourShowsEveryScreenWhole) {
-  Start("", 80, 24);
+  // xterm's terminfo: its mouse reports are the ones sent below.
+  Start("", 80, 24, "COLORTERM=truecolor TERM=xterm-256color");
   // Row r of the pane, and whether a frame's top and bottom edge both show.
   auto row = [&](int r) {
     const std::string pane = Pane();
@@ -298,7 +299,16 @@ TEST_F(TerminalEndToEnd, EightyByTwentyFourShowsEveryScreenWhole) {
   EXPECT_NE(row(1).find("// FIRE"), std::string::npos) << Pane();
   EXPECT_NE(row(22).find("╚═"), std::string::npos) << Pane();
   EXPECT_NE(row(23).find("Alt-X"), std::string::npos) << Pane();
-  Tmux("send-keys M-x");
+  // The mouse points at the rows as shown: a click on the status line's
+  // "Esc Закрыть" (columns 52 to 64) closes the window, and in the group
+  // dialog (the desktop's last row left out now) one on "Alt-X Выход" quits.
+  auto click = [&](int col, int row1) {
+    const std::string at = std::to_string(col + 1) + ";" + std::to_string(row1);
+    Tmux("send-keys -l \"$(printf '\\033[<0;" + at + "M\\033[<0;" + at + "m')\"");
+  };
+  click(56, 24);
+  ASSERT_TRUE(e2e::WaitFor([&] { return whole("Список эффектов"); }, e2e::kPatience)) << Pane();
+  click(3, 24);
   ASSERT_TRUE(Ended()) << Pane();
   ExpectRestored();
 }
