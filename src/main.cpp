@@ -205,6 +205,7 @@ int Main(const std::vector<std::string>& args) {
   if (o.List) return Flushed(ListCatalog());
   if (o.Render) return Render(o);
   if (o.Live) return RunLive(o);
+  if (o.Save || o.SaveAll) return program::SaveSources(o.Save.value_or(""), o.SaveAll.value_or(o.SaveDir), o.Force, std::cerr);
 
   program::StartUnits();
   if (o.Run && program::FindEntry(*o.Run) < 0) return Fail(program::NoEntryMessage(*o.Run));

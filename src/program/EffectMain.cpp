@@ -81,7 +81,9 @@ int Main(const std::vector<std::string>& args) {
   // Ended by a signal: the terminal is back, and the exit code says so.
   if (code && vga::QuitSignal() != 0) return 128 + vga::QuitSignal();
   if (code) return *code;
-  return Fail(error);
+  // Nowhere to run (no display, no terminal) is no bad input.
+  std::cerr << Name << ": " << error << "\n";
+  return 1;
 }
 
 }  // namespace
