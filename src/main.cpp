@@ -41,6 +41,14 @@ int Fail(const std::string& message) {
   return BadInput;
 }
 
+// An output that could not be written is no bad input: the command was right.
+constexpr int NotWritten = 1;
+
+int WriteFailed(const std::string& message) {
+  std::cerr << "vzt: " << message << "\n";
+  return NotWritten;
+}
+
 // What went to standard output must have arrived: a full disk or a closed
 // pipe is an error, as it is for every command-line tool.
 int Flushed(int code) {
@@ -64,6 +72,9 @@ int ListCatalog() {
 }
 
 int Render(const cli::Options& o) {
+  std::string error;
+  // Two outputs that are one file are refused before the run, not after it.
+  if (!cli::DistinctFrameFiles(o, error)) return Fail(error);
   program::RenderRequest request = cli::RenderRequestOf(o);
   // --gif: frames From..To of the last run, each as the machine holds it at
   // its frame end (where --frame would take it); the run ends at To.  The
@@ -77,9 +88,9 @@ int Render(const cli::Options& o) {
   if (o.Gif) {
     request.Frame = *o.To;
     scratch.reset(std::tmpfile());
-    if (!scratch) return Fail("cannot write " + *o.Gif + ": no scratch file: " + std::strerror(errno));
+    if (!scratch) return WriteFailed("cannot write " + *o.Gif + ": no scratch file: " + std::strerror(errno));
     gif = cli::GifWriter::ToFd(fileno(scratch.get()), gifError);
-    if (!gif) return Fail("cannot write " + *o.Gif + ": " + gifError);
+    if (!gif) return WriteFailed("cannot write " + *o.Gif + ": " + gifError);
   }
   auto takeGifFrame = [&](int run, uint64_t n) {
     if (!gif || run != o.Repeat || n < *o.From || n > *o.To || !gifError.empty()) return;
@@ -104,23 +115,22 @@ int Render(const cli::Options& o) {
   const auto frame = program::RenderEntry(*o.Render, request);
   if (shown) std::fprintf(stderr, "\r\033[K");
   if (!frame) return Fail(program::NoEntryMessage(*o.Render));
-  std::string error;
   if (gif) {
     if (gifError.empty()) gif->Close(gifError);
-    if (!gifError.empty()) return Fail("cannot write " + *o.Gif + ": collecting its frames: " + gifError);
+    if (!gifError.empty()) return WriteFailed("cannot write " + *o.Gif + ": collecting its frames: " + gifError);
     struct stat st {};
     const int fd = fileno(scratch.get());
-    if (fstat(fd, &st) != 0 || st.st_size <= 0) return Fail("cannot write " + *o.Gif + ": the scratch file is gone");
+    if (fstat(fd, &st) != 0 || st.st_size <= 0) return WriteFailed("cannot write " + *o.Gif + ": the scratch file is gone");
     const auto size = static_cast<std::size_t>(st.st_size);
     void* bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (bytes == MAP_FAILED) return Fail("cannot write " + *o.Gif + ": " + std::strerror(errno));
+    if (bytes == MAP_FAILED) return WriteFailed("cannot write " + *o.Gif + ": " + std::strerror(errno));
     util::TOutputFile out{*o.Gif == "-" ? "standard output" : *o.Gif, {static_cast<const char*>(bytes), size}};
     if (*o.Gif == "-") out.Fd = 1;
     const bool written = util::WriteFiles({out}, error);
     munmap(bytes, size);
-    return written ? 0 : Fail(error);
+    return written ? 0 : WriteFailed(error);
   }
-  return cli::WriteFrameFiles(o, *frame, error) ? 0 : Fail(error);
+  return cli::WriteFrameFiles(o, *frame, error) ? 0 : WriteFailed(error);
 }
 
 // Runs the program on the current host: one entry (--run) or the catalogue.
@@ -153,7 +163,7 @@ int RunScripted(const cli::Options& o) {
   const vga::ScopedHost scope(&headless);
   const int code = RunProgram(o);
   writeScreen();
-  return screenFailed ? BadInput : code;
+  return screenFailed ? NotWritten : code;
 }
 
 int Main(const std::vector<std::string>& args) {

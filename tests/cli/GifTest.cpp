@@ -182,16 +182,16 @@ TEST_F(Gif, BadRangesAreRefusedWithExitCode2AndNoFile) {
 TEST_F(Gif, AFileThatCannotBeWrittenIsRefusedWhole) {
   // No such directory; a read-only file, which stays as it was.
   const Result missing = Vzt("--render FIRE --gif " + Path("none/x.gif") + " --from 1 --to 2");
-  EXPECT_EQ(missing.Code, 2) << missing.Out;
+  EXPECT_EQ(missing.Code, 1) << missing.Out;
   EXPECT_NE(missing.Out.find("x.gif"), std::string::npos) << missing.Out;
   std::ofstream(Path("ro.gif")) << "old";
   ASSERT_EQ(chmod(Path("ro.gif").c_str(), 0444), 0);
   const Result ro = Vzt("--render FIRE --gif " + Path("ro.gif") + " --from 1 --to 2");
-  EXPECT_EQ(ro.Code, 2) << ro.Out;
+  EXPECT_EQ(ro.Code, 1) << ro.Out;
   EXPECT_EQ(decode::ReadFile(Path("ro.gif")), "old");
   // A full device.
   const Result full = Vzt("--render FIRE --gif /dev/full --from 1 --to 2");
-  EXPECT_EQ(full.Code, 2) << full.Out;
+  EXPECT_EQ(full.Code, 1) << full.Out;
   EXPECT_NE(full.Out.find("No space left"), std::string::npos) << full.Out;
 }
 
@@ -208,7 +208,7 @@ TEST_F(Gif, AFullDiskLeavesNoPartialGif) {
   if (disk.empty()) GTEST_SKIP() << "mounting a small tmpfs needs root";
   // A hundred frames of fire are far more than 32 KB.
   const Result r = Vzt("--render FIRE --gif " + disk + "/f.gif --from 1 --to 100");
-  EXPECT_EQ(r.Code, 2) << r.Out;
+  EXPECT_EQ(r.Code, 1) << r.Out;
   EXPECT_NE(r.Out.find("No space left"), std::string::npos) << r.Out;
   EXPECT_TRUE(fs::is_empty(disk)) << "a partial or temporary file was left";
 }
