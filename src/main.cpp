@@ -83,18 +83,18 @@ int Render(const cli::Options& o) {
   // every output (util::WriteFiles, from a mapping of the scratch file).
   std::string gifError;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> scratch(nullptr, std::fclose);
-  std::unique_ptr<cli::GifWriter> gif;
-  cli::GifDelays delays;
+  std::unique_ptr<cli::GifRecorder> gif;
   if (o.Gif) {
     request.Frame = *o.To;
     scratch.reset(std::tmpfile());
     if (!scratch) return WriteFailed("cannot write " + *o.Gif + ": no scratch file: " + std::strerror(errno));
-    gif = cli::GifWriter::ToFd(fileno(scratch.get()), gifError);
+    gif = cli::GifRecorder::ToFd(fileno(scratch.get()), o.EveryFrame ? cli::GifFrames::Every : cli::GifFrames::Playable,
+                                 gifError);
     if (!gif) return WriteFailed("cannot write " + *o.Gif + ": " + gifError);
   }
   auto takeGifFrame = [&](int run, uint64_t n) {
     if (!gif || run != o.Repeat || n < *o.From || n > *o.To || !gifError.empty()) return;
-    gif->Add(vga::VgaSeg(), vga::Dac(), delays.Next(o.Fps), gifError);
+    gif->Add(vga::VgaSeg(), vga::Dac(), o.Fps, gifError);
   };
   // A long render says how far it is, on a terminal, four times a second.
   using Clock = std::chrono::steady_clock;
@@ -186,7 +186,7 @@ int Main(const std::vector<std::string>& args) {
   if (o.Run && program::FindEntry(*o.Run) < 0) return Fail(program::NoEntryMessage(*o.Run));
   if (o.Host == cli::HostChoice::Headless) return RunScripted(o);
   program::HostOptions hostOptions = cli::HostOptionsOf(o);
-  cli::FileCapture capture(".", o.ShotScale);
+  cli::FileCapture capture(".", o.ShotScale, o.EveryFrame ? cli::GifFrames::Every : cli::GifFrames::Playable);
   hostOptions.Panel.Sink = &capture;
   hostOptions.Panel.EntryName = [&]() -> std::string {
     if (o.Run) return *o.Run;

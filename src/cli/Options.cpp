@@ -149,6 +149,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     else if (arg == "--terminal") o.Host = HostChoice::Terminal;
     else if (arg == "--headless") o.Host = HostChoice::Headless;
     else if (arg == "--integer-scale") o.IntegerScale = true;
+    else if (arg == "--every-frame") o.EveryFrame = true;
     else {
       error = "unknown option '" + arg + "'";
       return std::nullopt;
@@ -301,6 +302,9 @@ std::string UsageText() {
              "      --integer-scale     scale the window's picture by whole multiples only\n"
              "      --shot-scale N      save screenshots as the 4:3 picture, N times 640x480\n"
              "                          (default: the machine's own 320x200 or 720x400)\n"
+             "      --every-frame       keep every frame in recordings and --gif (by default a\n"
+             "                          frame less than 2 hundredths after the last one kept\n"
+             "                          is left out, so that browsers play the GIF at speed)\n"
              "\n"
              "Scripted and headless runs:\n"
              "      --keys \"KEYS\"       type KEYS (space-separated key names) into the catalogue\n"

@@ -96,7 +96,7 @@ class Watch : public ::testing::Test {
     ASSERT_GE(count, 2u);
     const std::string ref = Path("ref.gif");
     e2e::Shell(std::string(VZT_BINARY) + " --render FIRE --from " + std::to_string(from) + " --to " +
-               std::to_string(from + count - 1) + " --gif " + ref);
+               std::to_string(from + count - 1) + " --every-frame --gif " + ref);
     const auto want = decode::Frames(ref);
     ASSERT_EQ(want.size(), count) << "--render wrote no GIF of frames " << from << ".." << from + count - 1;
     for (uint64_t i = 0; i < count; ++i)
@@ -140,9 +140,10 @@ class WindowWatch : public Watch {
   }
   e2e::Image Shot() { return e2e::ParsePpm(e2e::Shell("xwd -silent -id " + window_ + " | convert xwd:- ppm:-")); }
 
-  // FIRE in a 640 x 480 window, running, the overlay on.
+  // FIRE in a 640 x 480 window, running, the overlay on; its recordings
+  // keep every frame.
   void StartFire() {
-    Spawn({VZT_BINARY, "--window", "--scale", "1", "--run", "FIRE"});
+    Spawn({VZT_BINARY, "--window", "--scale", "1", "--every-frame", "--run", "FIRE"});
     window_ = e2e::VisibleWindowOf(child_.Pid());
     ASSERT_FALSE(window_.empty()) << "no window appeared";
     // A key sent before the window has the focus can be lost in Xvfb: F12
@@ -246,6 +247,26 @@ TEST_F(WindowWatch, ARecordingIsConsecutiveRenderedFrames) {
   ExpectRecordingIsFrames(file, from, decode::Frames(Path(file)).size());
 }
 
+// A hang-up ends the window as SIGTERM does: the recording is closed and
+// named, whole, and nothing is left under a temporary name.
+TEST_F(WindowWatch, AHangUpWhileRecordingLeavesTheRecordingWhole) {
+  StartFire();
+  Key("alt+r");
+  std::smatch started;
+  std::string title;
+  ASSERT_TRUE(e2e::WaitFor([&] {
+    title = Title();
+    return std::regex_search(title, started, std::regex("recording (FIRE-([0-9]+)\\.gif)"));
+  }, e2e::kPatience)) << title;
+  const std::string file = started[1];
+  usleep(500000);
+  kill(child_.Pid(), SIGHUP);
+  EXPECT_EQ(WaitChild(e2e::kPatience), 128 + SIGHUP);
+  ExpectRecordingIsFrames(file, std::stoull(started[2]), decode::Frames(Path(file)).size());
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
+}
+
 TEST_F(WindowWatch, SpeedKeysChangeTheMeasuredRateAndNoPanelKeyReachesTheEffect) {
   StartFire();
   // Paces low enough for any machine to keep: 70 halved three times is 8
@@ -310,7 +331,7 @@ class TerminalWatch : public Watch {
   bool Ended() { return fs::exists(Path("exit")); }
   void Start() {
     Tmux("-f /dev/null new-session -d -x 120 -y 40 \"cd " + dir_.string() + " && COLORTERM=truecolor " VZT_BINARY
-         " --terminal --run FIRE; echo \\$? > exit; sleep 600\"");
+         " --terminal --every-frame --run FIRE; echo \\$? > exit; sleep 600\"");
     for (double wait = 1; wait < e2e::kPatience && !ParseStatus(TopRows()).Valid; wait *= 2) {
       Tmux("send-keys M-o");
       WaitStatus([](const OverlayLine& s) { return s.Valid; }, wait);
