@@ -157,16 +157,47 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     if (!once(arg == "-h" ? "--help" : arg == "-V" ? "--version" : arg)) return std::nullopt;
   }
   if (o.Help || o.Version) return o;  // they answer whatever else is asked
+  // An option that would be accepted and then ignored is refused: the user
+  // meant it to do something.
+  auto given = [&](const char* name) { return std::find(seen.begin(), seen.end(), name) != seen.end(); };
+  // The first of names that was given, or nullptr.
+  auto anyOf = [&](std::initializer_list<const char*> names) -> const char* {
+    for (const char* n : names)
+      if (given(n)) return n;
+    return nullptr;
+  };
+  if (o.List && seen.size() > 1) {
+    error = "--list goes alone";
+    return std::nullopt;
+  }
   if (o.Render && o.Run) {
     error = "--render and --run cannot go together: --render runs its entry headless";
     return std::nullopt;
   }
-  if (o.List && (o.Render || o.Run || o.Keys)) {
-    error = "--list goes alone";
-    return std::nullopt;
-  }
   if (o.Render && (o.Host == HostChoice::Window || o.Host == HostChoice::Terminal)) {
     error = "--render always runs headless; it takes no " + std::string(hostOption);
+    return std::nullopt;
+  }
+  if (const char* shown = anyOf({"--scale", "--integer-scale", "--shot-scale"}); shown && o.Render) {
+    error = "--render always runs headless; it takes no " + std::string(shown);
+    return std::nullopt;
+  }
+  if (o.Render && !o.Gif && (given("--fps") || o.EveryFrame)) {
+    error = std::string(given("--fps") ? "--fps" : "--every-frame") +
+            " goes with --gif FILE: a single frame has no delay";
+    return std::nullopt;
+  }
+  const char* realTime = anyOf({"--scale", "--integer-scale", "--shot-scale", "--fps", "--every-frame"});
+  if (realTime && o.Host == HostChoice::Headless && !o.Render) {
+    error = "--headless takes no " + std::string(realTime) + ": it shows nothing and keeps no time";
+    return std::nullopt;
+  }
+  if (const char* window = anyOf({"--scale", "--integer-scale"}); window && o.Host == HostChoice::Terminal) {
+    error = std::string(window) + " goes with the window; --terminal takes none";
+    return std::nullopt;
+  }
+  if (given("--time") && !o.Render) {
+    error = "--time goes with --render NAME";
     return std::nullopt;
   }
   if ((o.From || o.To) && !o.Gif) {
