@@ -305,9 +305,10 @@ constexpr const char* EnvironmentText =
 constexpr const char* ExitText =
     "Exit status:\n"
     "  0       all went well\n"
-    "  1       no display and no terminal to run in (or the one asked for could\n"
-    "          not be opened), or standard output could not be written\n"
-    "  2       bad command-line input\n"
+    "  1       an output could not be written (a full disk, a read-only file, no\n"
+    "          such directory, ...), or no display and no terminal to run in (or\n"
+    "          the one asked for could not be opened)\n"
+    "  2       bad command-line input (also two outputs that are one file)\n"
     "  128+N   ended by signal N (130 for Ctrl-C, 143 for SIGTERM)\n"
     "  other   a run-time error's number (203 out of memory, 213 and 214\n"
     "          collection errors)\n";

@@ -43,6 +43,11 @@ class OutputTargets : public ::testing::Test {
   static void Write(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
   }
+  // The file's inode: the same file, or another under its name.
+  static ino_t Inode(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  }
   // Only the listed names remain in the directory: no temporary file.
   void ExpectOnly(std::initializer_list<std::string> names) const {
     std::size_t n = 0;
@@ -309,6 +314,15 @@ TEST_F(OutputTargets, ExitCodesTellAnOutputNotWrittenFromBadInput) {
   }
 }
 
+// A directory of root's, with the mode given, that nobody can reach.
+std::string SharedDirectory(const fs::path& dir, const std::string& name, mode_t mode) {
+  const fs::path d = dir / name;
+  fs::create_directory(d);
+  chmod(dir.c_str(), 0755);
+  chmod(d.c_str(), mode);
+  return d.string();
+}
+
 // Runs a shell command as the user nobody (the suite runs as root in CI).
 Result AsNobody(const std::string& cmd) {
   return clitest::Shell("setpriv --reuid=65534 --regid=65534 --clear-groups sh -c '" + cmd + "' 2>&1");
@@ -319,15 +333,11 @@ Result AsNobody(const std::string& cmd) {
 // in place, so both old files stay whole and nothing is left beside them.
 TEST_F(OutputTargets, ASecondOutputThatFailsLeavesTheFirstOldFileWhole) {
   if (geteuid() != 0) GTEST_SKIP() << "another user's file and a drop to nobody need root";
-  const std::string shared = Path("shared");
-  fs::create_directory(shared);
-  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
-  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  const std::string shared = SharedDirectory(dir_, "shared", 01777);
   Write(shared + "/theirs.png", "theirs");
   ASSERT_EQ(chmod((shared + "/theirs.png").c_str(), 0666), 0);
   ASSERT_EQ(AsNobody("echo mine > " + shared + "/mine.raw").Code, 0);
-  struct stat before {};
-  ASSERT_EQ(stat((shared + "/mine.raw").c_str(), &before), 0);
+  const ino_t before = Inode(shared + "/mine.raw");
   for (const std::string order : {"--raw " + shared + "/mine.raw --png " + shared + "/theirs.png",
                                   "--png " + shared + "/mine.raw --raw " + shared + "/theirs.png"}) {
     SCOPED_TRACE(order);
@@ -336,9 +346,7 @@ TEST_F(OutputTargets, ASecondOutputThatFailsLeavesTheFirstOldFileWhole) {
     EXPECT_NE(r.Out.find("cannot write " + shared + "/theirs.png"), std::string::npos) << r.Out;
   }
   EXPECT_EQ(Read(shared + "/mine.raw"), "mine\n");
-  struct stat after {};
-  ASSERT_EQ(stat((shared + "/mine.raw").c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino) << "mine.raw was replaced";
+  EXPECT_EQ(Inode(shared + "/mine.raw"), before) << "mine.raw was replaced";
   EXPECT_EQ(Read(shared + "/theirs.png"), "theirs");
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(shared)) names.push_back(e.path().filename().string());
@@ -350,22 +358,16 @@ TEST_F(OutputTargets, ASecondOutputThatFailsLeavesTheFirstOldFileWhole) {
 // `echo > file` would; a new file there cannot be made.
 TEST_F(OutputTargets, AWritableFileInADirectoryWeMayNotWriteIsWrittenInPlace) {
   if (geteuid() != 0) GTEST_SKIP() << "a directory of root's and a drop to nobody need root";
-  const std::string locked = Path("locked");
-  fs::create_directory(locked);
-  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
-  ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
+  const std::string locked = SharedDirectory(dir_, "locked", 0755);
   Write(locked + "/f.raw", std::string(100000, 'o'));  // longer than the frame: cut to it
   ASSERT_EQ(chmod((locked + "/f.raw").c_str(), 0666), 0);
-  struct stat before {};
-  ASSERT_EQ(stat((locked + "/f.raw").c_str(), &before), 0);
+  const ino_t before = Inode(locked + "/f.raw");
   Result r = AsNobody(std::string(VZT_BINARY) + " --render DEMOVGA --frame 1 --raw " + locked + "/f.raw");
   EXPECT_EQ(r.Code, 0) << r.Out;
   const std::string raw = Read(locked + "/f.raw");
   EXPECT_EQ(raw.size(), RawSize);
   EXPECT_EQ(raw[320 * 15 + 7], 15);
-  struct stat after {};
-  ASSERT_EQ(stat((locked + "/f.raw").c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(Inode(locked + "/f.raw"), before) << "the file was replaced, not written in place";
   r = AsNobody(std::string(VZT_BINARY) + " --render DEMOVGA --frame 1 --raw " + locked + "/new.raw");
   EXPECT_EQ(r.Code, 1) << r.Out;
   EXPECT_NE(r.Out.find("Permission denied"), std::string::npos) << r.Out;

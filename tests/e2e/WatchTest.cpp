@@ -156,6 +156,19 @@ class WindowWatch : public Watch {
     ASSERT_TRUE(ParseStatus(Title()).Valid) << "F12 showed no overlay: " << Title();
   }
 
+  // Alt-R, then the file the overlay names and the frame it starts at.
+  void StartRecording(std::string& file, uint64_t& from) {
+    Key("alt+r");
+    std::smatch started;
+    std::string title;
+    ASSERT_TRUE(e2e::WaitFor([&] {
+      title = Title();
+      return std::regex_search(title, started, std::regex("recording (FIRE-([0-9]+)\\.gif)"));
+    }, e2e::kPatience)) << title;
+    file = started[1];
+    from = std::stoull(started[2]);
+  }
+
   e2e::Child child_;
   std::string window_;
   std::unique_ptr<e2e::XLock> lock_;
@@ -233,14 +246,9 @@ TEST_F(WindowWatch, ARecordingIsConsecutiveRenderedFrames) {
   EXPECT_EQ(WaitChild(0.5), -1) << "a key of the panel ended the effect";
 
   // A recording that the effect's end stops is closed all the same.
-  Key("alt+r");
-  std::smatch started;
-  ASSERT_TRUE(e2e::WaitFor([&] {
-    title = Title();
-    return std::regex_search(title, started, std::regex("recording (FIRE-([0-9]+)\\.gif)"));
-  }, e2e::kPatience)) << title;
-  const std::string file = started[1];
-  const uint64_t from = std::stoull(started[2]);
+  std::string file;
+  uint64_t from = 0;
+  ASSERT_NO_FATAL_FAILURE(StartRecording(file, from));
   usleep(500000);
   Key("Escape");
   ASSERT_EQ(WaitChild(e2e::kPatience), 0);
@@ -251,18 +259,13 @@ TEST_F(WindowWatch, ARecordingIsConsecutiveRenderedFrames) {
 // named, whole, and nothing is left under a temporary name.
 TEST_F(WindowWatch, AHangUpWhileRecordingLeavesTheRecordingWhole) {
   StartFire();
-  Key("alt+r");
-  std::smatch started;
-  std::string title;
-  ASSERT_TRUE(e2e::WaitFor([&] {
-    title = Title();
-    return std::regex_search(title, started, std::regex("recording (FIRE-([0-9]+)\\.gif)"));
-  }, e2e::kPatience)) << title;
-  const std::string file = started[1];
+  std::string file;
+  uint64_t from = 0;
+  ASSERT_NO_FATAL_FAILURE(StartRecording(file, from));
   usleep(500000);
   kill(child_.Pid(), SIGHUP);
   EXPECT_EQ(WaitChild(e2e::kPatience), 128 + SIGHUP);
-  ExpectRecordingIsFrames(file, std::stoull(started[2]), decode::Frames(Path(file)).size());
+  ExpectRecordingIsFrames(file, from, decode::Frames(Path(file)).size());
   for (const auto& e : fs::directory_iterator(dir_))
     EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
 }
