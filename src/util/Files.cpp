@@ -267,12 +267,12 @@ bool WriteFiles(const std::vector<TOutputFile>& outputs, std::string& error, int
   auto cleanUp = [&] {
     for (std::size_t i = 0; i < plans.size(); ++i) {
       TPlan& p = plans[i];
-      if (p.Renamed) {
-        if (!p.Backup.empty()) {
-          if (std::rename(p.Backup.c_str(), outputs[i].Path.c_str()) == 0) p.Backup.clear();
-        } else {
-          ::unlink(outputs[i].Path.c_str());
-        }
+      if (p.Renamed && p.Backup.empty()) ::unlink(outputs[i].Path.c_str());
+      // Put back; should even that fail, the old file stays where it was
+      // kept aside rather than be lost.
+      if (p.Renamed && !p.Backup.empty()) {
+        (void)std::rename(p.Backup.c_str(), outputs[i].Path.c_str());
+        p.Backup.clear();
       }
       if (!p.Temp.empty()) ::unlink(p.Temp.c_str());
       if (!p.Backup.empty()) ::unlink(p.Backup.c_str());
