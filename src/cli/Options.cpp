@@ -235,7 +235,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     error = "--render needs --png FILE or --raw FILE (or both) to write the frame to, or --gif FILE";
     return std::nullopt;
   }
-  if (!o.Render && (o.Frame || o.Raw || o.Png || o.Repeat != 1)) {
+  if (!o.Render && (o.Frame || o.Raw || o.Png || given("--repeat"))) {
     error = "--frame, --raw, --png and --repeat go with --render NAME";
     return std::nullopt;
   }

@@ -46,6 +46,7 @@ TEST(OptionRules, RefusedOrRunAsTheyShould) {
       {"", "--list --fps 30", 2, "--list goes alone"},
       {"", "--time 12:00:00.00", 2, "--time goes with --render NAME"},
       {"", "--run FIRE --time 12:00:00.00", 2, "--time goes with --render NAME"},
+      {"", "--run FIRE --repeat 1", 2, "--repeat go with --render NAME"},
       {"", "--headless --keys Esc --fps 30", 2, "--headless takes no --fps"},
       {"", "--headless --keys Esc --shot-scale 2", 2, "--headless takes no --shot-scale"},
       {"", "--terminal --scale 2", 2, "--scale goes with the window"},
