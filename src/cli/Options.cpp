@@ -158,6 +158,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     else if (arg == "--integer-scale") o.IntegerScale = true;
     else if (arg == "--keep-frame") o.KeepFrame = true;
     else if (arg == "--force") o.Force = true;
+    else if (arg == "--every-frame") o.EveryFrame = true;
     else if (!arg.empty() && arg[0] != '-') {
       // A bare word is most likely an entry's name.
       error = "'" + arg + "' is no option; to run that entry: vzt --run " + arg +
@@ -181,16 +182,47 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     error = "--force goes with --save or --save-all";
     return std::nullopt;
   }
+  // An option that would be accepted and then ignored is refused: the user
+  // meant it to do something.
+  auto given = [&](const char* name) { return std::find(seen.begin(), seen.end(), name) != seen.end(); };
+  // The first of names that was given, or nullptr.
+  auto anyOf = [&](std::initializer_list<const char*> names) -> const char* {
+    for (const char* n : names)
+      if (given(n)) return n;
+    return nullptr;
+  };
+  if (o.List && seen.size() > 1) {
+    error = "--list goes alone";
+    return std::nullopt;
+  }
   if (o.Render && o.Run) {
     error = "--render and --run cannot go together: --render runs its entry headless";
     return std::nullopt;
   }
-  if (o.List && (o.Render || o.Run || o.Keys)) {
-    error = "--list goes alone";
-    return std::nullopt;
-  }
   if (o.Render && (o.Host == HostChoice::Window || o.Host == HostChoice::Terminal)) {
     error = "--render always runs headless; it takes no " + std::string(hostOption);
+    return std::nullopt;
+  }
+  if (const char* shown = anyOf({"--scale", "--integer-scale", "--shot-scale"}); shown && o.Render) {
+    error = "--render always runs headless; it takes no " + std::string(shown);
+    return std::nullopt;
+  }
+  if (o.Render && !o.Gif && (given("--fps") || o.EveryFrame)) {
+    error = std::string(given("--fps") ? "--fps" : "--every-frame") +
+            " goes with --gif FILE: a single frame has no delay";
+    return std::nullopt;
+  }
+  const char* realTime = anyOf({"--scale", "--integer-scale", "--shot-scale", "--fps", "--every-frame"});
+  if (realTime && o.Host == HostChoice::Headless && !o.Render) {
+    error = "--headless takes no " + std::string(realTime) + ": it shows nothing and keeps no time";
+    return std::nullopt;
+  }
+  if (const char* window = anyOf({"--scale", "--integer-scale"}); window && o.Host == HostChoice::Terminal) {
+    error = std::string(window) + " goes with the window; --terminal takes none";
+    return std::nullopt;
+  }
+  if (given("--time") && !o.Render) {
+    error = "--time goes with --render NAME";
     return std::nullopt;
   }
   if ((o.From || o.To) && !o.Gif) {
@@ -228,7 +260,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     error = "--render needs --png FILE or --raw FILE (or both) to write the frame to, or --gif FILE";
     return std::nullopt;
   }
-  if (!o.Render && (o.Frame || o.Raw || o.Png || o.Repeat != 1)) {
+  if (!o.Render && (o.Frame || o.Raw || o.Png || given("--repeat"))) {
     error = "--frame, --raw, --png and --repeat go with --render NAME";
     return std::nullopt;
   }
@@ -311,9 +343,10 @@ constexpr const char* EnvironmentText =
 constexpr const char* ExitText =
     "Exit status:\n"
     "  0       all went well\n"
-    "  1       no display and no terminal to run in (or the one asked for could\n"
-    "          not be opened), or standard output could not be written\n"
-    "  2       bad command-line input\n"
+    "  1       an output could not be written (a full disk, a read-only file, no\n"
+    "          such directory, ...), or no display and no terminal to run in (or\n"
+    "          the one asked for could not be opened)\n"
+    "  2       bad command-line input (also two outputs that are one file)\n"
     "  128+N   ended by signal N (130 for Ctrl-C, 143 for SIGTERM)\n"
     "  other   a run-time error's number (203 out of memory, 213 and 214\n"
     "          collection errors)\n";
@@ -343,6 +376,9 @@ std::string UsageText() {
              "      --integer-scale     scale the window's picture by whole multiples only\n"
              "      --shot-scale N      save screenshots as the 4:3 picture, N times 640x480\n"
              "                          (default: the machine's own 320x200 or 720x400)\n"
+             "      --every-frame       keep every frame in recordings and --gif (by default a\n"
+             "                          frame less than 2 hundredths after the last one kept\n"
+             "                          is left out, so that browsers play the GIF at speed)\n"
              "\n"
              "Scripted and headless runs:\n"
              "      --keys \"KEYS\"       type KEYS (space-separated key names) into the catalogue\n"

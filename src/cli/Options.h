@@ -48,6 +48,7 @@ struct Options {
   int Scale = 0;                      // --scale N (0: largest that fits)
   bool IntegerScale = false;          // --integer-scale
   int ShotScale = 0;                  // --shot-scale N (0: the machine's own size)
+  bool EveryFrame = false;            // --every-frame: GIFs keep every frame
 };
 
 // Parses argv; on bad input returns nothing and sets error.

@@ -1,5 +1,6 @@
 #include "shell/SourceViewer.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -285,28 +286,48 @@ std::string SavedText(const TLineCollection& Lines) {
 
 namespace {
 
-// What the file of that name holds now; nothing when there is no such file.
-// A file that is there but cannot be read counts as one that differs.
-std::optional<std::string> Existing(const std::string& name, bool& unreadable) {
-  unreadable = false;
-  struct stat st {};
-  if (::lstat(name.c_str(), &st) != 0) return std::nullopt;
-  std::ifstream in(name, std::ios::binary);
-  std::string data;
-  if (S_ISREG(st.st_mode) && in) data.assign(std::istreambuf_iterator<char>(in), {});
-  unreadable = !S_ISREG(st.st_mode) || !in;
-  return data;
-}
+// What stands under the name F2 writes, against the text it would write.
+enum class TOnDisk {
+  Nothing,    // no such name, or no regular file: the write path decides
+  SameText,   // a regular file that holds this text already
+  OtherText,  // a regular file that holds another, or cannot be read
+};
 
+// Only a regular file (or one a link leads to) is read, opened so that
+// nothing can block, and only as far as needed: a file of another size
+// differs unread, and of one of the text's size at most its size and one
+// byte more are read (the file may grow meanwhile).  A FIFO, a device or a
+// directory goes the write path's way, which says what it is.
+TOnDisk OnDisk(const std::string& name, std::string_view text) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return TOnDisk::Nothing;
+  if (static_cast<uint64_t>(st.st_size) != text.size()) return TOnDisk::OtherText;
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return TOnDisk::OtherText;
+  std::string data(text.size() + 1, '\0');
+  std::size_t got = 0;
+  struct stat opened {};
+  bool readable = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+  while (readable && got < data.size()) {
+    const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      readable = n == 0;
+      break;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return readable && std::string_view(data).substr(0, got) == text ? TOnDisk::SameText : TOnDisk::OtherText;
+}
 
 }  // namespace
 
 TSaveResult SaveSourceText(const std::string& Path, const std::string& Text, bool Replace,
                            std::string& error, int& osError) {
-  bool unreadable = false;
-  const std::optional<std::string> existing = Existing(Path, unreadable);
-  if (existing && !unreadable && *existing == Text) return TSaveResult::Unchanged;
-  if (existing && !Replace) return TSaveResult::Differs;
+  const TOnDisk there = OnDisk(Path, Text);
+  if (there == TOnDisk::SameText) return TSaveResult::Unchanged;
+  if (there == TOnDisk::OtherText && !Replace) return TSaveResult::Differs;
   // Written whole to a temporary file and renamed over the target, so a
   // failed save never leaves a truncated file where a good one stood.
   osError = 0;

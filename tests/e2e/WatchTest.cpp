@@ -96,7 +96,7 @@ class Watch : public ::testing::Test {
     ASSERT_GE(count, 2u);
     const std::string ref = Path("ref.gif");
     e2e::Shell(std::string(VZT_BINARY) + " --render FIRE --from " + std::to_string(from) + " --to " +
-               std::to_string(from + count - 1) + " --gif " + ref);
+               std::to_string(from + count - 1) + " --every-frame --gif " + ref);
     const auto want = decode::Frames(ref);
     ASSERT_EQ(want.size(), count) << "--render wrote no GIF of frames " << from << ".." << from + count - 1;
     for (uint64_t i = 0; i < count; ++i)
@@ -140,9 +140,10 @@ class WindowWatch : public Watch {
   }
   e2e::Image Shot() { return e2e::ParsePpm(e2e::Shell("xwd -silent -id " + window_ + " | convert xwd:- ppm:-")); }
 
-  // FIRE in a 640 x 480 window, running, the overlay on.
+  // FIRE in a 640 x 480 window, running, the overlay on; its recordings
+  // keep every frame.
   void StartFire() {
-    Spawn({VZT_BINARY, "--window", "--scale", "1", "--run", "FIRE"});
+    Spawn({VZT_BINARY, "--window", "--scale", "1", "--every-frame", "--run", "FIRE"});
     window_ = e2e::VisibleWindowOf(child_.Pid());
     ASSERT_FALSE(window_.empty()) << "no window appeared";
     // A key sent before the window has the focus can be lost in Xvfb: F12
@@ -153,6 +154,19 @@ class WindowWatch : public Watch {
       WaitStatus([](const OverlayLine& s) { return s.Valid; }, wait);
     }
     ASSERT_TRUE(ParseStatus(Title()).Valid) << "F12 showed no overlay: " << Title();
+  }
+
+  // Alt-R, then the file the overlay names and the frame it starts at.
+  void StartRecording(std::string& file, uint64_t& from) {
+    Key("alt+r");
+    std::smatch started;
+    std::string title;
+    ASSERT_TRUE(e2e::WaitFor([&] {
+      title = Title();
+      return std::regex_search(title, started, std::regex("recording (FIRE-([0-9]+)\\.gif)"));
+    }, e2e::kPatience)) << title;
+    file = started[1];
+    from = std::stoull(started[2]);
   }
 
   e2e::Child child_;
@@ -232,18 +246,28 @@ TEST_F(WindowWatch, ARecordingIsConsecutiveRenderedFrames) {
   EXPECT_EQ(WaitChild(0.5), -1) << "a key of the panel ended the effect";
 
   // A recording that the effect's end stops is closed all the same.
-  Key("alt+r");
-  std::smatch started;
-  ASSERT_TRUE(e2e::WaitFor([&] {
-    title = Title();
-    return std::regex_search(title, started, std::regex("recording (FIRE-([0-9]+)\\.gif)"));
-  }, e2e::kPatience)) << title;
-  const std::string file = started[1];
-  const uint64_t from = std::stoull(started[2]);
+  std::string file;
+  uint64_t from = 0;
+  ASSERT_NO_FATAL_FAILURE(StartRecording(file, from));
   usleep(500000);
   Key("Escape");
   ASSERT_EQ(WaitChild(e2e::kPatience), 0);
   ExpectRecordingIsFrames(file, from, decode::Frames(Path(file)).size());
+}
+
+// A hang-up ends the window as SIGTERM does: the recording is closed and
+// named, whole, and nothing is left under a temporary name.
+TEST_F(WindowWatch, AHangUpWhileRecordingLeavesTheRecordingWhole) {
+  StartFire();
+  std::string file;
+  uint64_t from = 0;
+  ASSERT_NO_FATAL_FAILURE(StartRecording(file, from));
+  usleep(500000);
+  kill(child_.Pid(), SIGHUP);
+  EXPECT_EQ(WaitChild(e2e::kPatience), 128 + SIGHUP);
+  ExpectRecordingIsFrames(file, from, decode::Frames(Path(file)).size());
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
 }
 
 TEST_F(WindowWatch, SpeedKeysChangeTheMeasuredRateAndNoPanelKeyReachesTheEffect) {
@@ -310,7 +334,7 @@ class TerminalWatch : public Watch {
   bool Ended() { return fs::exists(Path("exit")); }
   void Start() {
     Tmux("-f /dev/null new-session -d -x 120 -y 40 \"cd " + dir_.string() + " && COLORTERM=truecolor " VZT_BINARY
-         " --terminal --run FIRE; echo \\$? > exit; sleep 600\"");
+         " --terminal --every-frame --run FIRE; echo \\$? > exit; sleep 600\"");
     for (double wait = 1; wait < e2e::kPatience && !ParseStatus(TopRows()).Valid; wait *= 2) {
       Tmux("send-keys M-o");
       WaitStatus([](const OverlayLine& s) { return s.Valid; }, wait);

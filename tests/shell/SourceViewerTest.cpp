@@ -1,12 +1,16 @@
 // The source window: what it collects from an entry, what it shows, what F2
 // writes, and how a failed save is reported.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -181,6 +185,73 @@ TEST_F(SourceViewerTest, F2LeavesAnUnchangedFileAlone) {
   EXPECT_EQ(said.find("Заменить"), std::string::npos) << said;
   EXPECT_EQ(std::filesystem::last_write_time(dir_.File("NOTE")), std::filesystem::file_time_type{})
       << "the file was written again";
+}
+
+// Runs body in a child process that an alarm ends after ten seconds, so a
+// hang fails the test instead of holding the suite; body's result is the
+// child's exit code.
+int WithinTenSeconds(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(10);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A FIFO of the entry's name (or a link to one) is not opened to compare:
+// F2 goes straight to the write, which says that nobody reads it, and
+// neither hangs nor asks.
+TEST_F(SourceViewerTest, F2OnAFifoNamedLikeTheEntrySaysNobodyReadsIt) {
+  const TOpenArchive archive(dir_, archivetest::PlainArchiveOf({{"NOTE", "A\r\n"}}));
+  ASSERT_EQ(mkfifo(dir_.File("PIPE").c_str(), 0600), 0);
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a link to a FIFO" : "a FIFO");
+    std::filesystem::remove(dir_.File("NOTE"));
+    if (link) std::filesystem::create_symlink(dir_.File("PIPE"), dir_.File("NOTE"));
+    else ASSERT_EQ(mkfifo(dir_.File("NOTE").c_str(), 0600), 0);
+    const int code = WithinTenSeconds([] {
+      const std::string said = Screen(Show("NOTE", "F2"));
+      const bool told = said.find("Не удалось записать файл NOTE") != std::string::npos &&
+                        said.find("файл никто не читает") != std::string::npos;
+      return told && said.find("Заменить") == std::string::npos ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0) << (code == 128 + SIGALRM ? "F2 hung" : "F2 did not say that nobody reads the FIFO");
+    EXPECT_TRUE(std::filesystem::is_fifo(dir_.File("NOTE")));
+  }
+}
+
+// Another file of the entry's name is compared without reading more than
+// the text and a byte: a large file differs by its size alone (the child
+// that asks stays small), and one of the text's size is read to its end.
+TEST_F(SourceViewerTest, F2ComparesAtMostTheTextsSizeAndAByte) {
+  const TOpenArchive archive(dir_, archivetest::PlainArchiveOf({{"NOTE", "A\r\n"}}));
+  const std::string text = "A \r\n \r\n";
+  struct Case {
+    const char* What;
+    std::string Content;
+    off_t Size;  // when not 0, the file is this large (and sparse)
+    bool Asks;
+  };
+  const Case cases[] = {
+      {"a gigabyte", "", off_t{1} << 30, true},
+      {"the same size, the last byte differs", "A \r\n \r\r", 0, true},
+      {"the text", text, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    WriteBytes(dir_.File("NOTE"), c.Content);
+    if (c.Size) std::filesystem::resize_file(dir_.File("NOTE"), static_cast<std::uintmax_t>(c.Size));
+    const int code = WithinTenSeconds([] {
+      return Screen(Show("NOTE", "F2")).find("Заменить его текстом эффекта?") != std::string::npos ? 10 : 11;
+    });
+    EXPECT_EQ(code, c.Asks ? 10 : 11);
+    rusage children {};
+    getrusage(RUSAGE_CHILDREN, &children);
+    EXPECT_LT(children.ru_maxrss, 512 * 1024) << "kilobytes at most in a child: the large file was read";
+  }
 }
 
 TEST_F(SourceViewerTest, F2MayBePressedAgainAndLeavesNoTemporaryFile) {

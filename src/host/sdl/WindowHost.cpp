@@ -1,6 +1,7 @@
 #include "host/sdl/WindowHost.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -21,7 +22,9 @@ namespace {
 
 // SDL turns SIGINT and SIGTERM into its quit event; the handlers below note
 // which signal it was first, so that the program can end with 128 + its
-// number as it does in the terminal, then hand the signal on to SDL.
+// number as it does in the terminal, then hand the signal on to SDL.  A
+// hang-up (the terminal that started the program went away) ends the window
+// as SIGTERM does, so that a recording is closed and named.
 volatile sig_atomic_t QuitSignal = 0;
 struct sigaction SdlActions[NSIG];
 
@@ -33,6 +36,13 @@ void NoteQuitSignal(int sig, siginfo_t* info, void* context) {
   } else if (sdl.sa_handler != SIG_DFL && sdl.sa_handler != SIG_IGN) {
     sdl.sa_handler(sig);
   }
+}
+
+// SDL leaves SIGHUP alone: it is noted, then sent on as the SIGTERM SDL
+// knows (kill() may be called in a handler; SDL's quit may not).
+void NoteHangUp(int sig, siginfo_t*, void*) {
+  if (QuitSignal == 0) QuitSignal = sig;
+  kill(getpid(), SIGTERM);
 }
 
 void NoteQuitSignals() {
@@ -49,6 +59,16 @@ void NoteQuitSignals() {
     note.sa_flags = SA_SIGINFO;
     sigemptyset(&note.sa_mask);
     sigaction(sig, &note, nullptr);
+  }
+  struct sigaction hup {};
+  sigaction(SIGHUP, nullptr, &hup);
+  const bool sdlQuits = SdlActions[SIGTERM].sa_handler != SIG_DFL || (SdlActions[SIGTERM].sa_flags & SA_SIGINFO);
+  // Ignored (nohup) it stays ignored.
+  if (sdlQuits && !(hup.sa_flags & SA_SIGINFO) && hup.sa_handler == SIG_DFL) {
+    hup.sa_sigaction = NoteHangUp;
+    hup.sa_flags = SA_SIGINFO;
+    sigemptyset(&hup.sa_mask);
+    sigaction(SIGHUP, &hup, nullptr);
   }
 }
 
