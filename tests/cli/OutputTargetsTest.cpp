@@ -178,11 +178,13 @@ TEST_F(OutputTargets, ScreenIsWrittenWhenTheScriptEndsTheProgram) {
   EXPECT_TRUE(fs::exists(Path("s.txt")));
 }
 
+// Exit code 1 exactly, the one --help gives to output that could not be
+// written (2 would be bad input, which this is not).
 TEST_F(OutputTargets, FailedWritesToStandardOutputAreErrors) {
   for (const char* args : {"--list", "--help", "--version"}) {
     SCOPED_TRACE(args);
     const Result r = clitest::Shell(std::string(VZT_BINARY) + " " + args + " 2>&1 >/dev/full");
-    EXPECT_NE(r.Code, 0);
+    EXPECT_EQ(r.Code, 1) << r.Out;
     EXPECT_NE(r.Out.find("write error"), std::string::npos) << r.Out;
   }
 }
