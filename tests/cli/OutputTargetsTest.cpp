@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -144,6 +145,49 @@ TEST_F(OutputTargets, DevicesFifosAndDashAreWrittenDirectly) {
   r = Vzt("--render DEMOVGA --frame 1 --raw " + fifo);
   EXPECT_EQ(r.Code, 2) << r.Out;
   EXPECT_NE(r.Out.find("no process reads"), std::string::npos) << r.Out;
+}
+
+// A stream is written whole, however late its reader starts reading: the
+// write waits for the reader rather than failing once the pipe's buffer is
+// full.  Thirty frames of FIRE as a GIF are some pipe buffers' worth.
+TEST_F(OutputTargets, AStreamIsWrittenWholeHoweverLateItsReaderReads) {
+  const std::string gif = "--render FIRE --from 1 --to 30 --gif ";
+  ASSERT_EQ(Vzt(gif + Path("ref.gif")).Code, 0);
+  const std::size_t size = Read(Path("ref.gif")).size();
+  ASSERT_GT(size, 4u * 65536);
+
+  // Standard output through /dev/stdout, into a pipe read a second late.
+  const Result piped = clitest::Shell("{ " VZT_BINARY " " + gif + "/dev/stdout 2>" + Path("err") + "; echo $? >" +
+                                      Path("code") + "; } | (sleep 1; wc -c)");
+  EXPECT_EQ(Read(Path("code")), "0\n") << Read(Path("err"));
+  EXPECT_EQ(std::stoul(piped.Out), size) << Read(Path("err"));
+
+  // A FIFO whose reader opens it at once and reads a second later.
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  Result written{-1, ""};
+  std::atomic<bool> done = false;
+  std::thread writer([&] {
+    written = Vzt(gif + fifo);
+    done = true;
+  });
+  sleep(1);
+  std::string got;
+  char buf[65536];
+  // Until the writer has opened the FIFO, a read finds no writer and returns 0.
+  for (;;) {
+    const bool finished = done;
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n > 0) got.append(buf, static_cast<std::size_t>(n));
+    else if (n == 0 && finished) break;
+    else usleep(1000);
+  }
+  writer.join();
+  close(fd);
+  EXPECT_EQ(written.Code, 0) << written.Out;
+  EXPECT_EQ(got.size(), size) << written.Out;
 }
 
 TEST_F(OutputTargets, TwoOutputsAreBothWrittenOrNeither) {
