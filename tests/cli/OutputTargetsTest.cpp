@@ -93,6 +93,30 @@ TEST_F(OutputTargets, FilesAreReplacedKeepingTheirModeOrRefusedWhenReadOnly) {
   }
 }
 
+// Root can give the new file the old one's owner and group, so it does:
+// a learner's file replaced by root stays the learner's.
+TEST_F(OutputTargets, AReplacedFileKeepsItsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make a file another user's";
+  const struct {
+    uid_t Uid;
+    gid_t Gid;
+  } cases[] = {{1000, 1000}, {1000, 0}, {0, 1000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Uid << ":" << c.Gid);
+    const std::string f = Path("f.raw");
+    Write(f, "old");
+    ASSERT_EQ(chown(f.c_str(), c.Uid, c.Gid), 0) << std::strerror(errno);
+    const Result r = Vzt("--render DEMOVGA --frame 1 --raw " + f);
+    EXPECT_EQ(r.Code, 0) << r.Out;
+    EXPECT_EQ(Read(f).size(), RawSize);
+    struct stat st {};
+    ASSERT_EQ(stat(f.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.Uid);
+    EXPECT_EQ(st.st_gid, c.Gid);
+    ExpectOnly({"f.raw"});
+  }
+}
+
 TEST_F(OutputTargets, ALinkIsReplacedNotFollowed) {
   Write(Path("target"), "keep");
   fs::create_symlink(Path("target"), Path("link"));
