@@ -173,9 +173,9 @@ TEST_F(OutputTargets, DevicesFifosAndDashAreWrittenDirectly) {
 
 // A stream is written whole, however late its reader starts reading: the
 // write waits for the reader rather than failing once the pipe's buffer is
-// full.  Thirty frames of FIRE as a GIF are some pipe buffers' worth.
+// full.  A hundred frames of FIRE as a GIF are many pipe buffers' worth.
 TEST_F(OutputTargets, AStreamIsWrittenWholeHoweverLateItsReaderReads) {
-  const std::string gif = "--render FIRE --from 1 --to 30 --gif ";
+  const std::string gif = "--render FIRE --from 1 --to 100 --gif ";
   ASSERT_EQ(Vzt(gif + Path("ref.gif")).Code, 0);
   const std::size_t size = Read(Path("ref.gif")).size();
   ASSERT_GT(size, 4u * 65536);
