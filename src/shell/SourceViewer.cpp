@@ -106,6 +106,28 @@ class TSourceStatus {
 // search found, and its prompt.
 uint8_t Reversed(uint8_t attr) { return static_cast<uint8_t>((attr & 0x0F) << 4 | attr >> 4); }
 
+// A line of a message box: the box is at most the screen's 80 columns wide,
+// with 74 of them for text.
+constexpr std::size_t MessageLine = 74;
+
+// A place too long for one line of the message is broken at a '/', so that
+// a folder's or the file's name is not cut in two where the line ends (only
+// a name longer than a line is).
+std::string MessageLinesOfPath(const std::string& path) {
+  std::string lines;
+  std::size_t from = 0;
+  while (path.size() - from > MessageLine) {
+    std::size_t end = from + MessageLine;
+    if (path[end] != '/') {
+      const std::size_t slash = path.rfind('/', end - 1);
+      if (slash != std::string::npos && slash >= from) end = slash + 1;
+    }
+    lines += path.substr(from, end - from) + "\r";
+    from = end;
+  }
+  return lines + path.substr(from);
+}
+
 }  // namespace
 
 int FindInLine(std::string_view Line, std::string_view Pattern, int From) {
@@ -392,7 +414,7 @@ void ShowSource(int Index, const tv::TCollection& List) {
     if (!ArchiveDir) {
       text = std::string("Исходный текст недоступен: архив "_866) + ArchiveFileName +
              std::string(" не найден.\rИскали:"_866);
-      for (const std::string& place : ArchivePlaces()) text += "\r" + vga::Utf8ToCp866(place);
+      for (const std::string& place : ArchivePlaces()) text += "\r" + MessageLinesOfPath(vga::Utf8ToCp866(place));
     } else {
       text = std::string("Исходного текста "_866) + std::string(FileNameOf(Index, List)) +
              std::string(" нет в архиве\r"_866) + vga::Utf8ToCp866(ArchiveDir->FileName());

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <thread>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -100,6 +101,30 @@ TEST_F(OutputTargets, FilesAreReplacedKeepingTheirModeOrRefusedWhenReadOnly) {
   }
 }
 
+// Root can give the new file the old one's owner and group, so it does:
+// a learner's file replaced by root stays the learner's.
+TEST_F(OutputTargets, AReplacedFileKeepsItsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make a file another user's";
+  const struct {
+    uid_t Uid;
+    gid_t Gid;
+  } cases[] = {{1000, 1000}, {1000, 0}, {0, 1000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Uid << ":" << c.Gid);
+    const std::string f = Path("f.raw");
+    Write(f, "old");
+    ASSERT_EQ(chown(f.c_str(), c.Uid, c.Gid), 0) << std::strerror(errno);
+    const Result r = Vzt("--render DEMOVGA --frame 1 --raw " + f);
+    EXPECT_EQ(r.Code, 0) << r.Out;
+    EXPECT_EQ(Read(f).size(), RawSize);
+    struct stat st {};
+    ASSERT_EQ(stat(f.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.Uid);
+    EXPECT_EQ(st.st_gid, c.Gid);
+    ExpectOnly({"f.raw"});
+  }
+}
+
 TEST_F(OutputTargets, ALinkIsReplacedNotFollowed) {
   Write(Path("target"), "keep");
   fs::create_symlink(Path("target"), Path("link"));
@@ -154,6 +179,49 @@ TEST_F(OutputTargets, DevicesFifosAndDashAreWrittenDirectly) {
   EXPECT_NE(r.Out.find("no process reads"), std::string::npos) << r.Out;
 }
 
+// A stream is written whole, however late its reader starts reading: the
+// write waits for the reader rather than failing once the pipe's buffer is
+// full.  A hundred frames of FIRE as a GIF are many pipe buffers' worth.
+TEST_F(OutputTargets, AStreamIsWrittenWholeHoweverLateItsReaderReads) {
+  const std::string gif = "--render FIRE --from 1 --to 100 --gif ";
+  ASSERT_EQ(Vzt(gif + Path("ref.gif")).Code, 0);
+  const std::size_t size = Read(Path("ref.gif")).size();
+  ASSERT_GT(size, 4u * 65536);
+
+  // Standard output through /dev/stdout, into a pipe read a second late.
+  const Result piped = clitest::Shell("{ " VZT_BINARY " " + gif + "/dev/stdout 2>" + Path("err") + "; echo $? >" +
+                                      Path("code") + "; } | (sleep 1; wc -c)");
+  EXPECT_EQ(Read(Path("code")), "0\n") << Read(Path("err"));
+  EXPECT_EQ(std::stoul(piped.Out), size) << Read(Path("err"));
+
+  // A FIFO whose reader opens it at once and reads a second later.
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  Result written{-1, ""};
+  std::atomic<bool> done = false;
+  std::thread writer([&] {
+    written = Vzt(gif + fifo);
+    done = true;
+  });
+  sleep(1);
+  std::string got;
+  char buf[65536];
+  // Until the writer has opened the FIFO, a read finds no writer and returns 0.
+  for (;;) {
+    const bool finished = done;
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n > 0) got.append(buf, static_cast<std::size_t>(n));
+    else if (n == 0 && finished) break;
+    else usleep(1000);
+  }
+  writer.join();
+  close(fd);
+  EXPECT_EQ(written.Code, 0) << written.Out;
+  EXPECT_EQ(got.size(), size) << written.Out;
+}
+
 TEST_F(OutputTargets, TwoOutputsAreBothWrittenOrNeither) {
   Write(Path("ro.png"), "old");
   ASSERT_EQ(chmod(Path("ro.png").c_str(), 0444), 0);
@@ -186,11 +254,13 @@ TEST_F(OutputTargets, ScreenIsWrittenWhenTheScriptEndsTheProgram) {
   EXPECT_TRUE(fs::exists(Path("s.txt")));
 }
 
+// Exit code 1 exactly, the one --help gives to output that could not be
+// written (2 would be bad input, which this is not).
 TEST_F(OutputTargets, FailedWritesToStandardOutputAreErrors) {
   for (const char* args : {"--list", "--help", "--version"}) {
     SCOPED_TRACE(args);
     const Result r = clitest::Shell(std::string(VZT_BINARY) + " " + args + " 2>&1 >/dev/full");
-    EXPECT_NE(r.Code, 0);
+    EXPECT_EQ(r.Code, 1) << r.Out;
     EXPECT_NE(r.Out.find("write error"), std::string::npos) << r.Out;
   }
 }

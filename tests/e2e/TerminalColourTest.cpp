@@ -77,18 +77,26 @@ TColourForms ColourForms(const std::string& pane) {
   return f;
 }
 
-// The 256 colour bars of DEMOVGA through three environments.  A 256-colour
-// terminal without COLORTERM (tmux's own default, xterm-256color) gets the
-// cube and the greys, not sixteen colours.
+// The 256 colour bars of DEMOVGA through the environments a terminal
+// tells its colours by.  A 256-colour terminal without COLORTERM (tmux's
+// own default, xterm-256color) gets the cube and the greys, not sixteen
+// colours; one whose terminfo has the RGB flag gets 24 bits (an entry of
+// the test's own: xterm-256color with the flag added).
 TEST_F(TerminalColour, ColoursAreTheTerminalsOwn) {
+  const std::string terminfo = dir_ + "/terminfo";
+  e2e::Shell("mkdir -p " + terminfo + " && printf 'vzt-rgb|xterm-256color with the RGB flag,\\n\\tRGB, "
+             "use=xterm-256color,\\n' > " + terminfo + "/src && tic -x -o " + terminfo + " " + terminfo + "/src");
+  ASSERT_NE(e2e::Shell("TERMINFO=" + terminfo + " infocmp -x vzt-rgb").find("RGB"), std::string::npos)
+      << "tic made no entry with the RGB flag";
   const struct {
-    const char* Env;
+    std::string Env;
     int Depth;  // 24, 256 or 16
   } cases[] = {
       {"TERM=xterm-256color", 256},
       {"TERM=tmux-256color", 256},
       {"TERM=xterm-256color COLORTERM=truecolor", 24},
       {"TERM=xterm COLORTERM=24bit", 24},
+      {"TERM=vzt-rgb TERMINFO=" + terminfo, 24},
       {"TERM=xterm", 16},
   };
   for (const auto& c : cases) {

@@ -17,6 +17,7 @@
 #include "program/Program.h"
 #include "host/Headless.h"
 #include "host/KeyScript.h"
+#include "shell/Archive.h"
 #include "shell/ArchiveFixture.h"
 #include "shell/SourceWindowFixture.h"
 #include "support/ScreenText.h"
@@ -285,7 +286,41 @@ TEST_F(SourceViewerTest, FailedSaveIsShownAndTheWindowStays) {
   EXPECT_EQ(rest.find("Ошибка"), std::string::npos) << rest;
 }
 
-// No window, but a message: no source, and where it was looked for.
+// The text lines of a message box on the screen: what lies between its
+// sides, without the margins.
+std::vector<std::string> BoxLines(const TShown& shown) {
+  const std::string side = "║";
+  std::vector<std::string> lines;
+  for (int y = 0; y < 25; ++y) {
+    const std::string row = shown.Row(y);
+    const std::size_t left = row.find(side), right = row.rfind(side);
+    if (left == std::string::npos || right == left) continue;
+    std::string text = row.substr(left + side.size(), right - left - side.size());
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+// Where the message shows PLACE: the lines it takes from the first, which
+// begins with it, so that together they are PLACE; empty when it is not
+// shown whole.
+std::vector<std::string> LinesOfPlace(const std::vector<std::string>& lines, const std::string& place) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty() || place.rfind(lines[i], 0) != 0) continue;
+    std::string joined;
+    for (std::size_t k = i; k < lines.size() && joined.size() < place.size(); ++k) {
+      joined += lines[k];
+      if (joined == place) return {lines.begin() + static_cast<std::ptrdiff_t>(i), lines.begin() + static_cast<std::ptrdiff_t>(k + 1)};
+    }
+  }
+  return {};
+}
+
+// No window, but a message: no source, and where it was looked for, each
+// place whole on lines of its own wherever the tree is built.  A place
+// longer than a line goes on at a '/', so no name is cut in two.
 TEST_F(SourceViewerTest, MissingArchiveOrEntryIsExplained) {
   {
     const TOpenArchive archive(dir_, archivetest::PlainArchiveOf({{"OTHER", "A\r\n"}}));
@@ -294,11 +329,32 @@ TEST_F(SourceViewerTest, MissingArchiveOrEntryIsExplained) {
     EXPECT_NE(said.find("Исходного текста NOTE нет в архиве"), std::string::npos) << said;
     EXPECT_NE(said.find("ZYVATROV.DAT"), std::string::npos) << said;
   }
-  const std::string said = Screen(Show("NOTE", ""));
-  EXPECT_NE(said.find("архив ZYVATROV.DAT не найден"), std::string::npos) << said;
-  // The places, in the order they are tried: here first.
-  EXPECT_NE(said.find(dir_.File("ZYVATROV.DAT").substr(0, 70)), std::string::npos) << said;
-  EXPECT_NE(said.find("share/vzt/ZYVATROV.DAT"), std::string::npos) << said;
+  // Here first, then beside the program and in share/vzt beside its bin;
+  // here once as it is and once deep down.
+  const std::filesystem::path deep = std::filesystem::path(dir_.Path) / std::string(60, 'a') / std::string(60, 'b');
+  std::filesystem::create_directories(deep);
+  for (const std::filesystem::path& here : {std::filesystem::path(dir_.Path), deep}) {
+    SCOPED_TRACE(here.string());
+    std::filesystem::current_path(here);
+    const TShown shown = Show("NOTE", "");
+    const std::string said = Screen(shown);
+    EXPECT_NE(said.find("архив ZYVATROV.DAT не найден"), std::string::npos) << said;
+    const std::vector<std::string> places = shell::ArchivePlaces();
+    ASSERT_EQ(places.size(), 3u);
+    EXPECT_EQ(places[0], (std::filesystem::current_path() / "ZYVATROV.DAT").string());
+    EXPECT_NE(places[2].find("share/vzt/ZYVATROV.DAT"), std::string::npos) << places[2];
+    const std::vector<std::string> lines = BoxLines(shown);
+    for (const std::string& place : places) {
+      const std::vector<std::string> at = LinesOfPlace(lines, place);
+      ASSERT_FALSE(at.empty()) << place << " is not shown whole:\n" << said;
+      // A line ends at a '/' (before or after it), or is all one name too
+      // long for a line.
+      for (std::size_t k = 0; k + 1 < at.size(); ++k)
+        EXPECT_TRUE(at[k].back() == '/' || at[k + 1].front() == '/' || at[k].find('/') == std::string::npos)
+            << "a name is cut at the end of a line:\n" << said;
+    }
+    EXPECT_NE(said.find("OK"), std::string::npos) << said;
+  }
   // Closing the message leaves the group as it was: nothing else opens.
   const std::string closed = Screen(Show("NOTE", "Enter"));
   EXPECT_EQ(closed.find("Нет исходного текста"), std::string::npos) << closed;
