@@ -40,6 +40,16 @@ std::optional<vga::TimeOfDay> ParseTime(const std::string& text) {
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
   Options o;
   using Setter = std::function<bool(const std::string&)>;
+  // --frame, --from and --to: a frame the machine can count to, in 32 bits.
+  auto frameNumber = [](std::optional<uint64_t>& to) -> Setter {
+    return [&to](const std::string& v) {
+      uint64_t n = 0;
+      if (!ParseNumber(v, n) || n < 1 || n > MaxFrame) return false;
+      to = n;
+      return true;
+    };
+  };
+  constexpr const char* frameExpect = "a frame number from 1 to 4294967295";
   struct Valued {
     const char* Name;
     Setter Set;
@@ -47,28 +57,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   };
   const Valued valued[] = {
       {"--render", [&](const std::string& v) { o.Render = v; return !v.empty(); }, "a catalogue name"},
-      {"--frame", [&](const std::string& v) {
-         uint64_t n = 0;
-         // The machine counts frames in 32 bits.
-         if (!ParseNumber(v, n) || n < 1 || n > MaxFrame) return false;
-         o.Frame = n;
-         return true;
-       }, "a frame number from 1 to 4294967295"},
+      {"--frame", frameNumber(o.Frame), frameExpect},
       {"--raw", [&](const std::string& v) { o.Raw = v; return !v.empty(); }, "a file name"},
       {"--png", [&](const std::string& v) { o.Png = v; return !v.empty(); }, "a file name"},
       {"--gif", [&](const std::string& v) { o.Gif = v; return !v.empty(); }, "a file name"},
-      {"--from", [&](const std::string& v) {
-         uint64_t n = 0;
-         if (!ParseNumber(v, n) || n < 1 || n > MaxFrame) return false;
-         o.From = n;
-         return true;
-       }, "a frame number from 1 to 4294967295"},
-      {"--to", [&](const std::string& v) {
-         uint64_t n = 0;
-         if (!ParseNumber(v, n) || n < 1 || n > MaxFrame) return false;
-         o.To = n;
-         return true;
-       }, "a frame number from 1 to 4294967295"},
+      {"--from", frameNumber(o.From), frameExpect},
+      {"--to", frameNumber(o.To), frameExpect},
       {"--repeat", [&](const std::string& v) { return ParseNumber(v, o.Repeat) && o.Repeat >= 1; },
        "a run count of 1 or more"},
       {"--time", [&](const std::string& v) {
