@@ -17,7 +17,7 @@
 #include "cli/Decode.h"
 #include "cli/Gif.h"
 #include "cli/RunVzt.h"
-#include "host/sdl/Picture.h"
+#include "host/Picture.h"
 #include "vga/Adapter.h"
 #include "vga/Fonts.h"
 

@@ -19,7 +19,7 @@
 #include "EndToEnd.h"
 #include "XWindow.h"
 #include "support/BiosColours.h"
-#include "host/sdl/Picture.h"
+#include "host/Picture.h"
 #include "host/sdl/WindowHost.h"
 #include "vga/Adapter.h"
 #include "vga/Fonts.h"

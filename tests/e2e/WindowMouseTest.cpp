@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "EndToEnd.h"
-#include "host/sdl/Picture.h"
+#include "host/Picture.h"
 #include "host/sdl/WindowHost.h"
 #include "vga/Adapter.h"
 #include "vga/Keyboard.h"
