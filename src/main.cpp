@@ -54,9 +54,8 @@ int Flushed(int code) {
 
 int ListCatalog() {
   program::StartUnits();
-  const tv::TCollection& catalog = *shell::EffectCatalog();
-  for (int i = 0; i < catalog.Count(); ++i) {
-    const auto& e = *static_cast<const shell::TEffectItem*>(catalog.At(i));
+  for (int i = 0; i < shell::EntryCount(); ++i) {
+    const shell::TEffectItem& e = shell::Entry(i);
     std::cout << e.Group << '\t' << vga::Cp866ToUtf8(e.FileName) << '\t'
               << vga::Cp866ToUtf8(e.Description) << '\n';
   }
@@ -127,7 +126,7 @@ int Render(const cli::Options& o) {
 // The units have started.
 int RunProgram(const cli::Options& o) {
   if (!o.Run) return program::RunCatalog();
-  shell::RunEffectAt(program::FindEntry(*o.Run), *shell::EffectCatalog());
+  shell::Entry(program::FindEntry(*o.Run)).Proc();
   return 0;
 }
 

@@ -7,24 +7,24 @@
 namespace program {
 namespace {
 
-const tv::TCollection& Catalog() {
+// The catalogue, registered once when nothing has started it yet.
+void EnsureCatalog() {
   if (!shell::EffectCatalog()) RegisterUnits();
-  return *shell::EffectCatalog();
 }
 
 }  // namespace
 
 int FindEntry(std::string_view name) {
-  const tv::TCollection& catalog = Catalog();
-  for (int i = 0; i < catalog.Count(); ++i)
-    if (shell::SameEntryName(shell::FileNameOf(i, catalog), name)) return i;
+  EnsureCatalog();
+  for (int i = 0; i < shell::EntryCount(); ++i)
+    if (shell::SameEntryName(shell::Entry(i).FileName, name)) return i;
   return -1;
 }
 
 std::vector<std::string> CatalogNames() {
+  EnsureCatalog();
   std::vector<std::string> names;
-  const tv::TCollection& catalog = Catalog();
-  for (int i = 0; i < catalog.Count(); ++i) names.emplace_back(shell::FileNameOf(i, catalog));
+  for (int i = 0; i < shell::EntryCount(); ++i) names.emplace_back(shell::Entry(i).FileName);
   return names;
 }
 
@@ -34,12 +34,16 @@ std::string NoEntryMessage(std::string_view name) {
   return "no catalogue entry named '" + std::string(name) + "' (known: " + known + ")";
 }
 
-std::optional<Frame> RenderEntry(std::string_view name, const RenderRequest& request) {
+vga::EffectProc FreshEntry(std::string_view name) {
   StartUnits();
   const int index = FindEntry(name);
-  if (index < 0) return std::nullopt;
-  const tv::TCollection& catalog = *shell::EffectCatalog();
-  return RenderProc(static_cast<const shell::TEffectItem*>(catalog.At(index))->Proc, request);
+  return index < 0 ? nullptr : shell::Entry(index).Proc;
+}
+
+std::optional<Frame> RenderEntry(std::string_view name, const RenderRequest& request) {
+  const vga::EffectProc proc = FreshEntry(name);
+  if (!proc) return std::nullopt;
+  return RenderProc(proc, request);
 }
 
 }  // namespace program

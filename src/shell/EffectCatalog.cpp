@@ -38,10 +38,14 @@ void DoneEffectCatalog() {
   Catalog = nullptr;
 }
 
+int EntryCount() { return Catalog ? Catalog->Count() : 0; }
+
+const TEffectItem& Entry(int index) { return ItemAt(index, *Catalog); }
+
 tv::TCollection* EffectsOfGroup(int16_t group) {
   auto* result = new tv::TCollection(1, 1);
-  for (int i = 0; i < Catalog->Count(); ++i) {
-    const TEffectItem& e = ItemAt(i, *Catalog);
+  for (int i = 0; i < EntryCount(); ++i) {
+    const TEffectItem& e = Entry(i);
     if (e.Group == group) result->Insert(new TEffectItem(e.FileName, e.Proc, e.Group, e.Description));
   }
   return result;

@@ -30,6 +30,11 @@ void UnitEffectCatalog();
 // Disposes the catalogue (at program end and between fresh runs in tests).
 void DoneEffectCatalog();
 
+// The global catalogue's entries, typed: how many there are, and the one at
+// index (0 .. EntryCount() - 1), in registration order.
+int EntryCount();
+const TEffectItem& Entry(int index);
+
 // A new collection of copies of the entries of one group, in catalogue order.
 tv::TCollection* EffectsOfGroup(int16_t group);
 void RunEffectAt(int index, const tv::TCollection& list);
