@@ -87,7 +87,7 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME vzt-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
-  "vzt (= ${PROJECT_VERSION}), g++, pkg-config, libsdl2-dev, libncurses-dev, libpng-dev, zlib1g-dev")
+  "vzt (= ${PROJECT_VERSION}), g++, pkg-config, libsdl2-dev, libncurses-dev, libpng-dev, zlib1g-dev, libgif-dev")
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
   "catalogue of classic real-time VGA effects\n Browse the effects by group, watch each one run in 320 x 200 with 256\n colours, read its source and save it to build on it.")
 set(CPACK_COMPONENT_DEV_DESCRIPTION

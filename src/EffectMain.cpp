@@ -1,6 +1,7 @@
 // The main program of an effect built on its own from its saved source: the
 // module's start-up step registers its entry, which then runs in a window,
-// in the terminal, or headless to one frame, as in the catalogue.
+// in the terminal (with the front panel's screenshots and recordings, as in
+// the catalogue), or headless to one frame or a GIF.
 //
 // The build writes the program's main function, which calls
 //   RunEffectProgram(argc, argv, UnitNAME)
@@ -11,88 +12,54 @@
 #include <vector>
 
 #include "cli/Options.h"
-#include "cli/Output.h"
-#include "program/Hosts.h"
-#include "program/Render.h"
+#include "cli/Render.h"
+#include "cli/Run.h"
 #include "vga/Adapter.h"
+#include "vga/Cp866.h"
 #include "vga/Keyboard.h"
 #include "vga/Runtime.h"
 
 namespace {
 
 vga::EffectProc Entry = nullptr;
-std::string Name = "effect";
-
-constexpr int BadInput = 2;
+std::string EntryName = "effect";     // its file name, UTF-8
+std::string EntryDescription;         // UTF-8
+std::string ProgramName = "effect";   // as the program was started, for messages
 
 int Fail(const std::string& message) {
-  std::cerr << Name << ": " << message << "\n";
-  return BadInput;
-}
-
-std::string Usage() {
-  return "Usage: " + Name + " [OPTION]...\n"
-         "Runs the effect until a key is pressed: in a window when a display is\n"
-         "available, else in the terminal.\n"
-         "\n"
-         "      --window            run in a window\n"
-         "      --terminal          run in the terminal\n"
-         "      --fps N             frames per second (default 70; 0 as fast as possible)\n"
-         "      --scale N           start the window at N times 640x480\n"
-         "      --integer-scale     scale the window's picture by whole multiples only\n"
-         "      --frame N           run headless and take the frame of the N-th\n"
-         "                          KeyPressed call:\n"
-         "      --raw FILE            write display memory (64,000 bytes) and the DAC (768)\n"
-         "      --png FILE            write the frame as a 320x200 PNG\n"
-         "      --repeat K            run K times, take the frame of the last run\n"
-         "      --time HH:MM:SS.hh    the time of day that Randomize reads\n"
-         "  -h, --help              show this help and exit\n";
+  std::cerr << ProgramName << ": " << message << "\n";
+  return cli::ExitBadInput;
 }
 
 int Main(const std::vector<std::string>& args) {
-  // The program's options are those of the catalogue's --render and of its
-  // hosts; the entry is the one this program registered.
-  std::vector<std::string> withEntry;
-  bool headlessFrame = false;
-  for (const std::string& a : args) {
-    if (a == "--frame" || a.rfind("--frame=", 0) == 0) headlessFrame = true;
-    if (a == "--list" || a == "--run" || a == "--render" || a == "--keys" || a == "--screen" ||
-        a == "--version")
-      return Fail("unknown option '" + a + "'\nTry '" + Name + " --help' for more information.");
-  }
-  if (headlessFrame) withEntry = {"--render", Name};
-  withEntry.insert(withEntry.end(), args.begin(), args.end());
   std::string error;
-  const auto options = cli::ParseOptions(withEntry, error);
-  if (!options) return Fail(error + "\nTry '" + Name + " --help' for more information.");
+  const auto options = cli::ParseOptions(args, error, cli::Program::EffectAlone);
+  if (!options) return Fail(error + "\nTry '" + ProgramName + " --help' for more information.");
   const cli::Options& o = *options;
   if (o.Help) {
-    std::cout << Usage();
+    std::cout << cli::EffectUsageText(ProgramName, EntryName, EntryDescription);
     return 0;
   }
   if (!Entry) return Fail("the program registered no effect");
-  if (o.Host == cli::HostChoice::Headless && !o.Render) return Fail("--headless needs --frame N");
-
-  if (o.Render) {
-    const program::Frame frame = program::RenderProc(Entry, cli::RenderRequestOf(o));
-    return cli::WriteFrameFiles(o, frame, error) ? 0 : Fail(error);
-  }
-  const auto code = program::RunOnRealTimeHost(cli::HostOptionsOf(o), [] { Entry(); return 0; }, error);
-  // Ended by a signal: the terminal is back, and the exit code says so.
-  if (code && vga::QuitSignal() != 0) return 128 + vga::QuitSignal();
-  if (code) return *code;
-  return Fail(error);
+  if (o.Render) return cli::RenderToFiles(o, Entry, ProgramName, error) ? 0 : Fail(error);
+  return cli::RunOnHost(o, [] { return EntryName; }, [] { Entry(); return 0; }, ProgramName,
+                        "; --frame N and --gif FILE need neither");
 }
 
 }  // namespace
 
 // The program's one entry: the last one its modules registered.
-void RegisterEffect(std::string_view FileName, vga::EffectProc Proc, int16_t, std::string_view) {
+void RegisterEffect(std::string_view FileName, vga::EffectProc Proc, int16_t, std::string_view Description) {
   Entry = Proc;
-  Name = std::string(FileName);
+  EntryName = vga::Cp866ToUtf8(FileName);
+  EntryDescription = vga::Cp866ToUtf8(Description);
 }
 
 int RunEffectProgram(int argc, char** argv, vga::EffectProc unit) {
+  if (argc > 0 && argv[0] && *argv[0]) {
+    ProgramName = argv[0];
+    ProgramName = ProgramName.substr(ProgramName.find_last_of('/') + 1);
+  }
   const std::vector<std::string> args(argv + 1, argv + argc);
   return vga::RunTopLevel([&] {
     vga::ResetRuntime();

@@ -1,44 +1,23 @@
-// vzt: the command line, the choice of host, and the wiring of the program.
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// vzt: the command line's options, each sent where it is done.
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "cli/Capture.h"
-#include "cli/Gif.h"
+#include "cli/Commands.h"
 #include "cli/Options.h"
-#include "cli/Output.h"
-#include "host/Headless.h"
-#include "host/KeyScript.h"
+#include "cli/Render.h"
 #include "program/Catalog.h"
-#include "program/Hosts.h"
 #include "program/Program.h"
-#include "shell/CatalogApp.h"
-#include "shell/EffectCatalog.h"
-#include "tv/App.h"
-#include "util/Files.h"
-#include "vga/Cp866.h"
-#include "vga/Keyboard.h"
 #include "vga/Runtime.h"
 
 namespace {
 
-constexpr int BadInput = 2;
-// The command line was right, but there is nowhere to run: no display for a
-// window and no terminal (or the one asked for cannot be opened).
-constexpr int NoPlaceToRun = 1;
-
 int Fail(const std::string& message) {
   std::cerr << "vzt: " << message << "\n";
-  return BadInput;
+  return cli::ExitBadInput;
 }
 
 // What went to standard output must have arrived: a full disk or a closed
@@ -50,109 +29,6 @@ int Flushed(int code) {
   std::cerr << "vzt: write error on standard output" << (e ? ": " + std::string(std::strerror(e)) : "")
             << "\n";
   return 1;
-}
-
-int ListCatalog() {
-  program::StartUnits();
-  for (int i = 0; i < shell::EntryCount(); ++i) {
-    const shell::TEffectItem& e = shell::Entry(i);
-    std::cout << e.Group << '\t' << vga::Cp866ToUtf8(e.FileName) << '\t'
-              << vga::Cp866ToUtf8(e.Description) << '\n';
-  }
-  return 0;
-}
-
-int Render(const cli::Options& o) {
-  program::RenderRequest request = cli::RenderRequestOf(o);
-  // --gif: frames From..To of the last run, each as the machine holds it at
-  // its frame end (where --frame would take it); the run ends at To.  The
-  // frames are compressed into a scratch file as they come, so a long range
-  // does not grow in memory, and the whole file then goes to its place like
-  // every output (util::WriteFiles, from a mapping of the scratch file).
-  std::string gifError;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> scratch(nullptr, std::fclose);
-  std::unique_ptr<cli::GifWriter> gif;
-  cli::GifDelays delays;
-  if (o.Gif) {
-    request.Frame = *o.To;
-    scratch.reset(std::tmpfile());
-    if (!scratch) return Fail("cannot write " + *o.Gif + ": no scratch file: " + std::strerror(errno));
-    gif = cli::GifWriter::ToFd(fileno(scratch.get()), gifError);
-    if (!gif) return Fail("cannot write " + *o.Gif + ": " + gifError);
-  }
-  auto takeGifFrame = [&](int run, uint64_t n) {
-    if (!gif || run != o.Repeat || n < *o.From || n > *o.To || !gifError.empty()) return;
-    gif->Add(vga::VgaSeg(), vga::Dac(), delays.Next(o.Fps), gifError);
-  };
-  // A long render says how far it is, on a terminal, four times a second.
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point next = Clock::now() + std::chrono::milliseconds(500);
-  bool shown = false;
-  request.Progress = takeGifFrame;
-  if (isatty(STDERR_FILENO)) {
-    request.Progress = [&](int run, uint64_t n) {
-      takeGifFrame(run, n);
-      if ((n & 0xFFF) != 0 || Clock::now() < next) return;
-      next = Clock::now() + std::chrono::milliseconds(250);
-      std::fprintf(stderr, "\rvzt: %s: run %d of %d, frame %llu of %llu ", o.Render->c_str(), run,
-                   o.Repeat, static_cast<unsigned long long>(n),
-                   static_cast<unsigned long long>(request.Frame));
-      shown = true;
-    };
-  }
-  const auto frame = program::RenderEntry(*o.Render, request);
-  if (shown) std::fprintf(stderr, "\r\033[K");
-  if (!frame) return Fail(program::NoEntryMessage(*o.Render));
-  std::string error;
-  if (gif) {
-    if (gifError.empty()) gif->Close(gifError);
-    if (!gifError.empty()) return Fail("cannot write " + *o.Gif + ": collecting its frames: " + gifError);
-    struct stat st {};
-    const int fd = fileno(scratch.get());
-    if (fstat(fd, &st) != 0 || st.st_size <= 0) return Fail("cannot write " + *o.Gif + ": the scratch file is gone");
-    const auto size = static_cast<std::size_t>(st.st_size);
-    void* bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (bytes == MAP_FAILED) return Fail("cannot write " + *o.Gif + ": " + std::strerror(errno));
-    util::TOutputFile out{*o.Gif == "-" ? "standard output" : *o.Gif, {static_cast<const char*>(bytes), size}};
-    if (*o.Gif == "-") out.Fd = 1;
-    const bool written = util::WriteFiles({out}, error);
-    munmap(bytes, size);
-    return written ? 0 : Fail(error);
-  }
-  return cli::WriteFrameFiles(o, *frame, error) ? 0 : Fail(error);
-}
-
-// Runs the program on the current host: one entry (--run) or the catalogue.
-// The units have started.
-int RunProgram(const cli::Options& o) {
-  if (!o.Run) return program::RunCatalog();
-  shell::Entry(program::FindEntry(*o.Run)).Proc();
-  return 0;
-}
-
-int RunScripted(const cli::Options& o) {
-  std::string error;
-  const auto script = host::ParseKeyScript(o.Keys.value_or(""), error);
-  if (!script) return Fail(error);
-  host::HeadlessHost headless;
-  headless.SetScript(*script);
-  // The screen as the script left it; when its last key ends the program,
-  // the screen at exit.
-  bool screenWritten = false, screenFailed = false;
-  auto writeScreen = [&] {
-    if (!o.Screen || screenWritten) return;
-    screenWritten = true;
-    std::string why;
-    if (!util::WriteFileAtomically(*o.Screen, host::TextScreenUtf8(), why)) {
-      std::cerr << "vzt: " << why << "\n";
-      screenFailed = true;
-    }
-  };
-  headless.OnScriptDone = writeScreen;
-  const vga::ScopedHost scope(&headless);
-  const int code = RunProgram(o);
-  writeScreen();
-  return screenFailed ? BadInput : code;
 }
 
 int Main(const std::vector<std::string>& args) {
@@ -168,31 +44,16 @@ int Main(const std::vector<std::string>& args) {
     std::cout << "vzt " << VZT_VERSION << "\n";
     return Flushed(0);
   }
-  if (o.List) return Flushed(ListCatalog());
-  if (o.Render) return Render(o);
-
+  if (o.List) return Flushed(cli::ListCatalog());
+  if (o.Render) {
+    const vga::EffectProc proc = program::FreshEntry(*o.Render);
+    if (!proc) return Fail(program::NoEntryMessage(*o.Render));
+    return cli::RenderToFiles(o, proc, "vzt: " + *o.Render, error) ? 0 : Fail(error);
+  }
   program::StartUnits();
   if (o.Run && program::FindEntry(*o.Run) < 0) return Fail(program::NoEntryMessage(*o.Run));
-  if (o.Host == cli::HostChoice::Headless) return RunScripted(o);
-  program::HostOptions hostOptions = cli::HostOptionsOf(o);
-  cli::FileCapture capture(".", o.ShotScale);
-  hostOptions.Panel.Sink = &capture;
-  hostOptions.Panel.EntryName = [&]() -> std::string {
-    if (o.Run) return *o.Run;
-    // From the catalogue: the entry focused in the group's list is the one
-    // that runs.
-    auto* dialog = tv::Desktop ? dynamic_cast<shell::TGroupDialog*>(tv::Desktop->Current) : nullptr;
-    if (!dialog || !dialog->ListBox || !dialog->ListBox->List || dialog->ListBox->Range == 0) return {};
-    return vga::Cp866ToUtf8(shell::FileNameOf(dialog->ListBox->Focused, *dialog->ListBox->List));
-  };
-  const auto code = program::RunOnRealTimeHost(hostOptions, [&] { return RunProgram(o); }, error);
-  // Ended by a signal: the terminal is back, and the exit code says so.
-  if (code && vga::QuitSignal() != 0) return 128 + vga::QuitSignal();
-  if (code) return *code;
-  if (error.rfind("no display and no terminal", 0) == 0)
-    error += "; --headless --keys, --render and --list need neither";
-  std::cerr << "vzt: " << error << "\n";
-  return NoPlaceToRun;
+  if (o.Host == cli::HostChoice::Headless) return cli::RunScripted(o);
+  return cli::RunInteractive(o);
 }
 
 }  // namespace

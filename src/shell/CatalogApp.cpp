@@ -110,4 +110,10 @@ void ShowGroup(int16_t Group) {
   tv::Desktop->ExecView(dialog.get());
 }
 
+std::string_view FocusedEntry() {
+  auto* dialog = tv::Desktop ? dynamic_cast<TGroupDialog*>(tv::Desktop->Current) : nullptr;
+  if (!dialog || !dialog->ListBox || !dialog->ListBox->List || dialog->ListBox->Range == 0) return {};
+  return FileNameOf(dialog->ListBox->Focused, *dialog->ListBox->List);
+}
+
 }  // namespace shell

@@ -47,4 +47,8 @@ class TGroupDialog : public tv::TDialog {
 // Runs the dialog of one group modally, then disposes it and its list.
 void ShowGroup(int16_t Group);
 
+// The file name (CP866) of the entry focused in the group dialog on the
+// desktop, the one that runs or is running; empty when no group is open.
+std::string_view FocusedEntry();
+
 }  // namespace shell

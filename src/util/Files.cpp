@@ -39,6 +39,41 @@ bool WriteAll(int fd, std::string_view data, int& e) {
   return true;
 }
 
+// Writes out's bytes to fd: its Data, or what its Filled file holds, in
+// pieces.
+bool WriteContents(int fd, const TOutputFile& out, int& e) {
+  if (out.Filled < 0) return WriteAll(fd, out.Data, e);
+  char buffer[1 << 16];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(out.Filled, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return (e = errno, false);
+    if (n == 0) return true;
+    if (!WriteAll(fd, {buffer, static_cast<std::size_t>(n)}, e)) return false;
+    at += n;
+  }
+}
+
+// Gives an unnamed file (OpenUnnamedBeside) the name temp, a fresh name from
+// mkstemp's pattern; false when it cannot be (another file system: the bytes
+// are then copied).
+bool LinkUnnamed(int fd, std::string& temp) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int tries = 0; tries < 100; ++tries) {
+    std::string name = temp;
+    const int probe = ::mkstemp(name.data());
+    if (probe < 0) return false;
+    ::close(probe);
+    ::unlink(name.c_str());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temp = name;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
 // Whether we may write an existing regular file, by its permission bits; for
 // root, whom the system lets write anything, a file its owner may not write
 // is read-only all the same, as it is to an editor.
@@ -156,13 +191,16 @@ bool WriteFiles(const std::vector<TOutputFile>& outputs, std::string& error, int
       std::filesystem::path dir = target.parent_path();
       if (dir.empty()) dir = ".";
       std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-      const int fd = ::mkstemp(temp.data());
+      // An unnamed file already holding the bytes is given the temporary
+      // name itself; else the bytes are written to a new temporary file.
+      const bool linked = out.Filled >= 0 && LinkUnnamed(out.Filled, temp);
+      const int fd = linked ? out.Filled : ::mkstemp(temp.data());
       if (fd < 0) {
         e = errno;
         return fail();
       }
       plan.Temp = temp;
-      bool ok = WriteAll(fd, out.Data, e);
+      bool ok = linked || WriteContents(fd, out, e);
       // mkstemp makes the file private: give it the mode (and owner) it
       // replaces, or the usual mode of a new file.
       if (ok && ::fchmod(fd, mode) != 0) ok = (e = errno, false);
@@ -170,7 +208,7 @@ bool WriteFiles(const std::vector<TOutputFile>& outputs, std::string& error, int
         (void)!::fchown(fd, st.st_uid, st.st_gid);
       // The data is on disk before the name points at it.
       if (ok && ::fsync(fd) != 0) ok = (e = errno, false);
-      if (::close(fd) != 0 && ok) ok = (e = errno, false);
+      if (!linked && ::close(fd) != 0 && ok) ok = (e = errno, false);
       if (!ok) return fail();
     }
     // Put the files in place.
@@ -191,10 +229,16 @@ bool WriteFiles(const std::vector<TOutputFile>& outputs, std::string& error, int
     TPlan& plan = plans[i];
     if (plan.Way != How::Direct) continue;
     failedAt = i;
-    if (!WriteAll(plan.Fd, outputs[i].Data, e)) return fail();
+    if (!WriteContents(plan.Fd, outputs[i], e)) return fail();
   }
   cleanUp();
   return true;
+}
+
+int OpenUnnamedBeside(const std::string& path) {
+  std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  if (dir.empty()) dir = ".";
+  return ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error,

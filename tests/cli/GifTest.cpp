@@ -213,6 +213,27 @@ TEST_F(Gif, AFullDiskLeavesNoPartialGif) {
   EXPECT_TRUE(fs::is_empty(disk)) << "a partial or temporary file was left";
 }
 
+// The frames go straight into a file beside the target, never through the
+// system's scratch directory: with a /tmp of 64 KB (a private mount, as
+// root) a GIF of about a megabyte is written whole all the same.
+TEST_F(Gif, AGifNeedsNoRoomInTmp) {
+  if (geteuid() != 0) GTEST_SKIP() << "a private /tmp needs root";
+  const fs::path beside = fs::current_path() / ("vzt-gif-beside-" + std::to_string(getpid()));
+  fs::create_directories(beside);
+  const std::string gif = (beside / "f.gif").string();
+  const Result r = clitest::Shell("unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs /tmp && " +
+                                  std::string(VZT_BINARY) + " --render FIRE --gif " + gif +
+                                  " --from 1 --to 60' 2>&1");
+  if (r.Out.find("unshare") != std::string::npos || r.Out.find("mount") != std::string::npos)
+    GTEST_SKIP() << "no private mount here: " << r.Out;
+  EXPECT_EQ(r.Code, 0) << r.Out;
+  EXPECT_GT(fs::file_size(gif), 64u * 1024);
+  EXPECT_EQ(decode::Frames(gif).size(), 60u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(beside), fs::directory_iterator{}), 1)
+      << "a temporary file was left beside the GIF";
+  fs::remove_all(beside);
+}
+
 // --- Screenshots and recordings of the front panel.
 
 // A mode 13h picture of a known frame, through the capture.
