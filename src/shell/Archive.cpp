@@ -15,8 +15,9 @@ namespace shell {
 
 namespace {
 
-int32_t LittleEndian32(const uint8_t* b) {
-  const uint32_t u = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+int32_t LittleEndian32(const uint8_t* Bytes) {
+  const uint32_t u = uint32_t(Bytes[0]) | uint32_t(Bytes[1]) << 8 | uint32_t(Bytes[2]) << 16 |
+                     uint32_t(Bytes[3]) << 24;
   return static_cast<int32_t>(u);
 }
 
@@ -40,12 +41,12 @@ int16_t CompareNames(std::string_view A, std::string_view B, bool IgnoreCase) {
 
 // --- TArchiveDir
 
-TArchiveDir::TArchiveDir(std::string_view fileName, uint16_t mode) : TDosStream(fileName, mode) {}
+TArchiveDir::TArchiveDir(std::string_view AFileName, uint16_t Mode) : TDosStream(AFileName, Mode) {}
 
-std::unique_ptr<TArchiveDir> TArchiveDir::Init(std::string_view fileName, uint16_t mode) {
-  std::unique_ptr<TArchiveDir> dir(new TArchiveDir(fileName, mode));
+std::unique_ptr<TArchiveDir> TArchiveDir::Init(std::string_view AFileName, uint16_t Mode) {
+  std::unique_ptr<TArchiveDir> dir(new TArchiveDir(AFileName, Mode));
   if (dir->Status != tv::stOk) return nullptr;
-  if (mode == tv::stOpenRead) dir->LoadDirectory();
+  if (Mode == tv::stOpenRead) dir->LoadDirectory();
   return dir;
 }
 
@@ -69,16 +70,16 @@ void TArchiveDir::LoadDirectory() {
   }
 }
 
-void TArchiveDir::Read(void* buf, std::size_t count) {
-  TDosStream::Read(buf, count);
-  Scramble(buf, count);
+void TArchiveDir::Read(void* Buf, std::size_t Count) {
+  TDosStream::Read(Buf, Count);
+  Scramble(Buf, Count);
 }
 
-void TArchiveDir::Write(const void* buf, std::size_t count) {
-  const auto* in = static_cast<const uint8_t*>(buf);
+void TArchiveDir::Write(const void* Buf, std::size_t Count) {
+  const auto* in = static_cast<const uint8_t*>(Buf);
   uint8_t chunk[512];
-  for (std::size_t done = 0; done < count && Status == tv::stOk;) {
-    const std::size_t n = count - done < sizeof chunk ? count - done : sizeof chunk;
+  for (std::size_t done = 0; done < Count && Status == tv::stOk;) {
+    const std::size_t n = Count - done < sizeof chunk ? Count - done : sizeof chunk;
     std::memcpy(chunk, in + done, n);
     Scramble(chunk, n);
     TDosStream::Write(chunk, n);
@@ -111,7 +112,7 @@ int32_t FindSize(std::string_view Name, const TArchiveDir* Dir) {
 
 // --- TArchiveEntry
 
-TArchiveEntry::TArchiveEntry(const std::string& fileName) : TDosStream(fileName, tv::stOpenRead) {}
+TArchiveEntry::TArchiveEntry(const std::string& AFileName) : TDosStream(AFileName, tv::stOpenRead) {}
 
 std::unique_ptr<TArchiveEntry> TArchiveEntry::Init(std::string_view Name) {
   if (FindOffset(Name, ArchiveDir) == -1) return nullptr;
@@ -131,15 +132,15 @@ int32_t TArchiveEntry::GetPos() {
 
 int32_t TArchiveEntry::GetSize() { return EntrySize; }
 
-void TArchiveEntry::Read(void* buf, std::size_t count) {
-  TDosStream::Read(buf, count);
-  Scramble(buf, count);
+void TArchiveEntry::Read(void* Buf, std::size_t Count) {
+  TDosStream::Read(Buf, Count);
+  Scramble(Buf, Count);
 }
 
-void TArchiveEntry::Seek(int32_t pos) {
+void TArchiveEntry::Seek(int32_t Pos) {
   // A hostile offset plus a position can leave the 32-bit range; such a
   // place is no place in a DOS file, so the seek fails instead of wrapping.
-  const int64_t target = int64_t(Base) + pos;
+  const int64_t target = int64_t(Base) + Pos;
   if (target < 0 || target > INT32_MAX) {
     if (Status == tv::stOk) {
       OsError = EINVAL;
@@ -156,9 +157,9 @@ namespace {
 
 // Only a readable regular file counts: a directory or a FIFO of that name
 // (opening a FIFO would block start-up) leaves the next place its turn.
-bool IsReadableFile(const std::string& path) {
+bool IsReadableFile(const std::string& Path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0;
+  return ::stat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(Path.c_str(), R_OK) == 0;
 }
 
 std::string ExecutableDir() {

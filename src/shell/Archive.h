@@ -31,12 +31,12 @@ class TArchiveDir : public tv::TDosStream {
   // short keeps the records read whole before the end.  Entries of such a
   // file point where they point; reading them past the end of the file runs
   // into the stream's error state, which readers stop at.
-  static std::unique_ptr<TArchiveDir> Init(std::string_view fileName, uint16_t mode);
+  static std::unique_ptr<TArchiveDir> Init(std::string_view AFileName, uint16_t Mode);
 
   // Stream reads and writes unscrambled.  Write scrambles a copy: the
   // caller's buffer is left as it was.
-  void Read(void* buf, std::size_t count) override;
-  void Write(const void* buf, std::size_t count) override;
+  void Read(void* Buf, std::size_t Count) override;
+  void Write(const void* Buf, std::size_t Count) override;
 
   int16_t EntryCount = 0;  // records loaded, 0..200
   std::array<tv::TString<ArchiveNameLength>, MaxArchiveEntries> Names;  // record i at [i - 1]
@@ -44,7 +44,7 @@ class TArchiveDir : public tv::TDosStream {
   std::array<int32_t, MaxArchiveEntries> Sizes{};
 
  private:
-  TArchiveDir(std::string_view fileName, uint16_t mode);
+  TArchiveDir(std::string_view AFileName, uint16_t Mode);
   void LoadDirectory();
 };
 
@@ -68,14 +68,14 @@ class TArchiveEntry : public tv::TDosStream {
   // readers stop at GetSize themselves.
   int32_t GetPos() override;
   int32_t GetSize() override;
-  void Read(void* buf, std::size_t count) override;
-  void Seek(int32_t pos) override;
+  void Read(void* Buf, std::size_t Count) override;
+  void Seek(int32_t Pos) override;
 
   int32_t Base = 0;
   int32_t EntrySize = 0;
 
  private:
-  explicit TArchiveEntry(const std::string& fileName);
+  explicit TArchiveEntry(const std::string& AFileName);
 };
 
 // Where the program looks for the archive: ZYVATROV.DAT in the current

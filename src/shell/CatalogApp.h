@@ -14,8 +14,8 @@ constexpr uint16_t cmShowSource = 101;
 constexpr uint16_t cmRunEffect = 102;
 constexpr uint16_t cmGroupBase = 110;
 
-// Line i (1..7) of the start-up notice, CP866.
-std::string_view NoticeLine(int i);
+// The start-up notice's line Line (1..7), CP866.
+std::string_view NoticeLine(int Line);
 constexpr int NoticeLineCount = 7;
 
 class TCatalogApp : public tv::TApplication {
