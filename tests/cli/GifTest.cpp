@@ -227,6 +227,7 @@ TEST_F(Gif, AGifNeedsNoRoomInTmp) {
   if (r.Out.find("unshare") != std::string::npos || r.Out.find("mount") != std::string::npos)
     GTEST_SKIP() << "no private mount here: " << r.Out;
   EXPECT_EQ(r.Code, 0) << r.Out;
+  ASSERT_TRUE(fs::exists(gif)) << r.Out;
   EXPECT_GT(fs::file_size(gif), 64u * 1024);
   EXPECT_EQ(decode::Frames(gif).size(), 60u);
   EXPECT_EQ(std::distance(fs::directory_iterator(beside), fs::directory_iterator{}), 1)
