@@ -4,11 +4,13 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/Commands.h"
 #include "cli/Options.h"
 #include "cli/Render.h"
+#include "live/LiveChild.h"
 #include "program/Catalog.h"
 #include "program/Program.h"
 #include "vga/Runtime.h"
@@ -50,6 +52,7 @@ int Main(const std::vector<std::string>& args) {
     if (!proc) return Fail(program::NoEntryMessage(*o.Render));
     return cli::RenderToFiles(o, proc, "vzt: " + *o.Render, error) ? 0 : Fail(error);
   }
+  if (o.Live) return cli::RunLive(o);
   program::StartUnits();
   if (o.Run && program::FindEntry(*o.Run) < 0) return Fail(program::NoEntryMessage(*o.Run));
   if (o.Host == cli::HostChoice::Headless) return cli::RunScripted(o);
@@ -59,6 +62,8 @@ int Main(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The child process of live editing, which runs a learner's library.
+  if (argc > 1 && std::string_view(argv[1]) == "--live-child") return live::ChildMain(argc - 2, argv + 2);
   const std::vector<std::string> args(argv + 1, argv + argc);
   return vga::RunTopLevel([&] { return Main(args); });
 }

@@ -20,7 +20,8 @@ set(arrows
   "tv:vga"
   "shell:tv,util"
   "program:shell,effects,host/sdl,host/terminal"
-  "cli:program"
+  "live:program"
+  "cli:live"
   "main:cli")
 # Headers an effect includes as a saved source does, by name alone (the
 # installed demo base's folder), and the layers they come from.

@@ -1,17 +1,21 @@
 #include "cli/Commands.h"
 
+#include <signal.h>
+
 #include <iostream>
 #include <string>
 
 #include "cli/Run.h"
 #include "host/Headless.h"
 #include "host/KeyScript.h"
+#include "live/Live.h"
 #include "program/Catalog.h"
 #include "program/Program.h"
 #include "shell/CatalogApp.h"
 #include "shell/EffectCatalog.h"
 #include "util/Files.h"
 #include "vga/Cp866.h"
+#include "vga/Keyboard.h"
 
 namespace cli {
 namespace {
@@ -71,6 +75,29 @@ int RunInteractive(const Options& o) {
   };
   return RunOnHost(o, entryName, [&] { return RunProgram(o); }, "vzt",
                    "; --headless --keys, --render and --list need neither");
+}
+
+int RunLive(const Options& o) {
+  program::StartUnits();
+  const live::LiveOptions live{*o.Live, o.KeepFrame};
+  std::string error;
+  if (o.Host == HostChoice::Headless) {
+    // No window or terminal to note a signal: live mode's own handlers end it
+    // cleanly, so that its build folder goes.
+    struct sigaction quit {};
+    quit.sa_handler = [](int sig) { vga::RequestQuit(sig); };
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &quit, nullptr);
+    host::HeadlessHost headless;
+    const vga::ScopedHost scope(&headless);
+    const int code = live::RunLive(live, error);
+    if (!error.empty()) std::cerr << "vzt: " << error << "\n";
+    return vga::QuitSignal() != 0 ? 128 + vga::QuitSignal() : code;
+  }
+  const std::string name = o.Live->substr(o.Live->rfind('/') + 1);
+  const int code = RunOnHost(o, [name] { return name; }, [&] { return live::RunLive(live, error); },
+                             "vzt", "");
+  if (!error.empty() && vga::QuitSignal() == 0) std::cerr << "vzt: " << error << "\n";
+  return code;
 }
 
 }  // namespace cli

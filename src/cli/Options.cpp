@@ -71,6 +71,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       {"--terminal", flag([&] { o.Host = HostChoice::Terminal; }), nullptr},
       {"--headless", flag([&] { o.Host = HostChoice::Headless; }), nullptr},
       {"--integer-scale", flag([&] { o.IntegerScale = true; }), nullptr},
+      {"--keep-frame", flag([&] { o.KeepFrame = true; }), nullptr, catalogueOnly},
       {"--render", [&](const std::string& v) { o.Render = v; return !v.empty(); }, "a catalogue name",
        catalogueOnly},
       {"--frame", frameNumber(o.Frame), frameExpect},
@@ -90,6 +91,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
        catalogueOnly},
       {"--keys", [&](const std::string& v) { o.Keys = v; return true; }, "a key script", catalogueOnly},
       {"--screen", [&](const std::string& v) { o.Screen = v; return !v.empty(); }, "a file name",
+       catalogueOnly},
+      {"--live", [&](const std::string& v) { o.Live = v; return !v.empty(); }, "an effect's source file",
        catalogueOnly},
       {"--fps", [&](const std::string& v) { return ParseNumber(v, o.Fps) && o.Fps >= 0 && o.Fps <= 1000; },
        "a frame rate from 0 to 1000"},
@@ -223,6 +226,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     error = "--screen needs --keys";
     return std::nullopt;
   }
+  if (o.Live && (o.Render || o.Run || o.List || o.Keys)) {
+    error = "--live goes alone (with a host, --fps, --scale or --keep-frame)";
+    return std::nullopt;
+  }
+  if (o.KeepFrame && !o.Live) {
+    error = "--keep-frame goes with --live FILE";
+    return std::nullopt;
+  }
   return o;
 }
 
@@ -302,6 +313,10 @@ std::string UsageText() {
              "      --terminal          run in the terminal\n"
              "      --headless          run with no screen (with --keys)\n"
              "      --run NAME          run one catalogue entry and exit when it ends\n"
+             "      --live FILE         run the effect source FILE (as F2 saves it, or in\n"
+             "                          UTF-8) and build and run it again at every save;\n"
+             "                          a key ends it\n"
+             "      --keep-frame        with --live: a reload returns to the frame reached\n"
              "      --fps N             frames per second of a running effect (default 70;\n"
              "                          0 runs as fast as possible)\n"
              "      --scale N           start the window at N times 640x480 (at most what\n"

@@ -9,7 +9,8 @@
 //   VgaSeg()             display memory (A000h), same layout, shown at once
 //   SetPal ClearVirtual Flip GetRomFont
 //   KeyPressed ReadKey Delay Random Randomize RandSeed Round Trunc
-//   GetMem FreeMem MarkHeap ReleaseHeap PortIn PortOut Plane Real48 Pi
+//   GetMem GetMemSpan FreeMem MarkHeap ReleaseHeap PortIn PortOut Plane
+//   Real48 Pi
 //   "..."_866            a text in code page 866, converted when compiled
 //   RegisterEffect       the module's one call into the catalogue
 //
@@ -28,6 +29,10 @@
 using vga::Delay;
 using vga::FreeMem;
 using vga::GetMem;
+// A block addressed by 16-bit offsets that run past its end: GetMemSpan
+// (size, 65536) counts size bytes against the heap and makes all 64 KB
+// addressable.
+using vga::GetMemSpan;
 using vga::KeyPressed;
 using vga::Pi;
 using vga::Plane;
