@@ -23,9 +23,9 @@ namespace {
 // Where a GIF's frames go while they come: an unnamed file beside a file
 // target, else (a device, a FIFO, a directory that cannot be written) a
 // scratch file of the system's; closed when it goes.
-class TGifScratch {
+class GifScratch {
  public:
-  ~TGifScratch() {
+  ~GifScratch() {
     if (fd_ >= 0) ::close(fd_);
   }
   // False with error set when the target cannot be written at all.
@@ -62,7 +62,7 @@ bool RenderToFiles(const Options& o, vga::EffectProc proc, const std::string& la
   // --gif: frames From..To of the last run, each as the machine holds it at
   // its frame end (where --frame would take it); the run ends at To.
   const bool toStdout = o.Gif && *o.Gif == "-";
-  TGifScratch scratch;
+  GifScratch scratch;
   std::string gifError;
   std::unique_ptr<GifWriter> gif;
   GifDelays delays;

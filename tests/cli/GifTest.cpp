@@ -219,7 +219,12 @@ TEST_F(Gif, AFullDiskLeavesNoPartialGif) {
 TEST_F(Gif, AGifNeedsNoRoomInTmp) {
   if (geteuid() != 0) GTEST_SKIP() << "a private /tmp needs root";
   const fs::path beside = fs::current_path() / ("vzt-gif-beside-" + std::to_string(getpid()));
+  fs::remove_all(beside);
   fs::create_directories(beside);
+  struct Gone {
+    fs::path Dir;
+    ~Gone() { fs::remove_all(Dir); }
+  } gone{beside};
   const std::string gif = (beside / "f.gif").string();
   const Result r = clitest::Shell("unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs /tmp && " +
                                   std::string(VZT_BINARY) + " --render FIRE --gif " + gif +
@@ -232,7 +237,6 @@ TEST_F(Gif, AGifNeedsNoRoomInTmp) {
   EXPECT_EQ(decode::Frames(gif).size(), 60u);
   EXPECT_EQ(std::distance(fs::directory_iterator(beside), fs::directory_iterator{}), 1)
       << "a temporary file was left beside the GIF";
-  fs::remove_all(beside);
 }
 
 // --- Screenshots and recordings of the front panel.
