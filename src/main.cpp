@@ -53,6 +53,8 @@ int Main(const std::vector<std::string>& args) {
     return cli::RenderToFiles(o, proc, "vzt: " + *o.Render, error) ? 0 : Fail(error);
   }
   if (o.Live) return cli::RunLive(o);
+  if (o.Save || o.SaveAll)
+    return program::SaveSources(o.Save.value_or(""), o.SaveAll.value_or(o.SaveDir), o.Force, std::cerr);
   program::StartUnits();
   if (o.Run && program::FindEntry(*o.Run) < 0) return Fail(program::NoEntryMessage(*o.Run));
   if (o.Host == cli::HostChoice::Headless) return cli::RunScripted(o);

@@ -1,5 +1,5 @@
 // Screenshots and recordings of the front panel, as files in the current
-// directory: NAME-FRAME.png of a running entry (vzt-TIME.png of the text
+// directory: NAME-FRAME.png of a running entry (vzt-DATE-TIME.png of the text
 // screen) and NAME-FRAME.gif from the frame a recording starts at.
 //
 // A file is never overwritten: its name is taken with O_EXCL (a taken one

@@ -72,6 +72,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       {"--headless", flag([&] { o.Host = HostChoice::Headless; }), nullptr},
       {"--integer-scale", flag([&] { o.IntegerScale = true; }), nullptr},
       {"--keep-frame", flag([&] { o.KeepFrame = true; }), nullptr, catalogueOnly},
+      {"--force", flag([&] { o.Force = true; }), nullptr, catalogueOnly},
       {"--render", [&](const std::string& v) { o.Render = v; return !v.empty(); }, "a catalogue name",
        catalogueOnly},
       {"--frame", frameNumber(o.Frame), frameExpect},
@@ -98,6 +99,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
        "a frame rate from 0 to 1000"},
       {"--scale", [&](const std::string& v) { return ParseNumber(v, o.Scale) && o.Scale >= 1 && o.Scale <= 16; },
        "a scale from 1 to 16"},
+      {"--save", [&](const std::string& v) { o.Save = v; return !v.empty(); }, "a catalogue name"},
+      {"--save-all", [&](const std::string& v) { o.SaveAll = v; return !v.empty(); }, "a directory"},
+      {"--save", [&](const std::string& v) { o.Save = v; return !v.empty(); }, "a catalogue name",
+       catalogueOnly},
+      {"--save-all", [&](const std::string& v) { o.SaveAll = v; return !v.empty(); }, "a directory",
+       catalogueOnly},
       {"--shot-scale", [&](const std::string& v) {
          return ParseNumber(v, o.ShotScale) && o.ShotScale >= 1 && o.ShotScale <= 16;
        }, "a scale from 1 to 16"},
@@ -120,6 +127,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     const Option* option = nullptr;
     for (const Option& candidate : table)
       if (arg == candidate.Name || (candidate.Short && arg == candidate.Short)) option = &candidate;
+    if (!option && !alone && !arg.empty() && arg[0] != '-') {
+      // A bare word is most likely an entry's name.
+      error = "'" + arg + "' is no option; to run that entry: vzt --run " + arg +
+              ", to save its source: vzt --save " + arg;
+      return std::nullopt;
+    }
     if (!option || (alone && option->CatalogueOnly)) {
       error = "unknown option '" + arg + "'";
       return std::nullopt;
@@ -155,8 +168,23 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       error = arg + " needs " + option->Expect + ", not '" + value + "'";
       return std::nullopt;
     }
+    // --save NAME takes a directory after it, when one follows.
+    if (name == "--save" && !inlineValue && i + 1 < args.size() && !args[i + 1].empty() &&
+        args[i + 1][0] != '-')
+      o.SaveDir = args[++i];
   }
   if (o.Help || o.Version) return o;  // they answer whatever else is asked
+  if (o.Save || o.SaveAll) {
+    const char* save = o.Save ? "--save" : "--save-all";
+    for (const std::string& name : seen)
+      if (name != save && name != "--force") {
+        error = std::string(save) + " goes alone (or with --force), not with " + name;
+        return std::nullopt;
+      }
+  } else if (o.Force) {
+    error = "--force goes with --save or --save-all";
+    return std::nullopt;
+  }
   // A program built alone renders its own entry when given a frame or GIF;
   // its messages name the option that asked for the render.
   if (alone && (o.Frame || o.Gif)) o.Render = "";
@@ -259,6 +287,9 @@ constexpr const char* KeysText =
     "  F2                      save the text in the current directory under the\n"
     "                          effect's file name; a different file of that name\n"
     "                          is replaced only when you answer yes\n"
+    "  F7, Shift-F7            find a text (the case of letters ignored); find the\n"
+    "                          next place\n"
+    "  F4                      line numbers on and off\n"
     " In the window:\n"
     "  Alt+Enter, F11          fullscreen on and off\n"
     " In the terminal:\n"
@@ -274,14 +305,16 @@ constexpr const char* PanelKeysText =
     "  F12, Alt-O              show or hide the overlay: entry, frame, measured rate,\n"
     "                          pacing (in a window: its title)\n"
     "  Ctrl-F5, Alt-S          save a screenshot in the current directory as\n"
-    "                          NAME-FRAME.png (text mode: vzt-TIME.png)\n"
+    "                          NAME-FRAME.png (text mode: vzt-DATE-TIME.png)\n"
     "  Ctrl-Alt-F5, Alt-R      start or stop recording NAME-FRAME.gif (a desktop\n"
     "                          keeps Ctrl-Alt-F5 for its consoles: use Alt-R)\n";
 
 constexpr const char* EnvironmentText =
     "Environment:\n"
-    "  DISPLAY, WAYLAND_DISPLAY  a desktop to open the window on; with neither set\n"
-    "                          the catalogue runs in the terminal\n"
+    "  DISPLAY, WAYLAND_DISPLAY  a desktop to open the window on; with neither set,\n"
+    "                          or when no display server answers there, the\n"
+    "                          catalogue runs in the terminal (saying why)\n"
+    "  SDL_VIDEODRIVER         the window's video driver, chosen on purpose\n"
     "  COLORTERM               truecolor or 24bit: the terminal gets 24-bit colour;\n"
     "                          otherwise TERM's terminfo entry says 256 or 16\n"
     "  TERM                    the terminal's type, for its keys and colours\n"
@@ -338,6 +371,14 @@ std::string UsageText() {
              "                            --to B instead of --frame; delays from --fps)\n"
              "      --repeat K            run NAME K times, take the frame of the last run\n"
              "      --time HH:MM:SS.hh    the time of day that Randomize reads\n"
+             "\n"
+             "Sources:\n"
+             "      --save NAME [DIR]   write the source of entry NAME into DIR (default: the\n"
+             "                          current directory) as F2 in the source window does\n"
+             "      --save-all DIR      write the source of every entry into DIR (made when\n"
+             "                          missing)\n"
+             "      --force             replace a file of that name that holds other text\n"
+             "                          (without it such a file is kept: exit status 1)\n"
              "\n"
              "  -h, --help              show this help and exit\n"
              "  -V, --version           show the version and exit\n"

@@ -5,8 +5,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "EndToEnd.h"
 
@@ -163,14 +166,16 @@ TEST_F(TerminalColour, TheWheelScrollsTheSource) {
   EXPECT_EQ(Exit(), "EXIT=0\n") << Pane();
 }
 
-// Too small: a Russian message in the middle, and keys held back until the
-// screen they are meant for shows.
-TEST_F(TerminalColour, ATooSmallTerminalSaysSoAndHoldsTheKeysBack) {
+// Too small: a Russian message in the middle that says how to quit; keys
+// typed blind are dropped, not kept for a screen that is not shown, and
+// Ctrl-C and Alt-X quit meanwhile.
+TEST_F(TerminalColour, ATooSmallTerminalSaysSoDropsTheKeysAndStillQuits) {
   Start("TERM=xterm-256color", "", 60, 20);
-  ASSERT_TRUE(PaneHas("80 x 25")) << Pane();
+  ASSERT_TRUE(PaneHas("80 x 24")) << Pane();
   const std::string pane = Pane();
   EXPECT_NE(pane.find("Для VZT нужен терминал не меньше"), std::string::npos) << pane;
   EXPECT_NE(pane.find("Сейчас 60 x 20."), std::string::npos) << pane;
+  EXPECT_NE(pane.find("Выход: Ctrl-C или Alt-X."), std::string::npos) << pane;
   // Centred: no line starts at the left edge or runs past the 60 columns.
   int lines = 0;
   std::size_t from = 0;
@@ -181,13 +186,29 @@ TEST_F(TerminalColour, ATooSmallTerminalSaysSoAndHoldsTheKeysBack) {
     EXPECT_GT(line.find_first_not_of(' '), 0u) << "not centred: " << line;
   }
   EXPECT_GE(lines, 2);
-  // Enter would close the hidden notice, the second open group 1: held
-  // back, they act once the terminal is large enough.
-  Tmux("send-keys Enter Enter");
+  // Enter would close the hidden notice, the second open group 1, Esc twice
+  // would end the program: all dropped (given a moment to arrive), the
+  // notice shows when the terminal is large enough.
+  Tmux("send-keys Enter Enter Escape Escape");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   Tmux("resize-window -x 100 -y 30");
-  ASSERT_TRUE(PaneHas("Список эффектов")) << Pane();
+  ASSERT_TRUE(PaneHas("Внимание")) << Pane();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(Exit(0), "") << "a key typed while the message showed reached the catalogue";
+  EXPECT_EQ(Pane().find("Таблички перехода"), std::string::npos) << Pane();
   Tmux("send-keys M-x");
   EXPECT_EQ(Exit(), "EXIT=0\n") << Pane();
+  // The keys the message names, while it shows: Alt-X ends as everywhere,
+  // Ctrl-C as SIGINT does.
+  for (const auto& [key, code] : {std::pair{"M-x", "EXIT=0\n"}, std::pair{"C-c", "EXIT=130\n"}}) {
+    SCOPED_TRACE(key);
+    Tmux("kill-server");
+    e2e::Shell("rm -f " + dir_ + "/exit");
+    Start("TERM=xterm-256color", "", 60, 20);
+    ASSERT_TRUE(PaneHas("Ctrl-C или Alt-X")) << Pane();
+    Tmux(std::string("send-keys ") + key);
+    EXPECT_EQ(Exit(), code) << Pane();
+  }
 }
 
 }  // namespace

@@ -94,5 +94,16 @@ out=$("${nowhere[@]}" "$fire" 2>&1 </dev/null) && rc=0 || rc=$?
 "$vzt" --render FIRE --gif "$work/b.gif" --from 1 --to 5 || fail "vzt --render FIRE --gif failed"
 cmp -s "$work/a.gif" "$work/b.gif" || fail "fire --gif differs from vzt --render FIRE --gif"
 
+# A DISPLAY no server answers at: the program built alone asked for a window
+# ends at once with exit code 1 and says why, as vzt does.
+dead=39
+while [ -e "/tmp/.X11-unix/X$dead" ] || [ -e "/tmp/.X$dead-lock" ]; do dead=$((dead + 1)); done
+set +e
+said=$(env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$dead" timeout 20 "$work/alone/fire" --window </dev/null 2>&1)
+code=$?
+set -e
+[ "$code" -eq 1 ] || fail "fire --window on a dead display ended with $code: $said"
+case "$said" in *"no display server answers at DISPLAY=:$dead"*) ;; *) fail "fire --window on a dead display said: $said" ;; esac
+
 [ "$failed" -eq 0 ] && echo "${#names[@]} saved sources built alone and matched the catalogue"
 exit "$failed"

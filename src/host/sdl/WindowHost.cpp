@@ -67,8 +67,32 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::
 bool WindowHost::Create(std::string& error) {
   // Sharp pixels: every scaling of the picture is nearest-neighbour.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Only a driver that puts a window on a screen: when the display cannot
+  // be reached (a stale DISPLAY in a reattached tmux, sudo without the X
+  // authority) SDL would go on to an off-screen driver, and the program
+  // would run with nothing to see.  SDL_VIDEODRIVER still names any driver
+  // on purpose.
+  // on purpose.  Wayland is tried only where its variable points to it, so
+  // a plain X desktop gets no complaint from the Wayland library.
+  const auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (!set("SDL_VIDEODRIVER")) {
+    std::string drivers = set("DISPLAY") ? "x11" : "";
+    if (set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.empty() ? "x11" : drivers.c_str(), SDL_HINT_OVERRIDE);
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
+    error = std::string("cannot open a window: ");
+    if (set("SDL_VIDEODRIVER")) {
+      error += SDL_GetError();
+    } else {
+      std::string where;
+      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (set(name)) where += std::string(where.empty() ? "" : ", ") + name + "=" + std::getenv(name);
+      error += "no display server answers at " + where;
+    }
     return false;
   }
   NoteQuitSignals();
