@@ -96,6 +96,14 @@ std::string RealTimeHost::OverlayNote() const {
   return "paused: Pause or Alt-P resumes, . steps" + (note.empty() ? std::string() : ", " + note);
 }
 
+std::string RealTimeHost::OverlayTitle() const {
+  std::string title = OverlayShown() ? OverlayStatus() : std::string("VZT");
+  const std::string note = OverlayNote();
+  if (!note.empty()) title += " - " + note;
+  if (OverlayShown()) title += " - " + std::string(PanelHelp);
+  return title;
+}
+
 void RealTimeHost::Note(std::string note) {
   panel_.SetNote(std::move(note), SteadyNanos() + NoteTime);
   OverlayChanged();

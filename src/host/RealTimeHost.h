@@ -86,6 +86,8 @@ class RealTimeHost : public vga::Host {
   std::string OverlayStatus() const;
   // A note for the overlay's place, shown also with the overlay hidden.
   std::string OverlayNote() const;
+  // The overlay as one line: the status or "VZT", the note, and the keys.
+  std::string OverlayTitle() const;
   // Something the overlay shows changed (the host redraws or retitles).
   virtual void OverlayChanged() {}
 

@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "host/sdl/WindowKeys.h"
-#include "host/sdl/WindowPanelKeys.h"
 #include "vga/Cp866.h"
 #include "vga/Fonts.h"
 #include "vga/Keyboard.h"
@@ -237,28 +236,7 @@ void WindowHost::DrawToFramebuffer(const uint32_t* picture, int w, int h) {
 }
 
 bool WindowHost::PictureChanged() {
-  // Everything the picture is made of, in one byte string.
-  scratch_.clear();
-  const uint8_t mode = vga::VideoMode();
-  const vga::CursorState& c = vga::Cursor();
-  const vga::MouseState& m = vga::Mouse();
-  const uint8_t head[] = {mode,
-                          static_cast<uint8_t>(c.X),
-                          static_cast<uint8_t>(c.Y),
-                          static_cast<uint8_t>(c.Visible),
-                          static_cast<uint8_t>(vga::MousePointerShown()),
-                          static_cast<uint8_t>(m.X),
-                          static_cast<uint8_t>(m.Y)};
-  scratch_.insert(scratch_.end(), std::begin(head), std::end(head));
-  const vga::DacTable& dac = vga::Dac();
-  if (mode == 0x13) {
-    scratch_.insert(scratch_.end(), dac.begin(), dac.end());
-    scratch_.insert(scratch_.end(), vga::VgaSeg(), vga::VgaSeg() + VgaW * VgaH);
-  } else {
-    scratch_.insert(scratch_.end(), dac.begin(), dac.begin() + 48);
-    const auto* cells = reinterpret_cast<const uint8_t*>(vga::TextScreen());
-    scratch_.insert(scratch_.end(), cells, cells + sizeof(vga::TextCell) * vga::TextCols * vga::TextRows);
-  }
+  ScreenState(scratch_);
   return scratch_ != shown_;
 }
 
@@ -434,10 +412,7 @@ void WindowHost::UpdateTitle(bool now) {
   const Nanos t = SteadyNanos();
   const Nanos every = OverlayShown() ? 100 * Millisecond : 1000 * Millisecond;
   if (!now && t < titleAt_ + every) return;
-  std::string title = OverlayShown() ? OverlayStatus() : std::string("VZT");
-  const std::string note = OverlayNote();
-  if (!note.empty()) title += " - " + note;
-  if (OverlayShown()) title += " - " + std::string(PanelHelp);
+  const std::string title = OverlayTitle();
   titleAt_ = t;
   if (title == title_) return;
   title_ = title;
