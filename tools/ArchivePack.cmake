@@ -2,9 +2,12 @@
 # catalogue, in catalogue order, into ZYVATROV.DAT beside the vzt binary.
 # The module list is the build's own (src/effects/Modules.cmake), so a new
 # effect gets its entry without further steps.
-add_executable(vzt_pack "${CMAKE_SOURCE_DIR}/tools/ArchivePack.cpp")
-target_include_directories(vzt_pack PRIVATE "${CMAKE_SOURCE_DIR}/src")
-target_link_libraries(vzt_pack PRIVATE vzt_util)
+# The page's build runs the native packer (VZT_PACK).
+if(NOT EMSCRIPTEN)
+  add_executable(vzt_pack "${CMAKE_SOURCE_DIR}/tools/ArchivePack.cpp")
+  target_include_directories(vzt_pack PRIVATE "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(vzt_pack PRIVATE vzt_util)
+endif()
 
 set(VZT_ARCHIVE_SOURCES)
 foreach(module IN LISTS VZT_ARCHIVE_MODULES)
@@ -12,9 +15,11 @@ foreach(module IN LISTS VZT_ARCHIVE_MODULES)
 endforeach()
 set(VZT_ARCHIVE "${CMAKE_BINARY_DIR}/ZYVATROV.DAT")
 add_custom_command(OUTPUT "${VZT_ARCHIVE}"
-  COMMAND vzt_pack --pack "${VZT_ARCHIVE}" ${VZT_ARCHIVE_SOURCES}
-  DEPENDS vzt_pack ${VZT_ARCHIVE_SOURCES}
+  COMMAND "${VZT_PACK}" --pack "${VZT_ARCHIVE}" ${VZT_ARCHIVE_SOURCES}
+  DEPENDS "${VZT_PACK}" ${VZT_ARCHIVE_SOURCES}
   COMMENT "Packing the sources into ZYVATROV.DAT"
   VERBATIM)
 add_custom_target(vzt_archive ALL DEPENDS "${VZT_ARCHIVE}")
-add_dependencies(vzt vzt_archive)
+if(NOT EMSCRIPTEN)
+  add_dependencies(vzt vzt_archive)
+endif()

@@ -1,0 +1,19 @@
+// The page's main: the catalogue on the web host, with the front panel's
+// screenshots as downloads and the entry's name in the overlay.  The
+// archive and the working directory are the page's (web/Page.js), so F2
+// writes its file where the page hands it on as a download.
+#include "host/web/WebHost.h"
+#include "program/Program.h"
+#include "shell/CatalogApp.h"
+#include "vga/Cp866.h"
+
+int main() {
+  program::StartUnits();
+  host::DownloadCapture capture;
+  host::PanelOptions panel;
+  panel.Sink = &capture;
+  panel.EntryName = [] { return vga::Cp866ToUtf8(shell::FocusedEntry()); };
+  host::WebHost web(70, panel);
+  const vga::ScopedHost scope(&web);
+  return program::RunCatalog();
+}
