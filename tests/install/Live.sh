@@ -151,6 +151,27 @@ keys M-p
 keys Escape
 until_true 10 test -s "$work/term.exit" || fail "keep-frame: a key did not end live mode"
 
+# --- From the catalogue: F4 in the source window saves the source as F2
+# does and starts live editing on it; a learner's copy that holds other text
+# is kept when the answer is No (Enter: the question's default) and is the
+# one that runs; Esc asks nothing more and runs nothing.
+mkdir "$work/f4" && cd "$work/f4"
+to_source="Enter Enter Down Tab Tab Enter"
+"$vzt" --headless --keys "$to_source F4 Esc Esc Esc Esc" 2> "$work/f4.err" || fail "F4: exit $?"
+cmp -s FIRE "$work/FIRE.orig" || fail "F4: the source was not saved as F2 saves it"
+grep -q "reloaded" "$work/f4.err" || fail "F4: live editing did not run: $(cat "$work/f4.err")"
+grep -q "edit $work/f4/FIRE in an editor" "$work/f4.err" || fail "F4: the file to edit was not named"
+cp "$work/FIRE.palette" FIRE
+"$vzt" --headless --keys "$to_source F4 Enter Esc Esc Esc Esc" 2> "$work/f4.err"
+cmp -s FIRE "$work/FIRE.palette" || fail "F4: No replaced the learner's copy"
+grep -q "reloaded" "$work/f4.err" || fail "F4: No did not run the learner's copy"
+"$vzt" --headless --keys "$to_source F4 Esc Esc Esc Esc" 2> "$work/f4.err"
+cmp -s FIRE "$work/FIRE.palette" || fail "F4: Esc replaced the learner's copy"
+grep -q "reloaded" "$work/f4.err" && fail "F4: Esc ran live editing all the same"
+"$vzt" --headless --keys "$to_source F4 Left Enter Esc Esc Esc Esc" 2> "$work/f4.err"
+cmp -s FIRE "$work/FIRE.orig" || fail "F4: Yes did not replace the copy"
+cd "$work/src"
+
 # --- Headless: saves, failures, a hundred reloads, a signal.
 cp "$work/FIRE.orig" FIRE
 TMPDIR="$work/tmp" "$vzt" --live FIRE --headless 2> "$work/head.err" &
