@@ -34,6 +34,18 @@ struct Unpacked {
   uint64_t Sig;
 };
 
+// std::bit_cast, which not every standard library used here has.
+double DoubleOf(uint64_t bits) {
+  double d;
+  std::memcpy(&d, &bits, 8);
+  return d;
+}
+uint64_t BitsOf(double d) {
+  uint64_t bits;
+  std::memcpy(&bits, &d, 8);
+  return bits;
+}
+
 bool SignOf(ExtendedBits b) { return (b.SignExponent >> 15) != 0; }
 int BiasedOf(ExtendedBits b) { return b.SignExponent & 0x7FFF; }
 bool NaN(ExtendedBits b) { return BiasedOf(b) == MaxBiased && (b.Significand << 1) != 0; }
@@ -264,7 +276,7 @@ SoftExtended SoftExtended::FromInt64(int64_t n) {
 }
 
 SoftExtended SoftExtended::FromDouble(double d) {
-  const auto bits = std::bit_cast<uint64_t>(d);
+  const auto bits = BitsOf(d);
   const bool sign = bits >> 63;
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
@@ -276,15 +288,15 @@ SoftExtended SoftExtended::FromDouble(double d) {
 double SoftExtended::ToDouble(SoftExtended x) {
   const ExtendedBits b = x.Bits();
   const uint64_t sign = uint64_t{SignOf(b)} << 63;
-  if (NaN(b)) return std::bit_cast<double>(sign | (uint64_t{0x7FF} << 52) | (uint64_t{1} << 51) |
+  if (NaN(b)) return DoubleOf(sign | (uint64_t{0x7FF} << 52) | (uint64_t{1} << 51) |
                                            ((b.Significand << 1) >> 12));
-  if (Inf(b)) return std::bit_cast<double>(sign | (uint64_t{0x7FF} << 52));
-  if (Zero(b)) return std::bit_cast<double>(sign);
+  if (Inf(b)) return DoubleOf(sign | (uint64_t{0x7FF} << 52));
+  if (Zero(b)) return DoubleOf(sign);
   const Unpacked u = Unpack(b);
   const int biased = u.Exp + 1023;
-  if (biased >= 0x7FF) return std::bit_cast<double>(sign | (uint64_t{0x7FF} << 52));
+  if (biased >= 0x7FF) return DoubleOf(sign | (uint64_t{0x7FF} << 52));
   const int cut = 11 + (biased >= 1 ? 0 : 1 - biased);
-  if (cut > 64) return std::bit_cast<double>(sign);
+  if (cut > 64) return DoubleOf(sign);
   uint64_t m = cut == 64 ? 0 : u.Sig >> cut;
   const uint64_t rest = cut == 64 ? u.Sig : u.Sig & ((uint64_t{1} << cut) - 1);
   const uint64_t half = uint64_t{1} << (cut - 1);
@@ -292,8 +304,8 @@ double SoftExtended::ToDouble(SoftExtended x) {
   // m holds the implicit bit, so a carry out of the significand steps the
   // exponent field, and a denormal that rounds up becomes the smallest normal.
   const uint64_t bits = biased >= 1 ? (uint64_t(biased - 1) << 52) + m : m;
-  if ((bits >> 52) >= 0x7FF) return std::bit_cast<double>(sign | (uint64_t{0x7FF} << 52));
-  return std::bit_cast<double>(sign | bits);
+  if ((bits >> 52) >= 0x7FF) return DoubleOf(sign | (uint64_t{0x7FF} << 52));
+  return DoubleOf(sign | bits);
 }
 
 SoftExtended SoftExtended::FromLongDouble(long double x) {
@@ -421,11 +433,13 @@ SoftExtended Atan(SoftExtended x) {
   const bool above = u.Exp >= 0 && !(u.Exp == 0 && u.Sig == Top);
   I128 cx = above ? static_cast<I128>(U128{u.Sig} << 62) : I128{1} << 125;
   I128 cy = above ? I128{1} << (125 - u.Exp) : static_cast<I128>(U128{u.Sig} << (62 + u.Exp));
-  I128 angle = 0;
+  // On the way the sum may pass 1, outside the signed range: it is summed
+  // modulo 2^128, and the end lies in (0, pi/4].
+  U128 angle = 0;
   for (int i = 0; i < 64; ++i) {
     const I128 dx = cy >> i;
     const I128 dy = cx >> i;
-    const auto step = static_cast<I128>(Fixed(AtanSteps[i]));
+    const U128 step = Fixed(AtanSteps[i]);
     if (cy >= 0) {
       cx += dx;
       cy -= dy;
@@ -439,8 +453,8 @@ SoftExtended Atan(SoftExtended x) {
   // |y| < 2^65 and x >= 2^125: y / x * 2^127 to 61 bits is exact enough.
   const U128 magnitude = cy < 0 ? U128(-cy) : U128(cy);
   const U128 last = (magnitude << 62) / (static_cast<U128>(cx) >> 65);
-  angle += cy < 0 ? -static_cast<I128>(last) : static_cast<I128>(last);
-  const U128 result = above ? halfPi - static_cast<U128>(angle) : static_cast<U128>(angle);
+  angle = cy < 0 ? angle - last : angle + last;
+  const U128 result = above ? halfPi - angle : angle;
   const int n = CountLeadingZeros(result);
   return RoundPack(sign, -n, (result << n) | 1);
 }
