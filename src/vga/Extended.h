@@ -67,33 +67,10 @@ class SoftExtended {
   explicit operator double() const { return ToDouble(*this); }
   explicit operator long double() const { return ToLongDouble(*this); }
 
-  friend SoftExtended operator+(SoftExtended a, SoftExtended b) { return Add(a, b); }
-  friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return Sub(a, b); }
-  friend SoftExtended operator*(SoftExtended a, SoftExtended b) { return Mul(a, b); }
-  friend SoftExtended operator/(SoftExtended a, SoftExtended b) { return Div(a, b); }
-  friend SoftExtended operator-(SoftExtended a) {
-    a.b_.SignExponent ^= 0x8000;
-    return a;
-  }
-  friend SoftExtended operator+(SoftExtended a) { return a; }
-  SoftExtended& operator+=(SoftExtended x) { return *this = *this + x; }
-  SoftExtended& operator-=(SoftExtended x) { return *this = *this - x; }
-  SoftExtended& operator*=(SoftExtended x) { return *this = *this * x; }
-  SoftExtended& operator/=(SoftExtended x) { return *this = *this / x; }
-
-  // Ordered comparisons are false when either side is a NaN; -0 == +0.
-  friend bool operator==(SoftExtended a, SoftExtended b) { return Compare(a, b) == 0; }
-  friend bool operator!=(SoftExtended a, SoftExtended b) { return Compare(a, b) != 0; }
-  friend bool operator<(SoftExtended a, SoftExtended b) { return Compare(a, b) == -1; }
-  friend bool operator>(SoftExtended a, SoftExtended b) { return Compare(a, b) == 1; }
-  friend bool operator<=(SoftExtended a, SoftExtended b) {
-    const int c = Compare(a, b);
-    return c == -1 || c == 0;
-  }
-  friend bool operator>=(SoftExtended a, SoftExtended b) {
-    const int c = Compare(a, b);
-    return c == 1 || c == 0;
-  }
+  SoftExtended& operator+=(SoftExtended x) { return *this = Add(*this, x); }
+  SoftExtended& operator-=(SoftExtended x) { return *this = Sub(*this, x); }
+  SoftExtended& operator*=(SoftExtended x) { return *this = Mul(*this, x); }
+  SoftExtended& operator/=(SoftExtended x) { return *this = Div(*this, x); }
 
   // The operations themselves.  Compare gives -1, 0, 1, or 2 (unordered).
   static SoftExtended Add(SoftExtended a, SoftExtended b);
@@ -112,6 +89,32 @@ class SoftExtended {
  private:
   ExtendedBits b_;
 };
+
+// The operators are the namespace's, not hidden friends: a value that
+// converts to SoftExtended (a Real48) meets a literal in them too.
+inline SoftExtended operator+(SoftExtended a, SoftExtended b) { return SoftExtended::Add(a, b); }
+inline SoftExtended operator-(SoftExtended a, SoftExtended b) { return SoftExtended::Sub(a, b); }
+inline SoftExtended operator*(SoftExtended a, SoftExtended b) { return SoftExtended::Mul(a, b); }
+inline SoftExtended operator/(SoftExtended a, SoftExtended b) { return SoftExtended::Div(a, b); }
+inline SoftExtended operator-(SoftExtended a) {
+  ExtendedBits b = a.Bits();
+  b.SignExponent ^= 0x8000;
+  return SoftExtended::FromBits(b);
+}
+inline SoftExtended operator+(SoftExtended a) { return a; }
+// Ordered comparisons are false when either side is a NaN; -0 == +0.
+inline bool operator==(SoftExtended a, SoftExtended b) { return SoftExtended::Compare(a, b) == 0; }
+inline bool operator!=(SoftExtended a, SoftExtended b) { return SoftExtended::Compare(a, b) != 0; }
+inline bool operator<(SoftExtended a, SoftExtended b) { return SoftExtended::Compare(a, b) == -1; }
+inline bool operator>(SoftExtended a, SoftExtended b) { return SoftExtended::Compare(a, b) == 1; }
+inline bool operator<=(SoftExtended a, SoftExtended b) {
+  const int c = SoftExtended::Compare(a, b);
+  return c == -1 || c == 0;
+}
+inline bool operator>=(SoftExtended a, SoftExtended b) {
+  const int c = SoftExtended::Compare(a, b);
+  return c == 1 || c == 0;
+}
 
 SoftExtended Sqrt(SoftExtended x);
 SoftExtended Sin(SoftExtended x);

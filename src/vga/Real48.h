@@ -28,6 +28,12 @@ class Real48 {
     value_ = Store(x);
     return *this;
   }
+  template <class T>
+    requires std::is_arithmetic_v<T>
+  Real48& operator=(T x) {
+    value_ = Store(Extended(x));
+    return *this;
+  }
   operator Extended() const { return value_; }  // NOLINT: loading is exact
 
   Real48& operator+=(Extended x) { return *this = value_ + x; }

@@ -207,31 +207,35 @@ TEST(ExtendedTest, Real48StoresTheSameBits) {
 }
 
 // TOP draws its spiral once: 256 (sin(sqrt(x^2 + y^2)) + 2 atan(x / y) / pi)
-// rounded, over the grid its 6-byte sums walk.  The software arc tangent
-// gives the same picture as the x87's.
+// rounded, over the grid its 6-byte sums walk (and with its variants'
+// factors, 3 sqrt and 6 atan).  The software arc tangent gives the same
+// picture as the x87's.
 TEST(ExtendedTest, TopsSpiralIsTheSameWithTheSoftwareArcTangent) {
   const auto store = [](SoftExtended x) { return Soft(vga::Real48::Store(LongDoubleFromBits(x.Bits()))); };
   const SoftExtended pi = Soft(vga::Pi);
-  int differences = 0;
-  vga::Real48 hy = -9.0L;
-  SoftExtended sy = -9;
-  for (int i = 1; i <= 200; ++i) {
-    vga::Real48 hx = -12.0L;
-    SoftExtended sx = -12;
-    for (int j = 1; j <= 320; ++j) {
-      const long double x = hx;
-      const long double y = hy;
-      ASSERT_EQ(ToBits(sx), ToBits(x));
-      const int32_t hard = vga::Round(256 * (std::sin(std::sqrt(x * x + y * y)) + 2 * std::atan(x / y) / vga::Pi));
-      const int32_t soft = vga::Round(256 * (Sin(Sqrt(sx * sx + sy * sy)) + 2 * Atan(sx / sy) / pi));
-      differences += hard != soft;
-      hx = hx + 0.075L;
-      sx = store(sx + 0.075L);
+  for (auto [rings, turns] : {std::pair{1, 2}, {3, 2}, {1, 6}}) {
+    int differences = 0;
+    vga::Real48 hy = -9.0L;
+    SoftExtended sy = -9;
+    for (int i = 1; i <= 200; ++i) {
+      vga::Real48 hx = -12.0L;
+      SoftExtended sx = -12;
+      for (int j = 1; j <= 320; ++j) {
+        const long double x = hx;
+        const long double y = hy;
+        ASSERT_EQ(ToBits(sx), ToBits(x));
+        const int32_t hard =
+            vga::Round(256 * (std::sin(rings * std::sqrt(x * x + y * y)) + turns * std::atan(x / y) / vga::Pi));
+        const int32_t soft = vga::Round(256 * (Sin(rings * Sqrt(sx * sx + sy * sy)) + turns * Atan(sx / sy) / pi));
+        differences += hard != soft;
+        hx = hx + 0.075L;
+        sx = store(sx + 0.075L);
+      }
+      hy = hy + 0.09L;
+      sy = store(sy + 0.09L);
     }
-    hy = hy + 0.09L;
-    sy = store(sy + 0.09L);
+    EXPECT_EQ(differences, 0) << rings << " sqrt, " << turns << " atan";
   }
-  EXPECT_EQ(differences, 0);
 }
 
 }  // namespace
