@@ -52,31 +52,31 @@ constexpr X B(uint64_t significand, uint16_t signExponent) {
   return X::FromBits({significand, signExponent});
 }
 
-// k_sinl.c's and k_cosl.c's coefficients: ONE, SCOS1..5, then SIN1..8 or
-// COS1..8, then SSIN1..5.
-constexpr X SinCoefficients[19] = {
-    B(0x8000000000000000ULL, 0x3fff), B(0x8000000000000000ULL, 0xbffe),
-    B(0xaaaaaaaaaaaaaaabULL, 0x3ffa), B(0xb60b60b60b60b60bULL, 0xbff5),
-    B(0xd00d00d00cf7016eULL, 0x3fef), B(0x93f27aee731be586ULL, 0xbfe9),
-    B(0xaaaaaaaaaaaaaaabULL, 0xbffc), B(0x8888888888888889ULL, 0x3ff8),
-    B(0xd00d00d00d00d00dULL, 0xbff2), B(0xb8ef1d2ab6399c7dULL, 0x3fec),
-    B(0xd7322b3faa270b64ULL, 0xbfe5), B(0xb092309d408a402aULL, 0x3fde),
-    B(0xd73f9ead779863deULL, 0xbfd6), B(0xca8808ad55fc3d67ULL, 0x3fce),
+// The kernels' coefficients.  For |l| <= 1/256: cos l - 1 ~ l^2 (SCOS1 +
+// l^2 (SCOS2 + ...)) and sin l ~ l (ONE + l^2 (SSIN1 + ...)); below
+// 0.1484375: sin x ~ x + x^3 (SIN1 + ...), cos x ~ ONE + x^2 (COS1 + ...).
+constexpr X One = B(0x8000000000000000ULL, 0x3fff);
+constexpr X SmallCos[5] = {
+    B(0x8000000000000000ULL, 0xbffe), B(0xaaaaaaaaaaaaaaabULL, 0x3ffa),
+    B(0xb60b60b60b60b60bULL, 0xbff5), B(0xd00d00d00cf7016eULL, 0x3fef),
+    B(0x93f27aee731be586ULL, 0xbfe9),
+};
+constexpr X SmallSin[5] = {
     B(0xaaaaaaaaaaaaaaabULL, 0xbffc), B(0x8888888888888889ULL, 0x3ff8),
     B(0xd00d00d00d00d00dULL, 0xbff2), B(0xb8ef1d2ab6320635ULL, 0x3fec),
     B(0xd73227748623ee39ULL, 0xbfe5),
 };
-constexpr X CosCoefficients[19] = {
-    B(0x8000000000000000ULL, 0x3fff), B(0x8000000000000000ULL, 0xbffe),
-    B(0xaaaaaaaaaaaaaaabULL, 0x3ffa), B(0xb60b60b60b60b60bULL, 0xbff5),
-    B(0xd00d00d00cf7016eULL, 0x3fef), B(0x93f27aee731be586ULL, 0xbfe9),
+constexpr X SinSeries[8] = {
+    B(0xaaaaaaaaaaaaaaabULL, 0xbffc), B(0x8888888888888889ULL, 0x3ff8),
+    B(0xd00d00d00d00d00dULL, 0xbff2), B(0xb8ef1d2ab6399c7dULL, 0x3fec),
+    B(0xd7322b3faa270b64ULL, 0xbfe5), B(0xb092309d408a402aULL, 0x3fde),
+    B(0xd73f9ead779863deULL, 0xbfd6), B(0xca8808ad55fc3d67ULL, 0x3fce),
+};
+constexpr X CosSeries[8] = {
     B(0x8000000000000000ULL, 0xbffe), B(0xaaaaaaaaaaaaaaabULL, 0x3ffa),
     B(0xb60b60b60b60b60bULL, 0xbff5), B(0xd00d00d00d00d00dULL, 0x3fef),
     B(0x93f27dbbc4fad541ULL, 0xbfe9), B(0x8f76c77fc40e8f49ULL, 0x3fe2),
     B(0xc9cba4b49154b00fULL, 0xbfda), B(0xd72fc0cbe5e6e57cULL, 0x3fd2),
-    B(0xaaaaaaaaaaaaaaabULL, 0xbffc), B(0x8888888888888889ULL, 0x3ff8),
-    B(0xd00d00d00d00d00dULL, 0xbff2), B(0xb8ef1d2ab6320635ULL, 0x3fec),
-    B(0xd73227748623ee39ULL, 0xbfe5),
 };
 // cos(h) high and low, sin(h) high and low for h = 0.1484375 + n/128.
 constexpr X SinCosTable[332] = {
@@ -260,44 +260,51 @@ Split SplitArgument(X absx) {
   return {4 * index, X(0.1484375) + X(index / 128.0)};
 }
 
+// sin l and cos l - 1 for |l| <= 1/256.
+struct SmallSinCosValues {
+  X Sin;
+  X CosMinus1;
+};
+SmallSinCosValues SmallSinCos(X l) {
+  const X* c = SmallCos;
+  const X* s = SmallSin;
+  const X z = l * l;
+  return {l * (One + z * (s[0] + z * (s[1] + z * (s[2] + z * (s[3] + z * s[4]))))),
+          z * (c[0] + z * (c[1] + z * (c[2] + z * (c[3] + z * c[4]))))};
+}
+
 X KernelSin(X x, X y, bool iy) {
-  const X* c = SinCoefficients;
   const X absx = Fabs(x);
   if (absx < 0.1484375) {
     if (absx < 0x1p-33) return x;
+    const X* c = SinSeries;
     const X z = x * x;
-    return x + (x * (z * (c[6] + z * (c[7] + z * (c[8] + z * (c[9] + z * (c[10] + z * (c[11] +
-                                       z * (c[12] + z * c[13])))))))));
+    return x + (x * (z * (c[0] + z * (c[1] + z * (c[2] + z * (c[3] + z * (c[4] + z * (c[5] +
+                                       z * (c[6] + z * c[7])))))))));
   }
   const Split s = SplitArgument(absx);
-  const X l = iy ? (x < 0 ? -y : y) - (s.H - absx) : absx - s.H;
-  const X z = l * l;
-  const X sinL = l * (c[0] + z * (c[14] + z * (c[15] + z * (c[16] + z * (c[17] + z * c[18])))));
-  const X cosLm1 = z * (c[1] + z * (c[2] + z * (c[3] + z * (c[4] + z * c[5]))));
+  const SmallSinCosValues l = SmallSinCos(iy ? (x < 0 ? -y : y) - (s.H - absx) : absx - s.H);
   const X* t = SinCosTable + s.Index;
-  const X r = t[SinHi] + (t[SinLo] + (t[SinHi] * cosLm1) + (t[CosHi] * sinL));
+  const X r = t[SinHi] + (t[SinLo] + (t[SinHi] * l.CosMinus1) + (t[CosHi] * l.Sin));
   return x < 0 ? -r : r;
 }
 
 X KernelCos(X x, X y) {
-  const X* c = CosCoefficients;
   if (x.Bits().SignExponent & 0x8000) {
     x = -x;
     y = -y;
   }
   if (x < 0.1484375) {
-    if (x < 0x1p-33) return c[0];
+    if (x < 0x1p-33) return One;
+    const X* c = CosSeries;
     const X z = x * x;
-    return c[0] + (z * (c[6] + z * (c[7] + z * (c[8] + z * (c[9] + z * (c[10] + z * (c[11] +
-                                         z * (c[12] + z * c[13]))))))));
+    return One + (z * (c[0] + z * (c[1] + z * (c[2] + z * (c[3] + z * (c[4] + z * (c[5] +
+                                    z * (c[6] + z * c[7]))))))));
   }
   const Split s = SplitArgument(x);
-  const X l = y - (s.H - x);
-  const X z = l * l;
-  const X sinL = l * (c[0] + z * (c[14] + z * (c[15] + z * (c[16] + z * (c[17] + z * c[18])))));
-  const X cosLm1 = z * (c[1] + z * (c[2] + z * (c[3] + z * (c[4] + z * c[5]))));
+  const SmallSinCosValues l = SmallSinCos(y - (s.H - x));
   const X* t = SinCosTable + s.Index;
-  return t[CosHi] + (t[CosLo] - (t[SinHi] * sinL - t[CosHi] * cosLm1));
+  return t[CosHi] + (t[CosLo] - (t[SinHi] * l.Sin - t[CosHi] * l.CosMinus1));
 }
 
 // 2/pi in 24-bit pieces.
@@ -620,50 +627,32 @@ Range RangeOf(X x) {
   return se == 0x7FFF ? Range::Special : Range::Reduce;
 }
 
+// sin(x + quarter pi/2): the sine for 0, the cosine for 1.
+X SinAfterQuarters(X x, int quarter) {
+  switch (RangeOf(x)) {
+    case Range::Small:
+      return quarter ? KernelCos(x, 0) : KernelSin(x, 0, false);
+    case Range::Special:
+      return x - x;
+    case Range::Reduce:
+      break;
+  }
+  X y[2];
+  switch ((RemPio2(x, y) + quarter) & 3) {
+    case 0:
+      return KernelSin(y[0], y[1], true);
+    case 1:
+      return KernelCos(y[0], y[1]);
+    case 2:
+      return -KernelSin(y[0], y[1], true);
+    default:
+      return -KernelCos(y[0], y[1]);
+  }
+}
+
 }  // namespace
 
-SoftExtended Sin(SoftExtended x) {
-  switch (RangeOf(x)) {
-    case Range::Small:
-      return KernelSin(x, 0, false);
-    case Range::Special:
-      return x - x;
-    case Range::Reduce:
-      break;
-  }
-  X y[2];
-  switch (RemPio2(x, y) & 3) {
-    case 0:
-      return KernelSin(y[0], y[1], true);
-    case 1:
-      return KernelCos(y[0], y[1]);
-    case 2:
-      return -KernelSin(y[0], y[1], true);
-    default:
-      return -KernelCos(y[0], y[1]);
-  }
-}
-
-SoftExtended Cos(SoftExtended x) {
-  switch (RangeOf(x)) {
-    case Range::Small:
-      return KernelCos(x, 0);
-    case Range::Special:
-      return x - x;
-    case Range::Reduce:
-      break;
-  }
-  X y[2];
-  switch (RemPio2(x, y) & 3) {
-    case 0:
-      return KernelCos(y[0], y[1]);
-    case 1:
-      return -KernelSin(y[0], y[1], true);
-    case 2:
-      return -KernelCos(y[0], y[1]);
-    default:
-      return KernelSin(y[0], y[1], true);
-  }
-}
+SoftExtended Sin(SoftExtended x) { return SinAfterQuarters(x, 0); }
+SoftExtended Cos(SoftExtended x) { return SinAfterQuarters(x, 1); }
 
 }  // namespace vga
