@@ -316,22 +316,26 @@ SoftExtended SoftExtended::FromLongDouble(long double x) {
     std::memcpy(&b.SignExponent, reinterpret_cast<const char*>(&x) + 8, 2);
     return FromBits(b);
   } else if constexpr (Digits == 113) {
-    uint64_t w[2];  // little-endian IEEE quad: low word first
+    uint64_t w[2];  // little-endian: the low word first
     std::memcpy(w, &x, 16);
-    const bool sign = w[1] >> 63;
-    const int biased = static_cast<int>((w[1] >> 48) & 0x7FFF);
-    const U128 fraction = (U128{w[1] & ((uint64_t{1} << 48) - 1)} << 64) | w[0];
-    if (biased == MaxBiased)
-      return Make(sign, MaxBiased, Top | (fraction ? Quiet | static_cast<uint64_t>(fraction >> 49) : 0));
-    if (biased == 0) {
-      if (fraction == 0) return Make(sign, 0, 0);
-      const int n = CountLeadingZeros(fraction);
-      return RoundPack(sign, -16382 - 112 + 127 - n, fraction << n);
-    }
-    return RoundPack(sign, biased - Bias, (U128{1} << 127) | (fraction << 15));
+    return FromQuad(w[0], w[1]);
   } else {
     return FromDouble(static_cast<double>(x));
   }
+}
+
+SoftExtended SoftExtended::FromQuad(uint64_t low, uint64_t high) {
+  const bool sign = high >> 63;
+  const int biased = static_cast<int>((high >> 48) & 0x7FFF);
+  const U128 fraction = (U128{high & ((uint64_t{1} << 48) - 1)} << 64) | low;
+  if (biased == MaxBiased)
+    return Make(sign, MaxBiased, Top | (fraction ? Quiet | static_cast<uint64_t>(fraction >> 49) : 0));
+  if (biased == 0) {
+    if (fraction == 0) return Make(sign, 0, 0);
+    const int n = CountLeadingZeros(fraction);
+    return RoundPack(sign, -16382 - 112 + 127 - n, fraction << n);
+  }
+  return RoundPack(sign, biased - Bias, (U128{1} << 127) | (fraction << 15));
 }
 
 long double SoftExtended::ToLongDouble(SoftExtended x) {

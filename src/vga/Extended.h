@@ -82,6 +82,8 @@ class SoftExtended {
   static SoftExtended FromUint64(uint64_t n);
   static SoftExtended FromDouble(double x);
   static SoftExtended FromLongDouble(long double x);
+  // The IEEE quad of these two words, rounded once to 64 bits.
+  static SoftExtended FromQuad(uint64_t low, uint64_t high);
   static int64_t ToInt64(SoftExtended x);
   static double ToDouble(SoftExtended x);
   static long double ToLongDouble(SoftExtended x);

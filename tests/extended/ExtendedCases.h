@@ -104,7 +104,7 @@ constexpr int Bias = 16383;
 enum class Op {
   Add, Subtract, Multiply, Divide, AddWide, MultiplyWide, DivideWide, Compare,
   Sqrt, Rint, Trunc, Floor, RuntimeRound, FromDouble, ToDouble, FromInt64, ToInt64,
-  Sin, Cos, SinLarge, SinNearQuarterPi, CosNearQuarterPi, Atan,
+  Sin, Cos, SinLarge, SinNearQuarterPi, CosNearQuarterPi, Atan, LongDoubleRoundTrip, Literal,
 };
 
 struct OpInfo {
@@ -120,8 +120,18 @@ constexpr OpInfo Ops[] = {
     {Op::ToDouble, "to-double"}, {Op::FromInt64, "from-int64"}, {Op::ToInt64, "to-int64"},
     {Op::Sin, "sin"}, {Op::Cos, "cos"}, {Op::SinLarge, "sin-large"},
     {Op::SinNearQuarterPi, "sin-near-quarter-pi"}, {Op::CosNearQuarterPi, "cos-near-quarter-pi"},
-    {Op::Atan, "atan"},
+    {Op::Atan, "atan"}, {Op::LongDoubleRoundTrip, "long-double-round-trip"}, {Op::Literal, "literal"},
 };
+
+// The decimal literals the effects write (where long double is a quad, a
+// literal passes through it on its way into the software type).
+template <class T>
+T Literal(uint64_t i) {
+  static const T literals[] = {0.02L, 0.03L, 0.075L, 0.09L, 0.13L, 0.26L, 0.3L, 0.5L, 0.63L, 0.6L, 0.7L,
+                               0.8L, 0.91L, 1.1L, 1.2L, 1.3L, 1.5L, 1.9L, 2.3L, 2.5L, 2.8L, 3.1L, 4.5L,
+                               220.0L, 2147483647.0L, 0.1L, 0.17L, 1e-30L, 1e30L};
+  return literals[i % (sizeof literals / sizeof *literals)];
+}
 
 // pi/4 in extended precision and the bits below it.
 constexpr ExtendedBits QuarterPi = {0xC90FDAA22168C235ULL, 0x3FFE};
@@ -175,6 +185,10 @@ inline std::array<ExtendedBits, 2> Operands(Op op, Generator& g) {
     }
     case Op::Atan:
       return {Value(g, Bias - 70, Bias + 70), ExtendedBits{}};
+    case Op::LongDoubleRoundTrip:
+      return {Value(g, 0, 0x7FFE), ExtendedBits{}};
+    case Op::Literal:
+      return {ExtendedBits{g.Next(), 0}, ExtendedBits{}};
   }
   return {};
 }
@@ -254,6 +268,10 @@ ExtendedBits Apply(Op op, const std::array<ExtendedBits, 2>& in) {
       return ToBits(T(Cos(a)));
     case Op::Atan:
       return ToBits(T(Atan(a)));
+    case Op::LongDoubleRoundTrip:
+      return ToBits(T(static_cast<long double>(a)));
+    case Op::Literal:
+      return ToBits(Literal<T>(in[0].Significand));
   }
   return {};
 }

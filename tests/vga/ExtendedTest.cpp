@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -191,6 +192,24 @@ TEST(ExtendedTest, ZerosInfinitiesAndNaNsAsOnTheX87) {
                               {Atan(x), std::atan(a)}, {Floor(x), std::floor(a)}, {Rint(x), std::rint(a)},
                               {Fabs(x), std::fabs(a)}})
       EXPECT_EQ(ToBits(soft), ToBits(hard)) << Show(ToBits(a));
+  }
+}
+
+// Where long double is a quad (arm64, WebAssembly), a literal such as
+// 0.075L is the quad nearest the decimal, and the software type rounds it
+// once more: for every decimal literal the effects write, that gives the
+// x87's literal, the extended real nearest the decimal.  (The quad here is
+// the compiler's, the quotient correctly rounded like a literal.)
+TEST(ExtendedTest, TheEffectsLiteralsThroughAQuadAreTheX87s) {
+  const std::pair<int, int> literals[] = {
+      {2, 100}, {3, 100}, {75, 1000}, {9, 100}, {13, 100}, {26, 100}, {3, 10}, {5, 10}, {63, 100},
+      {6, 10}, {7, 10}, {8, 10}, {91, 100}, {11, 10}, {12, 10}, {13, 10}, {15, 10}, {19, 10},
+      {23, 10}, {25, 10}, {28, 10}, {31, 10}, {45, 10}, {1, 10}, {1, 3}, {2, 3}, {1, 7}, {17, 100}};
+  for (auto [n, d] : literals) {
+    const __float128 quad = static_cast<__float128>(n) / d;
+    uint64_t w[2];
+    std::memcpy(w, &quad, 16);
+    EXPECT_EQ(SoftExtended::FromQuad(w[0], w[1]).Bits(), ToBits(static_cast<long double>(n) / d)) << n << "/" << d;
   }
 }
 
