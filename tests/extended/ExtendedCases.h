@@ -129,7 +129,7 @@ template <class T>
 T Literal(uint64_t i) {
   static const T literals[] = {0.02L, 0.03L, 0.075L, 0.09L, 0.13L, 0.26L, 0.3L, 0.5L, 0.63L, 0.6L, 0.7L,
                                0.8L, 0.91L, 1.1L, 1.2L, 1.3L, 1.5L, 1.9L, 2.3L, 2.5L, 2.8L, 3.1L, 4.5L,
-                               220.0L, 2147483647.0L, 0.1L, 0.17L, 1e-30L, 1e30L};
+                               220.0L, 2147483647.0L, 0.1L, 0.17L, 1e-30L, 1e30L, vga::Pi};
   return literals[i % (sizeof literals / sizeof *literals)];
 }
 
