@@ -25,9 +25,10 @@
 #include <cstring>
 #include <limits>
 
-#include "Machine.h"
-
 namespace vga {
+
+// Declared in Machine.h too; this header stands before it.
+[[noreturn]] void RunError(int code);
 
 // The ten bytes of an extended real, as they lie in memory.
 struct ExtendedBits {
@@ -141,9 +142,10 @@ inline SoftExtended::operator int32_t() const {
   return n < INT32_MIN || n > INT32_MAX ? INT32_MIN : static_cast<int32_t>(n);
 }
 
-// The runtime's rounding to a 32-bit integer (see Machine.h).
+// The runtime's rounding to a 32-bit integer (see Machine.h): outside 32
+// bits it is error 205, a floating-point overflow.
 inline int32_t WholeToInt32(SoftExtended whole) {
-  if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) RunError(FloatOverflow);
+  if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) RunError(205);
   return static_cast<int32_t>(whole);
 }
 inline int32_t Round(SoftExtended x) { return WholeToInt32(Rint(x)); }
@@ -194,12 +196,15 @@ inline long double LongDoubleFromBits(ExtendedBits b) {
 }
 #endif
 
+// pi in extended precision, as the runtime's Pi gives it.
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(VZT_SOFT_EXTENDED)
 using Extended = long double;
 inline Extended ExtendedFromBits(ExtendedBits b) { return LongDoubleFromBits(b); }
+constexpr long double Pi = 3.141592653589793238462643383279502884L;
 #else
 using Extended = SoftExtended;
 inline Extended ExtendedFromBits(ExtendedBits b) { return SoftExtended::FromBits(b); }
+constexpr SoftExtended Pi = SoftExtended::FromBits({0xC90FDAA22168C235ULL, 0x4000});
 #endif
 
 }  // namespace vga
