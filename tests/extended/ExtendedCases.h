@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "vga/Extended.h"
+#include "vga/Real48.h"
 
 namespace extended_check {
 
@@ -105,6 +106,7 @@ enum class Op {
   Add, Subtract, Multiply, Divide, AddWide, MultiplyWide, DivideWide, Compare,
   Sqrt, Rint, Trunc, Floor, RuntimeRound, FromDouble, ToDouble, FromInt64, ToInt64,
   Sin, Cos, SinLarge, SinNearQuarterPi, CosNearQuarterPi, Atan, LongDoubleRoundTrip, Literal,
+  TopSpiral,
 };
 
 struct OpInfo {
@@ -121,6 +123,7 @@ constexpr OpInfo Ops[] = {
     {Op::Sin, "sin"}, {Op::Cos, "cos"}, {Op::SinLarge, "sin-large"},
     {Op::SinNearQuarterPi, "sin-near-quarter-pi"}, {Op::CosNearQuarterPi, "cos-near-quarter-pi"},
     {Op::Atan, "atan"}, {Op::LongDoubleRoundTrip, "long-double-round-trip"}, {Op::Literal, "literal"},
+    {Op::TopSpiral, "top-spiral"},
 };
 
 // The decimal literals the effects write (where long double is a quad, a
@@ -136,8 +139,8 @@ T Literal(uint64_t i) {
 // pi/4 in extended precision and the bits below it.
 constexpr ExtendedBits QuarterPi = {0xC90FDAA22168C235ULL, 0x3FFE};
 
-// The operands of one case of an operation.
-inline std::array<ExtendedBits, 2> Operands(Op op, Generator& g) {
+// The operands of case number n of an operation.
+inline std::array<ExtendedBits, 2> Operands(Op op, Generator& g, int n) {
   const ExtendedBits a = Value(g, Bias - 40, Bias + 40);
   const int near = (a.SignExponent & 0x7FFF) + g.Between(-70, 70);
   switch (op) {
@@ -189,12 +192,15 @@ inline std::array<ExtendedBits, 2> Operands(Op op, Generator& g) {
       return {Value(g, 0, 0x7FFE), ExtendedBits{}};
     case Op::Literal:
       return {ExtendedBits{g.Next(), 0}, ExtendedBits{}};
+    case Op::TopSpiral:  // every pixel in turn: column, row
+      return {ExtendedBits{uint64_t(n % 320), 0}, ExtendedBits{uint64_t(n / 320 % 200), 0}};
   }
   return {};
 }
 
 template <class T>
 T From(ExtendedBits b);
+
 template <>
 inline SoftExtended From<SoftExtended>(ExtendedBits b) {
   return SoftExtended::FromBits(b);
@@ -206,12 +212,43 @@ inline long double From<long double>(ExtendedBits b) {
 }
 #endif
 
+// A store into a 6-byte real, on either type's bits.
+template <class T>
+T Store48(T x) {
+  return From<T>(ToBits(vga::Real48::Store(vga::ExtendedFromBits(ToBits(x)))));
+}
+
+// TOP's grid: X from -12 by 0.075 along a row, Y from -9 by 0.09 down a
+// column, each step a sum stored into a 6-byte real.
+template <class T>
+struct TopGrid {
+  T X[320];
+  T Y[200];
+  TopGrid() {
+    T x = -12;
+    T y = -9;
+    for (int k = 0; k < 320; ++k) {
+      X[k] = x;
+      if (k < 200) Y[k] = y;
+      x = Store48(T(x + T(0.075L)));
+      y = Store48(T(y + T(0.09L)));
+    }
+  }
+};
+
 inline ExtendedBits Word(uint64_t w) { return {w, 0}; }
 
 // The result of one case.  Conversions to integers stay in the range of
 // the integer; RuntimeRound gives the runtime's Round and Trunc.
 template <class T>
 ExtendedBits Apply(Op op, const std::array<ExtendedBits, 2>& in) {
+  if (op == Op::TopSpiral) {
+    // One pixel of TOP's spiral, before its low 8 bits are taken.
+    static const TopGrid<T> grid;
+    const T x = grid.X[in[0].Significand];
+    const T y = grid.Y[in[1].Significand];
+    return Word(uint32_t(vga::Round(T(256 * (Sin(Sqrt(x * x + y * y)) + 2 * Atan(x / y) / From<T>(ToBits(vga::Pi)))))));
+  }
   const T a = From<T>(in[0]);
   const T b = From<T>(in[1]);
   switch (op) {
@@ -272,6 +309,8 @@ ExtendedBits Apply(Op op, const std::array<ExtendedBits, 2>& in) {
       return ToBits(T(static_cast<long double>(a)));
     case Op::Literal:
       return ToBits(Literal<T>(in[0].Significand));
+    case Op::TopSpiral:
+      break;
   }
   return {};
 }
@@ -291,7 +330,7 @@ template <class T>
 uint64_t Digest(Op op, int cases = DigestCases) {
   Generator g{Seed(op)};
   uint64_t h = 0xCBF29CE484222325ULL;
-  for (int i = 0; i < cases; ++i) h = Fold(h, Apply<T>(op, Operands(op, g)));
+  for (int i = 0; i < cases; ++i) h = Fold(h, Apply<T>(op, Operands(op, g, i)));
   return h;
 }
 

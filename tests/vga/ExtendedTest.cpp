@@ -56,7 +56,7 @@ TEST(ExtendedTest, EveryOperationGivesTheX87sBitsOverRandomOperands) {
     int mismatches = 0;
     int offByOne = 0;
     for (int i = 0; i < cases; ++i) {
-      const auto in = Operands(op.Id, g);
+      const auto in = Operands(op.Id, g, i);
       const ExtendedBits hard = Apply<long double>(op.Id, in);
       const ExtendedBits soft = Apply<SoftExtended>(op.Id, in);
       if (hard == soft) continue;
