@@ -5,7 +5,8 @@
 // CloseVGA.  The host's frame-end callback marks the frame boundaries; after
 // a few warm-up frames each frame is one timed iteration, so set-up and
 // shut-down are never timed.  At the end a table gives each entry's frame
-// cost and its ratio to the copy (medians over repetitions).
+// cost in microseconds, its share of a 70 Hz frame and its ratio to the copy
+// (medians over repetitions).
 #include <benchmark/benchmark.h>
 
 #include "Memcpy.h"
@@ -29,6 +30,8 @@ namespace {
 
 constexpr uint64_t WarmUpFrames = 3;
 const std::string CopyName = "memcpy 64000";
+// The time the display gives one frame at 70 Hz, in nanoseconds.
+constexpr double FrameAt70Hz = 1e9 / 70;
 
 
 void BM_EffectFrame(benchmark::State& state, int index) {
@@ -49,27 +52,45 @@ void BM_EffectFrame(benchmark::State& state, int index) {
 
 // Keeps each benchmark's times per iteration for the table at the end.  With
 // --benchmark_repetitions the table gives each entry's median, the figure
-// that a shared, noisy machine lets one quote.
+// that a shared, noisy machine lets one quote; with
+// --benchmark_report_aggregates_only the repetitions never reach a reporter,
+// and the median the library worked out is the one taken.
 class TTableReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, std::vector<double>> Nanoseconds;
+  std::map<std::string, double> Medians;
   std::vector<std::string> Order;
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-      const std::string name = r.benchmark_name();
+      const bool IsMedian = r.run_type == Run::RT_Aggregate &&
+                            r.aggregate_name == "median" &&
+                            r.aggregate_unit == benchmark::kTime;
+      if (r.error_occurred) continue;
+      if (r.run_type == Run::RT_Iteration ? r.iterations == 0 : !IsMedian)
+        continue;
       // A repetition is named name/repeats:N; the table groups them.
+      const std::string name = r.run_name.str();
       const std::string entry = name.substr(0, name.find("/repeats:"));
-      if (!Nanoseconds.count(entry)) Order.push_back(entry);
-      Nanoseconds[entry].push_back(r.GetAdjustedRealTime() *
-                                   benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
-                                   benchmark::GetTimeUnitMultiplier(r.time_unit));
+      if (!Nanoseconds.count(entry) && !Medians.count(entry))
+        Order.push_back(entry);
+      const double ns = r.GetAdjustedRealTime() *
+                        benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+                        benchmark::GetTimeUnitMultiplier(r.time_unit);
+      if (IsMedian)
+        Medians[entry] = ns;
+      else
+        Nanoseconds[entry].push_back(ns);
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
+  bool Has(const std::string& entry) const {
+    return Medians.count(entry) || Nanoseconds.count(entry);
+  }
+
   double Median(const std::string& entry) const {
+    if (Medians.count(entry)) return Medians.at(entry);
     std::vector<double> t = Nanoseconds.at(entry);
     std::sort(t.begin(), t.end());
     const size_t n = t.size();
@@ -92,14 +113,20 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  if (!reporter.Nanoseconds.count(CopyName)) return 0;
-  const double copy = reporter.Median(CopyName);
-  std::printf("\n%-20s %12s %10s\n", "entry", "frame (us)", "x memcpy");
-  std::printf("%-20s %12.2f %10.1f\n", CopyName.c_str(), copy / 1000, 1.0);
+  if (reporter.Order.empty()) return 0;
+  // Without the copy in the run the ratio column stays empty.
+  const bool HasCopy = reporter.Has(CopyName);
+  const double copy = HasCopy ? reporter.Median(CopyName) : 0;
+  std::printf("\n%-20s %12s %12s %10s\n", "entry", "frame (us)",
+              "% of 70 Hz", "x memcpy");
   for (const std::string& name : reporter.Order) {
-    if (name == CopyName) continue;
     const double ns = reporter.Median(name);
-    std::printf("%-20s %12.2f %10.1f\n", name.c_str(), ns / 1000, ns / copy);
+    std::printf("%-20s %12.2f %11.2f%% ", name.c_str(), ns / 1000,
+                100 * ns / FrameAt70Hz);
+    if (HasCopy)
+      std::printf("%10.1f\n", ns / copy);
+    else
+      std::printf("%10s\n", "-");
   }
   return 0;
 }

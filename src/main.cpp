@@ -1,4 +1,5 @@
 // vzt: the command line, the choice of host, and the wiring of the program.
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/Capture.h"
@@ -18,6 +20,8 @@
 #include "cli/Output.h"
 #include "host/Headless.h"
 #include "host/KeyScript.h"
+#include "live/Live.h"
+#include "live/LiveChild.h"
 #include "program/Catalog.h"
 #include "program/Hosts.h"
 #include "program/Program.h"
@@ -156,6 +160,35 @@ int RunScripted(const cli::Options& o) {
   return screenFailed ? BadInput : code;
 }
 
+// --live FILE: the learner's source, built and run again at every save, on
+// the host the options choose (headless: for tests, as fast as it goes).
+int RunLive(const cli::Options& o) {
+  program::StartUnits();
+  const live::LiveOptions live{*o.Live, o.KeepFrame};
+  std::string error;
+  if (o.Host == cli::HostChoice::Headless) {
+    // No window or terminal to note a signal: live mode's own handlers end it
+    // cleanly, so that its build folder goes.
+    struct sigaction quit {};
+    quit.sa_handler = [](int sig) { vga::RequestQuit(sig); };
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &quit, nullptr);
+    host::HeadlessHost headless;
+    const vga::ScopedHost scope(&headless);
+    const int code = live::RunLive(live, error);
+    if (!error.empty()) std::cerr << "vzt: " << error << "\n";
+    return vga::QuitSignal() != 0 ? 128 + vga::QuitSignal() : code;
+  }
+  program::HostOptions hostOptions = cli::HostOptionsOf(o);
+  cli::FileCapture capture(".", o.ShotScale);
+  hostOptions.Panel.Sink = &capture;
+  const std::string name = o.Live->substr(o.Live->rfind('/') + 1);
+  hostOptions.Panel.EntryName = [name] { return name; };
+  const auto code = program::RunOnRealTimeHost(hostOptions, [&] { return live::RunLive(live, error); }, error);
+  if (code && vga::QuitSignal() != 0) return 128 + vga::QuitSignal();
+  if (!error.empty()) std::cerr << "vzt: " << error << "\n";
+  return code ? *code : NoPlaceToRun;
+}
+
 int Main(const std::vector<std::string>& args) {
   std::string error;
   const auto options = cli::ParseOptions(args, error);
@@ -171,6 +204,7 @@ int Main(const std::vector<std::string>& args) {
   }
   if (o.List) return Flushed(ListCatalog());
   if (o.Render) return Render(o);
+  if (o.Live) return RunLive(o);
 
   program::StartUnits();
   if (o.Run && program::FindEntry(*o.Run) < 0) return Fail(program::NoEntryMessage(*o.Run));
@@ -199,6 +233,8 @@ int Main(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The child process of live editing, which runs a learner's library.
+  if (argc > 1 && std::string_view(argv[1]) == "--live-child") return live::ChildMain(argc - 2, argv + 2);
   const std::vector<std::string> args(argv + 1, argv + argc);
   return vga::RunTopLevel([&] { return Main(args); });
 }

@@ -79,6 +79,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       {"--run", [&](const std::string& v) { o.Run = v; return !v.empty(); }, "a catalogue name"},
       {"--keys", [&](const std::string& v) { o.Keys = v; return true; }, "a key script"},
       {"--screen", [&](const std::string& v) { o.Screen = v; return !v.empty(); }, "a file name"},
+      {"--live", [&](const std::string& v) { o.Live = v; return !v.empty(); }, "an effect's source file"},
       {"--fps", [&](const std::string& v) { return ParseNumber(v, o.Fps) && o.Fps >= 0 && o.Fps <= 1000; },
        "a frame rate from 0 to 1000"},
       {"--scale", [&](const std::string& v) { return ParseNumber(v, o.Scale) && o.Scale >= 1 && o.Scale <= 16; },
@@ -149,6 +150,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     else if (arg == "--terminal") o.Host = HostChoice::Terminal;
     else if (arg == "--headless") o.Host = HostChoice::Headless;
     else if (arg == "--integer-scale") o.IntegerScale = true;
+    else if (arg == "--keep-frame") o.KeepFrame = true;
     else {
       error = "unknown option '" + arg + "'";
       return std::nullopt;
@@ -213,6 +215,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   }
   if (o.Screen && !o.Keys) {
     error = "--screen needs --keys";
+    return std::nullopt;
+  }
+  if (o.Live && (o.Render || o.Run || o.List || o.Keys)) {
+    error = "--live goes alone (with a host, --fps, --scale or --keep-frame)";
+    return std::nullopt;
+  }
+  if (o.KeepFrame && !o.Live) {
+    error = "--keep-frame goes with --live FILE";
     return std::nullopt;
   }
   return o;
@@ -294,6 +304,10 @@ std::string UsageText() {
              "      --terminal          run in the terminal\n"
              "      --headless          run with no screen (with --keys)\n"
              "      --run NAME          run one catalogue entry and exit when it ends\n"
+             "      --live FILE         run the effect source FILE (as F2 saves it, or in\n"
+             "                          UTF-8) and build and run it again at every save;\n"
+             "                          a key ends it\n"
+             "      --keep-frame        with --live: a reload returns to the frame reached\n"
              "      --fps N             frames per second of a running effect (default 70;\n"
              "                          0 runs as fast as possible)\n"
              "      --scale N           start the window at N times 640x480 (at most what\n"

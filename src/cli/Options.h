@@ -36,6 +36,9 @@ struct Options {
   std::optional<std::string> Keys;    // --keys "KEYS"
   std::optional<std::string> Screen;  // --screen FILE
 
+  std::optional<std::string> Live;    // --live FILE
+  bool KeepFrame = false;             // --keep-frame
+
   int Fps = 70;                       // --fps N (0: unpaced)
   int Scale = 0;                      // --scale N (0: largest that fits)
   bool IntegerScale = false;          // --integer-scale

@@ -3,7 +3,17 @@
 // It owns the virtual screen, switches between text mode and mode 13h, writes
 // the palette, shows a frame and finds the ROM fonts.  A run of any effect is
 // bracketed by InitVGA and CloseVGA; CloseVGA releases the heap back to the
-// mark InitVGA took, so an effect that forgets a block leaks nothing.
+// mark InitVGA took, so an effect that forgets a block leaks nothing.  Its
+// own entry shows the 200 colours of the default palette as bars, row y in
+// colour y, written straight into display memory.
+//
+// Try:
+//   - fill row y with y + 32: the text colours and the grey ramp leave,
+//     and the default palette's hue wheels (entries 32 .. 103) start at
+//     the top, each paler than the one before;
+//   - fill row y with y % 16: the sixteen text-mode colours repeat down the
+//     screen in bands of one row;
+//   - fill row y with y / 8: 25 thick bars of the first 25 colours.
 #include <cstring>
 
 #include "DEMOVGA.h"
@@ -22,7 +32,7 @@ void InitVGA() {
   TheHeapMark = MarkHeap();
   // The block is addressed as a whole 64 KB segment, so any 16-bit offset
   // from Virt stays inside it; 65,500 bytes count against the heap.
-  VirtBlock = vga::GetMemSpan(VirtBlockSize, 65536);
+  VirtBlock = GetMemSpan(VirtBlockSize, 65536);
   Virt = static_cast<uint8_t*>(VirtBlock);
   ClearVirtual();
   vga::SetVideoMode(0x13);

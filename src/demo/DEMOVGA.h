@@ -9,7 +9,8 @@
 //   VgaSeg()             display memory (A000h), same layout, shown at once
 //   SetPal ClearVirtual Flip GetRomFont
 //   KeyPressed ReadKey Delay Random Randomize RandSeed Round Trunc
-//   GetMem FreeMem MarkHeap ReleaseHeap PortIn PortOut Plane Real48 Pi
+//   GetMem GetMemSpan FreeMem MarkHeap ReleaseHeap PortIn PortOut Plane
+//   Real48 Pi
 //   Extended             the x87's extended real (long double on x86-64), with
 //                        Sin Cos Atan Sqrt Fabs Floor
 //   "..."_866            a text in code page 866, converted when compiled
@@ -36,6 +37,10 @@ using vga::Fabs;
 using vga::Floor;
 using vga::FreeMem;
 using vga::GetMem;
+// A block addressed by 16-bit offsets that run past its end: GetMemSpan
+// (size, 65536) counts size bytes against the heap and makes all 64 KB
+// addressable.
+using vga::GetMemSpan;
 using vga::KeyPressed;
 using vga::Pi;
 using vga::Plane;

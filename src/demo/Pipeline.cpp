@@ -4,7 +4,6 @@
 #include "Pipeline.h"
 
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 void BuildTorus(TPoint3* Verts, TFace4* Faces) {
@@ -83,8 +82,14 @@ TRotation MakeRotation(uint16_t AngleX, uint16_t AngleY, uint16_t AngleZ) {
 }
 
 void RotatePoint(const TRotation& R, const TPoint3& Source, TPoint3& Dest) {
-  const TRealPoint3 P = RotateReal(R, Source);
-  Dest = {Round(P.X), Round(P.Y), Round(P.Z)};
+  const long double X = Source.X, Y = Source.Y, Z = Source.Z;
+  const long double Y1 = Y * R.CosX - Z * R.SinX;
+  const long double Z1 = Y * R.SinX + Z * R.CosX;
+  const long double X2 = X * R.CosY + Z1 * R.SinY;
+  const long double Z2 = -X * R.SinY + Z1 * R.CosY;
+  const long double X3 = X2 * R.CosZ - Y1 * R.SinZ;
+  const long double Y3 = X2 * R.SinZ + Y1 * R.CosZ;
+  Dest = {Round(X3), Round(Y3), Round(Z2)};
 }
 
 void RotateAll(uint16_t AngleX, uint16_t AngleY, uint16_t AngleZ, int Count,
@@ -97,53 +102,18 @@ void RotateAll(uint16_t AngleX, uint16_t AngleY, uint16_t AngleZ, int Count,
       RotatePoint(R, VertNormals[k], RotNormals[k]);
 }
 
+int16_t FaceKey(const TFace4& F, const TPoint3* RotVerts) {
+  return static_cast<int16_t>(RotVerts[F.A].Z + RotVerts[F.B].Z +
+                              RotVerts[F.C].Z);
+}
+
 void SortFaces(TFace4* Faces, int Count, const TPoint3* RotVerts) {
-  // The plain rule: for i = 0 .. Count - 1, find the first smallest key of
-  // positions i .. Count - 1 and exchange the faces at i and there.  Here
-  // the smallest key is found eight keys at a time, as the minimum of the
-  // groups from i's on, and its first place by a scan from i, which is
-  // short: the faces keep last frame's order, nearly sorted.  The keys
-  // travel with their faces, so each is summed once per frame; a place
-  // already sorted, and one past Count, holds the largest key, which can
-  // only be the smallest where all the rest hold it too, and the scan
-  // from i then stops at once.
-  using TKeys = int16_t __attribute__((vector_size(16)));
-  constexpr int Groups = (TorusCount + 7) / 8;
-  constexpr int16_t Largest = INT16_MAX;
-  int16_t Keys[8 * Groups];
-  for (int k = 0; k < 8 * Groups; ++k) {
-    if (k >= Count) {
-      Keys[k] = Largest;
-      continue;
-    }
-    const TFace4& F = Faces[k];
-    Keys[k] = static_cast<int16_t>(RotVerts[F.A].Z + RotVerts[F.B].Z +
-                                   RotVerts[F.C].Z);
-  }
-  const int Used = (Count + 7) / 8;
   for (int i = 0; i < Count; ++i) {
-    TKeys Min;
-    std::memcpy(&Min, &Keys[i / 8 * 8], sizeof Min);
-    for (int g = i / 8 + 1; g < Used; ++g) {
-      TKeys Next;
-      std::memcpy(&Next, &Keys[8 * g], sizeof Next);
-      Min = Next < Min ? Next : Min;
-    }
-    // The smallest of the eight lanes, halving three times.
-    Min = __builtin_shufflevector(Min, Min, 4, 5, 6, 7, 0, 1, 2, 3) < Min
-              ? __builtin_shufflevector(Min, Min, 4, 5, 6, 7, 0, 1, 2, 3)
-              : Min;
-    Min = __builtin_shufflevector(Min, Min, 2, 3, 0, 1, 6, 7, 4, 5) < Min
-              ? __builtin_shufflevector(Min, Min, 2, 3, 0, 1, 6, 7, 4, 5)
-              : Min;
-    Min = __builtin_shufflevector(Min, Min, 1, 0, 3, 2, 5, 4, 7, 6) < Min
-              ? __builtin_shufflevector(Min, Min, 1, 0, 3, 2, 5, 4, 7, 6)
-              : Min;
     int Best = i;
-    while (Keys[Best] != Min[0]) ++Best;
+    for (int k = i + 1; k < Count; ++k)
+      if (FaceKey(Faces[k], RotVerts) < FaceKey(Faces[Best], RotVerts))
+        Best = k;
     std::swap(Faces[i], Faces[Best]);
-    Keys[Best] = Keys[i];
-    Keys[i] = Largest;
   }
 }
 
@@ -151,8 +121,5 @@ int32_t FaceArea(const TFace4& F, const TPoint3* RotVerts) {
   const TPoint3& A = RotVerts[F.A];
   const TPoint3& B = RotVerts[F.B];
   const TPoint3& D = RotVerts[F.D];
-  // Doubleword arithmetic: the mesh's products never come near the wrap.
-  const int64_t S = static_cast<int64_t>(D.X - A.X) * (B.Y - A.Y) -
-                    static_cast<int64_t>(B.X - A.X) * (D.Y - A.Y);
-  return static_cast<int32_t>(S);
+  return (D.X - A.X) * (B.Y - A.Y) - (B.X - A.X) * (D.Y - A.Y);
 }

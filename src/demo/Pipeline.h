@@ -58,25 +58,7 @@ struct TRotation {
 };
 TRotation MakeRotation(uint16_t AngleX, uint16_t AngleY, uint16_t AngleZ);
 
-// A rotated point before it is rounded, for those who want to see how close
-// a coordinate comes to a half.
-struct TRealPoint3 {
-  long double X, Y, Z;
-};
-// Inline, so that the rotated point reaches the rounding in registers
-// rather than through a store and reload of three extended reals.
-[[gnu::always_inline]] inline TRealPoint3 RotateReal(const TRotation& R,
-                                                     const TPoint3& P) {
-  const long double X = P.X, Y = P.Y, Z = P.Z;
-  const long double Y1 = Y * R.CosX - Z * R.SinX;
-  const long double Z1 = Y * R.SinX + Z * R.CosX;
-  const long double X2 = X * R.CosY + Z1 * R.SinY;
-  const long double Z2 = -X * R.SinY + Z1 * R.CosY;
-  const long double X3 = X2 * R.CosZ - Y1 * R.SinZ;
-  const long double Y3 = X2 * R.SinZ + Y1 * R.CosZ;
-  return {X3, Y3, Z2};
-}
-
+// About X, then Y, then Z, in extended reals; rounded only when stored.
 void RotatePoint(const TRotation& R, const TPoint3& Source, TPoint3& Dest);
 // Rotates points 0 .. Count - 1 of Verts into RotVerts and then, when the
 // effect has them, of VertNormals into RotNormals.
@@ -92,10 +74,11 @@ inline void StepAngle(uint16_t& Angle, uint16_t Step) {
 }
 
 // --- Visibility.
-// Selection sort of Faces 0 .. Count - 1 (at most TorusCount) by the low 16
-// bits of za + zb + zc, far (small) to near.  Not stable: the first of equal
-// keys is taken and swapped into place, and each frame starts from the
-// previous frame's order.
+// The depth of a face: za + zb + zc, compared as a 16-bit number.
+int16_t FaceKey(const TFace4& Face, const TPoint3* RotVerts);
+// Selection sort of Faces 0 .. Count - 1 by FaceKey, far (small) to near.
+// Not stable: the first of equal keys is taken and swapped into place, and
+// each frame starts from the previous frame's order.
 void SortFaces(TFace4* Faces, int Count, const TPoint3* RotVerts);
 // Twice the screen area of the face's corners a, b, d, signed by which side
 // of the face the viewer sees.
@@ -141,16 +124,16 @@ struct TEdge {
   std::array<int16_t, N> Step{};
 };
 
-// An attribute in 8.8: only the low byte of the integer survives the shift.
+// An attribute in 8.8, the value times 256 in a 16-bit word: only the low
+// byte of the value survives, so 256 is carried as 0.
 inline int16_t Fixed88(int V) {
-  return static_cast<int16_t>(static_cast<uint16_t>(V) << 8);
+  return static_cast<int16_t>(static_cast<uint16_t>(V * 256));
 }
 
 // False, with the walker undefined, when P and Q share a row.
 template <int N>
-[[gnu::always_inline]] inline bool InitEdge(TEdge<N>& E,
-                                            const TScreenVertex<N>& P,
-                                            const TScreenVertex<N>& Q) {
+bool InitEdge(TEdge<N>& E, const TScreenVertex<N>& P,
+              const TScreenVertex<N>& Q) {
   const int16_t Dx = static_cast<int16_t>(Q.Column - P.Column);
   const int16_t Dy = static_cast<int16_t>(Q.Row - P.Row);
   if (Dy == 0) return false;
@@ -184,7 +167,7 @@ template <int N>
 // After k steps the walker is on row P.Row + k * YStep at column
 // P.Column + ceil(k * dx / |dy|).  False once the edge is used up.
 template <int N>
-[[gnu::always_inline]] inline bool StepEdge(TEdge<N>& E) {
+bool StepEdge(TEdge<N>& E) {
   E.Count = static_cast<int16_t>(E.Count - 1);
   if (E.Count < 0) return false;
   E.Y = static_cast<int16_t>(E.Y + E.YStep);
@@ -192,35 +175,12 @@ template <int N>
   E.Err = static_cast<int16_t>(E.Err + E.XRem);
   for (int k = 0; k < N; ++k)
     E.Value[k] = static_cast<int16_t>(E.Value[k] + E.Step[k]);
-  // Masked rather than jumped over: on a short edge the extra column comes
-  // in no pattern the processor could learn.
-  const int16_t Carry =
-      static_cast<int16_t>(-static_cast<int16_t>(E.Err > 0));
-  E.Err = static_cast<int16_t>(E.Err - (E.Den & Carry));
-  E.X = static_cast<int16_t>(E.X + (E.XSign & Carry));
+  // The fractions of a column add up to a whole one.
+  if (E.Err > 0) {
+    E.Err = static_cast<int16_t>(E.Err - E.Den);
+    E.X = static_cast<int16_t>(E.X + E.XSign);
+  }
   return true;
-}
-
-// A span routine's per-pixel step: an attribute difference D divided by
-// the run's pixel count N, truncated toward zero, exactly D / N.  It is
-// taken once per run, and on runs of a few pixels a division is a good
-// part of the cost, so it is a multiplication by 2^32 / N rounded up;
-// that gives the same quotient for every |D| < 2^32 / N, since the
-// reciprocal's error stays below one N-th.  SpanReciprocal[N] holds it
-// less one, so that N = 1 fits; runs longer than a row divide.
-inline constexpr std::array<uint32_t, 321> SpanReciprocal = [] {
-  std::array<uint32_t, 321> R{};
-  for (uint32_t n = 1; n <= 320; ++n)
-    R[n] = static_cast<uint32_t>(((1ull << 32) + n - 1) / n - 1);
-  return R;
-}();
-
-inline int16_t SpanStep(int16_t D, int16_t N) {
-  if (N < 1 || N > 320) return static_cast<int16_t>(D / N);
-  const uint64_t Magnitude = D < 0 ? -D : D;
-  const int16_t Q = static_cast<int16_t>(
-      (Magnitude * SpanReciprocal[N] + Magnitude) >> 32);
-  return D < 0 ? static_cast<int16_t>(-Q) : Q;
 }
 
 // What the filler does with a triangle whose corners all share one row.
@@ -229,9 +189,9 @@ enum class TFlatRule { OneSpan, Skip };
 // Calls the effect's span routine with its own argument list:
 // (x1, x2, y), (x1, x2, y, c1, c2) or (x1, x2, y, u1, v1, u2, v2).
 template <int N, class Span>
-[[gnu::always_inline]] inline void CallSpan(
-    Span& DrawSpan, int16_t X1, int16_t X2, int16_t Y,
-    const std::array<int16_t, N>& A1, const std::array<int16_t, N>& A2) {
+void CallSpan(Span& DrawSpan, int16_t X1, int16_t X2, int16_t Y,
+              const std::array<int16_t, N>& A1,
+              const std::array<int16_t, N>& A2) {
   if constexpr (N == 0) {
     DrawSpan(X1, X2, Y);
   } else if constexpr (N == 1) {
@@ -242,7 +202,11 @@ template <int N, class Span>
   }
 }
 
-inline int Sign(int V) { return (V > 0) - (V < 0); }
+inline int Sign(int V) {
+  if (V > 0) return 1;
+  if (V < 0) return -1;
+  return 0;
+}
 
 // Fills from P toward Q and R when P is the triangle's top or bottom vertex.
 template <int N, TFlatRule Flat, class Span>
@@ -265,18 +229,11 @@ void ScanFromApex(TEdge<N>& First, TEdge<N>& Second,
     }
     return;
   }
-  // The walkers run in locals, which stay in registers across the span
-  // calls; the records only hand them over.  Nothing reads a record after
-  // its pass (the next pass sets both up afresh), so the walkers are not
-  // written back, and the second walker's row, which always equals the
-  // first's, need not be kept.
-  TEdge<N> Walk1 = First;
-  TEdge<N> Walk2 = Second;
   for (;;) {
-    CallSpan<N>(DrawSpan, Walk1.X, Walk2.X, Walk1.Y, Walk1.Value,
-                Walk2.Value);
-    if (!StepEdge(Walk1)) break;
-    if (!StepEdge(Walk2)) break;
+    CallSpan<N>(DrawSpan, First.X, Second.X, First.Y, First.Value,
+                Second.Value);
+    if (!StepEdge(First)) break;
+    if (!StepEdge(Second)) break;
   }
 }
 

@@ -99,6 +99,8 @@ class FrontPanel {
   void ResetFrames(Nanos now);
   void CountFrame(Nanos now);
   uint64_t Frame() const { return frame_; }
+  // The entry goes on from frame n (live editing returns to a frame).
+  void ContinueFrom(uint64_t n) { frame_ = n; }
   double MeasuredFps() const { return measured_; }
   // The measurement starts again (after a pause: a stepped frame is no rate).
   void RestartMeasure(Nanos now);

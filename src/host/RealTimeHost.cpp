@@ -80,8 +80,14 @@ std::string RealTimeHost::OverlayStatus() const {
   return panel_.StatusLine(entry_, holding_, sink && sink->Recording());
 }
 
+void RealTimeHost::SetMessage(std::string message) {
+  message_ = std::move(message);
+  OverlayChanged();
+}
+
 std::string RealTimeHost::OverlayNote() const {
-  const std::string& note = panel_.Note(SteadyNanos());
+  const std::string& timed = panel_.Note(SteadyNanos());
+  const std::string note = message_.empty() ? timed : timed.empty() ? message_ : message_ + "; " + timed;
   // A pause shows also with the overlay hidden: a still picture alone could
   // be a hang.
   if (!panel_.Paused() || panel_.OverlayShown()) return note;

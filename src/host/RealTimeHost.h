@@ -38,6 +38,19 @@ class RealTimeHost : public vga::Host {
   vga::TimeOfDay Now() override;
   void ModeChanged() override;
 
+ public:
+  // A message of the program's (live editing's build errors) shown in the
+  // overlay's place until it is replaced; empty takes it away.
+  void SetMessage(std::string message);
+  // True when the picture is drawn on the terminal the program runs in, so
+  // that what goes to standard error would break into it.
+  virtual bool OwnsTerminal() const { return false; }
+  // The entry that just set its mode has run n frames already (elsewhere).
+  void ContinueFrom(uint64_t n) {
+    panel_.ContinueFrom(n);
+    OverlayChanged();
+  }
+
  protected:
   RealTimeHost(int fps, PanelOptions panel);
   ~RealTimeHost() override;
@@ -100,6 +113,7 @@ class RealTimeHost : public vga::Host {
   FrontPanel panel_;
   PanelOptions panelOptions_;
   std::string entry_;           // the running entry's name, read at each mode change
+  std::string message_;
   bool shotWanted_ = false, recordWanted_ = false;
   int16_t mouseX_ = -1, mouseY_ = -1;
   uint8_t mouseButtons_ = 0;

@@ -135,10 +135,12 @@ TEST_F(WindowMouse, WheelAndDoubleClickInTheCatalogue) {
   // the one row 17 showed.  Rows 15 apart start 288 pixels apart exactly,
   // so their pixels match one for one.
   e2e::Shell(send + "key --window " + window + " Tab Tab Return");
+  // Column 70 of row 10 lies past the end of the source's line there: the
+  // window's blue, where the dialog's list showed cyan.
   e2e::Image before;
   ASSERT_TRUE(e2e::WaitFor([&] {
     before = Shot(window);
-    return before.W == 640 && before.At(CellX(40), CellY(1)) != Rgb(3) && before.At(CellX(1), CellY(10)) == Rgb(1);
+    return before.W == 640 && before.At(CellX(40), CellY(1)) != Rgb(3) && before.At(CellX(70), CellY(10)) == Rgb(1);
   }, e2e::kPatience)) << "the source window never showed";
   const auto rowShows = [](const e2e::Image& a, int ya, const e2e::Image& b, int yb) {
     for (int y = 0; y < 19; ++y)

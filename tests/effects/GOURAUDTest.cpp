@@ -57,6 +57,9 @@ TEST_F(GouraudScreen, GouraudSpanRuns) {
                                       0xEE}},
       // Darkening: -1,536 / 6 = -256 exactly, one shade per pixel.
       {100, 105, 6 * 256, 0, {0xEE, 6, 5, 4, 3, 2, 1, 0}},
+      // -512 / 3 truncates toward zero to -170, so the extra pixel keeps
+      // 258 and shade 1 (rounded down, -171, it would fall to 255, 0).
+      {100, 102, 3 * 256, 256, {0xEE, 3, 2, 1, 1, 0xEE, 0xEE, 0xEE}},
   };
   for (const auto& c : Cases) {
     std::fill(Screen.begin(), Screen.end(), 0xEE);

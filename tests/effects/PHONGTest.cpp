@@ -101,15 +101,19 @@ TEST(PHONG, MapCoordinatesOfANormal) {
       {{0, 127, 12}, 128, 255},  // 0.99557 gives 255.43
   };
   TPoint3 Normals[1];
+  TPoint3 Points[1] = {{-30, 40, 7}};
   phong::RotNormals = Normals;
+  phong::RotVerts = Points;
   for (const auto& c : Cases) {
     Normals[0] = c.Normal;
-    phong::FrameMap[0].Done = false;
-    const phong::TMapPoint M = phong::MapPoint(0);
-    EXPECT_EQ(M.U, c.U) << c.Normal.X << " " << c.Normal.Y;
-    EXPECT_EQ(M.V, c.V) << c.Normal.X << " " << c.Normal.Y;
+    const TScreenVertex<2> M = phong::Corner(0);
+    EXPECT_EQ(M.Attr[0], c.U) << c.Normal.X << " " << c.Normal.Y;
+    EXPECT_EQ(M.Attr[1], c.V) << c.Normal.X << " " << c.Normal.Y;
+    EXPECT_EQ(M.Column, 130);
+    EXPECT_EQ(M.Row, 60);
   }
   phong::RotNormals = nullptr;
+  phong::RotVerts = nullptr;
   EXPECT_EQ(Fixed88(256), 0);
 }
 

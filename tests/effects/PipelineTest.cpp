@@ -274,16 +274,6 @@ TEST(EdgeWalker, AttributesIn88WithTheirWraps) {
   }
 }
 
-// A span step is the truncated quotient of an attribute difference by
-// the pixel count, for every 16-bit difference and every run length.
-TEST(SpanStep, IsTheTruncatedQuotient) {
-  for (int N = 1; N <= 400; ++N)
-    for (int D = -32768; D <= 32767; ++D)
-      ASSERT_EQ(SpanStep(static_cast<int16_t>(D), static_cast<int16_t>(N)),
-                static_cast<int16_t>(D / N))
-          << D << " / " << N;
-}
-
 struct Span {
   int X1, X2, Y;
   std::vector<int> Attr;

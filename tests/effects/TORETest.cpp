@@ -108,9 +108,8 @@ TEST(TORE, LargestFaceOfTheCycleIsColour60) {
 // the whole cycle of the angles (360 frames: the steps 6, 4 and 5 all return
 // to 0 there) every span the drawn faces give lies inside the 64,000 bytes of
 // the picture, so a span's 16-bit offset never wraps; and (above) no face
-// colour is over 60, while a blur step gives at most 255 / 4 = 63, so no
-// byte of the screen is ever over 63 and the three neighbours a blur step
-// adds first never exceed 189: the folded chain's condition always holds.
+// colour is over 60, and four neighbours of at most 60 never add up to
+// 256.
 TEST(TORE, EverySpanOfTheCycleLiesOnTheScreen) {
   TPoint3 Verts[TorusCount];
   TPoint3 RotVerts[TorusCount];

@@ -7,10 +7,17 @@
 // every run in 8.8 fixed point (Gouraud shading), so the faces melt into
 // one smooth surface, bright where it faces the viewer and black where it
 // turns away.
+//
+// Try:
+//   - LightVec = {1, 0, 0}: the light comes from the right; only what
+//     faces right is lit, the outer right flank and the far wall of the
+//     hole;
+//   - D * 31 in VertexShade: the same shading at half the brightness;
+//   - SetPal(i, i, 0, i): a magenta torus.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <utility>
 
 #include "DEMOVGA.h"
 #include "Pipeline.h"
@@ -48,83 +55,36 @@ uint8_t VertexShade(int V) {
 // C1 and C2 are the 8.8 colours at X1 and X2.  The run is drawn left to
 // right and goes one pixel past its right end, which gets a colour close
 // to that end's.
-// Inlined into the filler, which then keeps its walkers in registers.
-[[gnu::always_inline]] inline void GouraudSpan(int16_t X1, int16_t X2,
-                                               int16_t Y, int16_t C1,
-                                               int16_t C2) {
+void GouraudSpan(int16_t X1, int16_t X2, int16_t Y, int16_t C1,
+                 int16_t C2) {
   const int16_t N = static_cast<int16_t>(std::abs(X2 - X1) + 1);
   int16_t Start = X1;
   if (X2 < X1) {
     Start = X2;
-    const int16_t T = C1;
-    C1 = C2;
-    C2 = T;
+    std::swap(C1, C2);
   }
-  const int16_t Step = SpanStep(static_cast<int16_t>(C2 - C1), N);
-  uint16_t Off = static_cast<uint16_t>(320 * Y + Start);
-  if (Off + N + 8 > 65536) {  // at the segment's end: the plain rule
-    int16_t C = C1;
-    for (int k = 0; k <= N; ++k) {
-      Virt[static_cast<uint16_t>(Off + k)] = static_cast<uint8_t>(C / 256);
-      C = static_cast<int16_t>(C + Step);
-    }
-    return;
+  const int16_t Step =
+      static_cast<int16_t>(static_cast<int16_t>(C2 - C1) / N);
+  int16_t C = C1;
+  for (int k = 0; k <= N; ++k) {
+    Virt[static_cast<uint16_t>(320 * Y + Start + k)] =
+        static_cast<uint8_t>(C / 256);
+    C = static_cast<int16_t>(C + Step);
   }
-  // The same pixels eight at a time: pixel k of the run is
-  // (C1 + k * Step) / 256 (16-bit sums wrap alike however grouped), and a
-  // last, partial group puts back the bytes past the run as they were.
-  // Runs are short and of every length, so a loop per pixel would mostly
-  // pay for guessing where it ends.
-  // The colours are summed as unsigned words, which wrap, and divided
-  // as the signed words they stand for.
-  using TWords = uint16_t __attribute__((vector_size(16)));
-  using TSigned = int16_t __attribute__((vector_size(16)));
-  using TBytes = uint8_t __attribute__((vector_size(8)));
-  const TWords Lane = {0, 1, 2, 3, 4, 5, 6, 7};
-  const TBytes ByteLane = {0, 1, 2, 3, 4, 5, 6, 7};
-  TWords C = static_cast<uint16_t>(C1) + Lane * static_cast<uint16_t>(Step);
-  const uint16_t Skip = static_cast<uint16_t>(8 * Step);
-  uint8_t* Out = Virt + Off;
-  int Left = N + 1;
-  for (; Left >= 8; Left -= 8, Out += 8, C += Skip) {
-    const TBytes Pixels =
-        __builtin_convertvector(reinterpret_cast<TSigned>(C) / 256, TBytes);
-    std::memcpy(Out, &Pixels, 8);
-  }
-  if (Left > 0) {
-    TBytes Pixels =
-        __builtin_convertvector(reinterpret_cast<TSigned>(C) / 256, TBytes);
-    TBytes Old;
-    std::memcpy(&Old, Out, 8);
-    Pixels = ByteLane < static_cast<uint8_t>(Left) ? Pixels : Old;
-    std::memcpy(Out, &Pixels, 8);
-  }
-}
-
-// A vertex gets the same shade for every face drawn with it in a frame,
-// so each is worked out once, by the first face that needs it; -1 marks
-// one not yet shaded in this frame.
-int16_t FrameShade[TorusCount];
-
-int16_t Shade(int V) {
-  if (FrameShade[V] < 0) FrameShade[V] = VertexShade(V);
-  return FrameShade[V];
 }
 
 void DrawFace(const TFace4& F) {
   if (!FaceFacing(F, RotVerts)) return;
-  const int16_t Sa = Shade(F.A);
-  const int16_t Sb = Shade(F.B);
-  const int16_t Sc = Shade(F.C);
-  const int16_t Sd = Shade(F.D);
+  const int16_t Sa = VertexShade(F.A);
+  const int16_t Sb = VertexShade(F.B);
+  const int16_t Sc = VertexShade(F.C);
+  const int16_t Sd = VertexShade(F.D);
   const TScreenVertex<1> A = Screen<1>(RotVerts[F.A], {Sa});
   const TScreenVertex<1> B = Screen<1>(RotVerts[F.B], {Sb});
   const TScreenVertex<1> C = Screen<1>(RotVerts[F.C], {Sc});
   const TScreenVertex<1> D = Screen<1>(RotVerts[F.D], {Sd});
-  const auto Span = [](int16_t X1, int16_t X2, int16_t Y, int16_t C1,
-                       int16_t C2) { GouraudSpan(X1, X2, Y, C1, C2); };
-  FillTriangle<1, TFlatRule::OneSpan>(A, B, C, Span);
-  FillTriangle<1, TFlatRule::OneSpan>(A, C, D, Span);
+  FillTriangle<1, TFlatRule::OneSpan>(A, B, C, GouraudSpan);
+  FillTriangle<1, TFlatRule::OneSpan>(A, C, D, GouraudSpan);
 }
 
 void RunGouraud() {
@@ -150,7 +110,6 @@ void RunGouraud() {
     StepAngle(AngleY, 4);
     StepAngle(AngleZ, 5);
     SortFaces(Faces, TorusCount, RotVerts);
-    for (int16_t& S : FrameShade) S = -1;
     for (int k = 0; k < TorusCount; ++k) DrawFace(Faces[k]);
     Flip();
   } while (!KeyPressed());

@@ -7,9 +7,16 @@
 // and follows the curve of the surface.  The two halves of each face read
 // two maps with two colour ramps, which lays a checkerboard of yellow and
 // grey-green triangles over the torus.
+//
+// Try:
+//   - P[k] = S * S in MakePhongMaps: the square in place of the fourth
+//     power widens the highlight into a broad glow;
+//   - CurPhongMap = PhongMap1 for both halves in DrawFace: the
+//     checkerboard goes: one yellow highlight fading into black;
+//   - SetPal(60 + i, 0, i / 2, i) for the second ramp: the grey-green
+//     triangles turn blue.
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "DEMOVGA.h"
@@ -61,87 +68,38 @@ TUnit NormalizeVec(const TPoint3& P) {
   return {P.X / Len, P.Y / Len, P.Z / Len};
 }
 
-// The map coordinates of a vertex, 0 .. 256, from its inward unit normal.
-// A vertex gets the same pair for every face drawn with it in a frame, so
-// each is worked out once, by the first face that needs it.
-struct TMapPoint {
-  int16_t U, V;
-  bool Done;
-};
-TMapPoint FrameMap[TorusCount];
-
-TMapPoint MapPoint(int V) {
-  if (!FrameMap[V].Done) {
-    const TUnit N = NormalizeVec(RotNormals[V]);
-    FrameMap[V] = {static_cast<int16_t>(Round(N.X * 128 + 128)),
-                   static_cast<int16_t>(Round(N.Y * 128 + 128)), true};
-  }
-  return FrameMap[V];
-}
-
 // U and V are 8.8 map coordinates at X1 and X2: U the row, V the column.
 // Like the Gouraud runs, a run goes one pixel past its right end.  The
 // column is V / 256 with signed division, so from column 128 on, where V
 // is a negative word, the index comes out one row up, and one column on
 // too where V has a fraction.
-[[gnu::always_inline]] inline void MapSpan(int16_t X1, int16_t X2,
-                                           int16_t Y, int16_t U1,
-                                           int16_t V1, int16_t U2,
-                                           int16_t V2) {
+void MapSpan(int16_t X1, int16_t X2, int16_t Y, int16_t U1, int16_t V1,
+             int16_t U2, int16_t V2) {
   if (X1 > X2) {
     std::swap(X1, X2);
     std::swap(U1, U2);
     std::swap(V1, V2);
   }
   const int16_t N = static_cast<int16_t>(X2 - X1 + 1);
-  const int16_t DU = SpanStep(static_cast<int16_t>(U2 - U1), N);
-  const int16_t DV = SpanStep(static_cast<int16_t>(V2 - V1), N);
-  // A local copy: a byte store through Virt could change CurPhongMap, as
-  // far as the compiler knows, so it would be read every pixel.
-  const uint8_t* const Map = CurPhongMap;
-  const uint16_t Off = static_cast<uint16_t>(320 * Y + X1);
-  if (Off + N + 9 > 65536) {  // near the segment's end: the plain rule
-    int16_t U = U1;
-    int16_t V = V1;
-    for (int k = 0; k <= N; ++k) {
-      const uint16_t Index = static_cast<uint16_t>((U & 0xFF00) + V / 256);
-      Virt[static_cast<uint16_t>(Off + k)] = Map[Index];
-      U = static_cast<int16_t>(U + DU);
-      V = static_cast<int16_t>(V + DV);
-    }
-    return;
+  const int16_t DU = static_cast<int16_t>(static_cast<int16_t>(U2 - U1) / N);
+  const int16_t DV = static_cast<int16_t>(static_cast<int16_t>(V2 - V1) / N);
+  int16_t U = U1;
+  int16_t V = V1;
+  for (int k = 0; k <= N; ++k) {
+    Virt[static_cast<uint16_t>(320 * Y + X1 + k)] =
+        CurPhongMap[static_cast<uint16_t>((U & 0xFF00) + V / 256)];
+    U = static_cast<int16_t>(U + DU);
+    V = static_cast<int16_t>(V + DV);
   }
-  // The same pixels eight at a time: pixel k of the run reads the index
-  // of U1 + k DU and V1 + k DV (word sums wrap alike however grouped), and
-  // a group's eight indices are worked out side by side.  The last group
-  // may run up to seven pixels past the run; they are put back as they
-  // were.  Runs are short and of every length, so a loop per pixel would
-  // mostly pay for guessing where it ends.
-  using TWords = uint16_t __attribute__((vector_size(16)));
-  using TSigned = int16_t __attribute__((vector_size(16)));
-  const TWords Lane = {0, 1, 2, 3, 4, 5, 6, 7};
-  TWords U = static_cast<uint16_t>(U1) + Lane * static_cast<uint16_t>(DU);
-  TWords V = static_cast<uint16_t>(V1) + Lane * static_cast<uint16_t>(DV);
-  const uint16_t SkipU = static_cast<uint16_t>(8 * DU);
-  const uint16_t SkipV = static_cast<uint16_t>(8 * DV);
-  uint8_t* const Out = Virt + Off;
-  uint8_t Past[8];
-  std::memcpy(Past, Out + N + 1, 8);
-  for (int k = 0; k <= N; k += 8) {
-    const TWords Index =
-        (U & 0xFF00) + reinterpret_cast<TWords>(
-                           reinterpret_cast<TSigned>(V) / 256);
-#pragma GCC unroll 8
-    for (int Lane = 0; Lane < 8; ++Lane) Out[k + Lane] = Map[Index[Lane]];
-    U += SkipU;
-    V += SkipV;
-  }
-  std::memcpy(Out + N + 1, Past, 8);
 }
 
-TScreenVertex<2> Corner(int V) {
-  const TMapPoint M = MapPoint(V);
-  return Screen<2>(RotVerts[V], {M.U, M.V});
+// A corner of a face: its place on the screen, and its map coordinates,
+// 0 .. 256, from its inward unit normal.
+TScreenVertex<2> Corner(int Vertex) {
+  const TUnit N = NormalizeVec(RotNormals[Vertex]);
+  const int16_t U = static_cast<int16_t>(Round(N.X * 128 + 128));
+  const int16_t V = static_cast<int16_t>(Round(N.Y * 128 + 128));
+  return Screen<2>(RotVerts[Vertex], {U, V});
 }
 
 void DrawFace(const TFace4& F) {
@@ -150,15 +108,10 @@ void DrawFace(const TFace4& F) {
   const TScreenVertex<2> B = Corner(F.B);
   const TScreenVertex<2> C = Corner(F.C);
   const TScreenVertex<2> D = Corner(F.D);
-  const auto Span = [](int16_t X1, int16_t X2, int16_t Y, int16_t U1,
-                       int16_t V1, int16_t U2, int16_t V2)
-                        __attribute__((always_inline)) {
-    MapSpan(X1, X2, Y, U1, V1, U2, V2);
-  };
   CurPhongMap = PhongMap1;
-  FillTriangle<2, TFlatRule::OneSpan>(A, B, C, Span);
+  FillTriangle<2, TFlatRule::OneSpan>(A, B, C, MapSpan);
   CurPhongMap = PhongMap2;
-  FillTriangle<2, TFlatRule::OneSpan>(A, C, D, Span);
+  FillTriangle<2, TFlatRule::OneSpan>(A, C, D, MapSpan);
 }
 
 void RunPhong() {
@@ -187,7 +140,6 @@ void RunPhong() {
     StepAngle(AngleY, 4);
     StepAngle(AngleZ, 5);
     SortFaces(Faces, TorusCount, RotVerts);
-    for (TMapPoint& M : FrameMap) M.Done = false;
     for (int k = 0; k < TorusCount; ++k) DrawFace(Faces[k]);
     Flip();
   } while (!KeyPressed());

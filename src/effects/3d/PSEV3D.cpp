@@ -7,9 +7,18 @@
 // of a picture (scattered dots and a large "VZT 1998", smoothed), so the
 // picture wraps round the figure and travels across it as it turns.  No
 // polygons and no depth sort: one angle and integer arithmetic per frame.
+//
+// Try:
+//   - Rho = 50 for every ring in MakeFigure: the spindle becomes a
+//     cylinder 100 columns wide, the picture squeezed toward its sides;
+//   - FigAngle + 1 in the loop: half the speed, a turn every 256 frames;
+//   - skip a segment unless Q.Y > 0 and P.Y > 0: the back half of each
+//     ring is drawn instead, the picture mirrored and turning the other
+//     way.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "DEMOVGA.h"
 
@@ -73,118 +82,6 @@ void MakeSurfPic() {
   }
 }
 
-// Rings a and 200 - a have the same radius, so the same points at rest and
-// turned, and they read picture rows a - 1 and 199 - a at the same
-// columns.  So each ring a < 100 is drawn together with its twin, from a
-// table that lays the two rows side by side: word c of PairRows[a - 1]
-// holds byte c of row a - 1 in its low half and byte c of row 199 - a in
-// its high half.  Columns run to 330, into the next picture row as the
-// picture's own offsets do; the rest pads for the lanes that run past a
-// segment (see DrawFigure).  Ring 100 pairs with itself.
-uint16_t PairRows[100][400];
-
-void MakePairRows() {
-  for (int A = 1; A <= 100; ++A)
-    for (int C = 0; C < 400; ++C)
-      PairRows[A - 1][C] = static_cast<uint16_t>(
-          SurfPic[(A - 1) * 320 + C] | SurfPic[(199 - A) * 320 + C] << 8);
-}
-
-// Ring a lies on screen row a and takes its texture from picture row
-// a - 1; segment b spans picture columns b * 320 / 30 to (b + 1) * 320 / 30,
-// kept times 1,024.  Ring 200 has radius 0; all its points lie at depth 0
-// and it never draws.
-void DrawFigure() {
-  // A local copy: a byte store through Virt could change it, as far as the
-  // compiler knows, so it would be read every pixel.
-  uint8_t* const Out = Virt;
-  for (int A = 1; A <= 100; ++A) {
-    for (int B = 1; B <= 30; ++B) {
-      const TFigPoint Q = Fig(FigRot, A, B);
-      const TFigPoint P = Fig(FigRot, A, B == 30 ? 1 : B + 1);
-      if (Q.Y >= 0 || P.Y >= 0) continue;  // the far half of the ring
-      int16_t X1 = Q.X;
-      int16_t X2 = P.X;
-      if (X2 < X1) {
-        X1 = P.X;
-        X2 = Q.X;
-      }
-      if (X2 - X1 < 1) continue;
-      const int32_t U1 = B * 1024 * 320 / 30;
-      const int32_t U2 = (B + 1) * 1024 * 320 / 30;
-      const int32_t DU = (U2 - U1) / (X2 - X1);
-      // Pixel x of the run is byte 320 a + 160 + x of the screen and
-      // takes byte (a - 1) 320 + u / 1024 of the picture, both 16-bit
-      // offsets.  Neither comes near the wrap (|x| <= 100, u / 1024 <= 330)
-      // and u is never negative, so the run walks row pointers, and
-      // u / 1024 is u shifted right by 10.
-      uint8_t* Row = Out + 320 * A + 160 + X1;
-      uint8_t* TwinRow = Out + 320 * (200 - A) + 160 + X1;
-      const uint16_t* const Pair = PairRows[A - 1] + (U1 >> 10);
-      // The same pixels eight at a time.  Pixel k takes column
-      // (u1 + k du) >> 10, that is u1 >> 10 plus ((u1 and 1,023) + k du)
-      // >> 10; over the run the second sum stays below 1,024 + u2 - u1,
-      // so eight of them are worked out side by side in words (lanes past
-      // the run may wrap, and still pick a word of the table, never
-      // shown).  Each fetch brings the pixel of both rows; a last,
-      // partial group puts back the bytes past the run as they were.
-      // Runs are short and of every length, so a loop per pixel would
-      // mostly pay for guessing where it ends.
-      using TWords = uint16_t __attribute__((vector_size(16)));
-      using TBytes = uint8_t __attribute__((vector_size(8)));
-      const TWords Lane = {0, 1, 2, 3, 4, 5, 6, 7};
-      const TBytes ByteLane = {0, 1, 2, 3, 4, 5, 6, 7};
-      TWords U = static_cast<uint16_t>(U1 & 1023) +
-                 Lane * static_cast<uint16_t>(DU);
-      const uint16_t Skip = static_cast<uint16_t>(8 * DU);
-      for (int Left = X2 - X1 + 1; Left > 0; Left -= 8) {
-        const TWords Column = U >> 10;
-        TWords Both;
-        for (int k = 0; k < 8; ++k) Both[k] = Pair[Column[k]];
-        TBytes Near = __builtin_convertvector(Both & 0xFF, TBytes);
-        TBytes Far = __builtin_convertvector(Both >> 8, TBytes);
-        if (Left < 8) {
-          const TBytes Keep = ByteLane >= static_cast<uint8_t>(Left);
-          TBytes Old;
-          std::memcpy(&Old, Row, 8);
-          Near = Keep ? Old : Near;
-          std::memcpy(&Old, TwinRow, 8);
-          Far = Keep ? Old : Far;
-        }
-        std::memcpy(TwinRow, &Far, 8);
-        std::memcpy(Row, &Near, 8);
-        Row += 8;
-        TwinRow += 8;
-        U += Skip;
-      }
-    }
-  }
-}
-
-// Each point (x, y) becomes ((x c + y s) / 256, (y c - x s) / 256) in word
-// arithmetic; no product or sum reaches 32,768 in size.  Rings 101 .. 199
-// repeat rings 99 .. 1 and ring 200 never draws, so only rings 1 .. 100
-// are turned.  Four points at a time: eight words hold x0 y0 x1 y1 ...,
-// and the same with each pair exchanged, y0 x0 y1 x1 ..., times s, -s,
-// s, -s, ... gives both second terms.  The words are multiplied and
-// summed unsigned, which wraps, and divided as the signed words they
-// stand for.
-void TurnFigure(int16_t C, int16_t S) {
-  using TWords = uint16_t __attribute__((vector_size(16)));
-  using TSigned = int16_t __attribute__((vector_size(16)));
-  const uint16_t Plus = static_cast<uint16_t>(S);
-  const uint16_t Minus = static_cast<uint16_t>(-S);
-  const TWords Sines = {Plus, Minus, Plus, Minus, Plus, Minus, Plus, Minus};
-  for (int k = 0; k < 3000; k += 4) {
-    TWords P;
-    std::memcpy(&P, &FigTab[k], sizeof P);
-    const TWords Q = __builtin_shufflevector(P, P, 1, 0, 3, 2, 5, 4, 7, 6);
-    const TWords Sum = P * static_cast<uint16_t>(C) + Q * Sines;
-    const TSigned Turned = reinterpret_cast<const TSigned&>(Sum) / 256;
-    std::memcpy(&FigRot[k], &Turned, sizeof Turned);
-  }
-}
-
 // Radius 1 .. 99 down to the widest ring, 100, then 99 down to 0.  The
 // angles are b pi / 15 in extended precision; several of the rounded
 // values lie at a half (cos 60 degrees times an odd radius) and go where
@@ -203,10 +100,48 @@ void MakeFigure() {
   }
 }
 
+// Each point (x, y) turns to ((x c + y s) / 256, (y c - x s) / 256); in
+// words, which no product or sum here outgrows.
+void TurnFigure(int16_t C, int16_t S) {
+  for (int k = 0; k < 6000; ++k) {
+    const int16_t X = FigTab[k].X;
+    const int16_t Y = FigTab[k].Y;
+    FigRot[k] = {static_cast<int16_t>((X * C + Y * S) / 256),
+                 static_cast<int16_t>((Y * C - X * S) / 256)};
+  }
+}
+
+// Ring a lies on screen row a and takes its texture from picture row
+// a - 1; segment b spans picture columns b * 320 / 30 to (b + 1) * 320 / 30,
+// kept times 1,024.  The last segment reads columns 320 to 330, the start
+// of the next picture row.  Ring 200 has radius 0: all its points lie at
+// depth 0, and it never draws.
+void DrawFigure() {
+  for (int A = 1; A <= 200; ++A) {
+    for (int B = 1; B <= 30; ++B) {
+      const TFigPoint Q = Fig(FigRot, A, B);
+      const TFigPoint P = Fig(FigRot, A, B == 30 ? 1 : B + 1);
+      if (Q.Y >= 0 || P.Y >= 0) continue;  // the far half of the ring
+      int16_t X1 = Q.X;
+      int16_t X2 = P.X;
+      if (X2 < X1) std::swap(X1, X2);
+      if (X2 - X1 < 1) continue;
+      const int32_t U1 = B * 1024 * 320 / 30;
+      const int32_t U2 = (B + 1) * 1024 * 320 / 30;
+      const int32_t DU = (U2 - U1) / (X2 - X1);
+      int32_t U = U1;
+      for (int X = X1; X <= X2; ++X) {
+        Virt[static_cast<uint16_t>(320 * A + 160 + X)] =
+            SurfPic[static_cast<uint16_t>((A - 1) * 320 + U / 1024)];
+        U += DU;
+      }
+    }
+  }
+}
+
 void RunPseudo3D() {
   InitVGA();
   MakeSurfPic();
-  MakePairRows();
   // Red a sine hump and its negative, which the DAC's 6 bits show as
   // 64 less it; green i, which the DAC shows modulo 64.  Index 256 is
   // entry 0 and gets black.

@@ -6,9 +6,15 @@
 // edges and across each run, with no perspective correction: the plainest
 // affine mapping.  The cube is convex, so the back-face test alone decides
 // what is seen, and there is no depth sort.
+//
+// Try:
+//   - texel (r / 10 + c / 10) % 2 * 100 + 50 in MakeCubeTexture: a
+//     chessboard of orange and green, five squares by five on a face;
+//   - D2 / 2 for the texel: the rings three times as close, and past 255
+//     the byte wraps into a second set of rings toward the corners;
+//   - StepAngle(AngleX, 7): the cube tumbles faster about its x axis.
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "DEMOVGA.h"
@@ -42,7 +48,7 @@ uint16_t AngleZ = 0;
 // Rings: the squared distance from the centre (25, 25), over 6.
 void MakeCubeTexture() {
   CubeTexture =
-      static_cast<uint8_t*>(vga::GetMemSpan(TextureSize, TextureSize + 1));
+      static_cast<uint8_t*>(GetMemSpan(TextureSize, TextureSize + 1));
   for (int r = 0; r <= 50; ++r)
     for (int c = 0; c <= 49; ++c) {
       const int D2 = (25 - c) * (25 - c) + (25 - r) * (25 - r);
@@ -52,12 +58,9 @@ void MakeCubeTexture() {
 
 // U and V are 8.8 texture coordinates at X1 and X2.  A run covers X1 to X2
 // and no more; its last pixel gets the left end's coordinates plus
-// n - 1 steps.  Coordinates stay between the corners' 0 and 50, so the
-// texel address is at most 2,550.
-[[gnu::always_inline]] inline void TexSpan(int16_t X1, int16_t X2,
-                                           int16_t Y, int16_t U1,
-                                           int16_t V1, int16_t U2,
-                                           int16_t V2) {
+// n - 1 steps.
+void TexSpan(int16_t X1, int16_t X2, int16_t Y, int16_t U1, int16_t V1,
+             int16_t U2, int16_t V2) {
   if (Y < 0 || Y > 199) return;
   if (X1 > X2) {
     std::swap(X1, X2);
@@ -65,38 +68,16 @@ void MakeCubeTexture() {
     std::swap(V1, V2);
   }
   const int16_t N = static_cast<int16_t>(X2 - X1 + 1);
-  const int16_t DU = SpanStep(static_cast<int16_t>(U2 - U1), N);
-  const int16_t DV = SpanStep(static_cast<int16_t>(V2 - V1), N);
-  // Pixel x takes texel (v div 256) * 50 + (u div 256).  Here u and v lie
-  // between the corners' 0 and 50 * 256 and are never negative, so the
-  // divisions are shifts; and the run's row (0 .. 199) never reaches the
-  // 16-bit wrap of the screen offset, so it walks a pointer.
-  // The same pixels eight at a time: pixel k of the run has u1 + k du and
-  // v1 + k dv, and a group's eight texel addresses are worked out side by
-  // side in words.  Lanes past the run are sent to texel 0, as their
-  // coordinates may leave the texture; the last group may write up to
-  // seven pixels past the run, and they are put back as they were.  Runs
-  // are short and of every length, so a loop per pixel would mostly pay
-  // for guessing where it ends.
-  using TWords = uint16_t __attribute__((vector_size(16)));
-  const TWords Lane = {0, 1, 2, 3, 4, 5, 6, 7};
-  TWords U = static_cast<uint16_t>(U1) + Lane * static_cast<uint16_t>(DU);
-  TWords V = static_cast<uint16_t>(V1) + Lane * static_cast<uint16_t>(DV);
-  const uint16_t SkipU = static_cast<uint16_t>(8 * DU);
-  const uint16_t SkipV = static_cast<uint16_t>(8 * DV);
-  uint8_t* const Out = Virt + 320 * Y + X1;
-  const uint8_t* const Texture = CubeTexture;
-  uint8_t Past[8];
-  std::memcpy(Past, Out + N, 8);
-  for (int k = 0; k < N; k += 8) {
-    TWords Texel = (V >> 8) * 50 + (U >> 8);
-    Texel = Lane < static_cast<uint16_t>(N - k) ? Texel : 0;
-#pragma GCC unroll 8
-    for (int L = 0; L < 8; ++L) Out[k + L] = Texture[Texel[L]];
-    U += SkipU;
-    V += SkipV;
+  const int16_t DU = static_cast<int16_t>(static_cast<int16_t>(U2 - U1) / N);
+  const int16_t DV = static_cast<int16_t>(static_cast<int16_t>(V2 - V1) / N);
+  int16_t U = U1;
+  int16_t V = V1;
+  for (int X = X1; X <= X2; ++X) {
+    Virt[static_cast<uint16_t>(320 * Y + X)] =
+        CubeTexture[(V / 256) * 50 + U / 256];
+    U = static_cast<int16_t>(U + DU);
+    V = static_cast<int16_t>(V + DV);
   }
-  std::memcpy(Out + N, Past, 8);
 }
 
 TScreenVertex<2> Corner(uint16_t K, int TexPoint) {
@@ -110,15 +91,11 @@ void DrawFace(const TFace4& F) {
                       static_cast<uint16_t>(F.C - 1),
                       static_cast<uint16_t>(F.D - 1)};
   if (!FaceFacing(Rot, RotVerts)) return;
-  const auto Span = [](int16_t X1, int16_t X2, int16_t Y, int16_t U1,
-                       int16_t V1, int16_t U2, int16_t V2) {
-    TexSpan(X1, X2, Y, U1, V1, U2, V2);
-  };
   // A triangle seen edge-on, on one row, is not drawn.
   FillTriangle<2, TFlatRule::Skip>(Corner(F.A, 1), Corner(F.B, 2),
-                                   Corner(F.C, 3), Span);
+                                   Corner(F.C, 3), TexSpan);
   FillTriangle<2, TFlatRule::Skip>(Corner(F.A, 1), Corner(F.C, 3),
-                                   Corner(F.D, 4), Span);
+                                   Corner(F.D, 4), TexSpan);
 }
 
 void RunTexMap() {

@@ -5,11 +5,17 @@
 // made once, by the local slope of the relief offset by the pixel's
 // distance from the light: the light spot slides over the surface, and the
 // letters and the grain catch the light on one side.
+//
+// Try:
+//   - height 50 as 150 (both bytes) in MakeBumpMap: the letters stand
+//     high, lit on one edge and in deep shadow on the other.
+//   - S[i] = s2 * s2 as S[i] = s2 in MakeLightMap: sin^2 falls off more
+//     slowly, the light spot grows wide and flat.
+//   - Random(25) as Random(100): rough grain, the letters sink into it.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "DEMOVGA.h"
 
@@ -22,6 +28,25 @@ uint8_t* BumpMap = nullptr;
 // Grey level for a vertical slope index r and a horizontal one c, byte
 // 256 * r + c.
 uint8_t* LightMap = nullptr;
+
+// The height at a 16-bit offset: every offset names a byte of the map, so
+// the neighbours beyond the picture's edges need no test.
+uint8_t Height(int32_t q) { return BumpMap[static_cast<uint16_t>(q)]; }
+
+// sin^4 over half a turn: 0 at both ends, 1 in the middle, and so small
+// near the ends that the whole border of the table comes out black.
+void MakeLightMap() {
+  LightMap = static_cast<uint8_t*>(GetMem(65536));
+  Real48 S[256];
+  for (int i = 0; i <= 255; ++i) {
+    const long double s = std::sin(Pi * i / 256);
+    const long double s2 = s * s;
+    S[i] = s2 * s2;
+  }
+  for (int32_t r = 0; r <= 255; ++r)
+    for (int32_t c = 0; c <= 255; ++c)
+      LightMap[256 * r + c] = static_cast<uint8_t>(Round(62 * S[c] * S[r]));
+}
 
 void MakeBumpMap() {
   BumpMap = static_cast<uint8_t*>(GetMem(65536));
@@ -45,7 +70,7 @@ void MakeBumpMap() {
     const uint8_t* Glyph = Font + 16 * static_cast<uint8_t>(Text[n - 1]);
     for (int32_t k = 0; k <= 15; ++k) {
       for (int32_t l = 0; l <= 7; ++l) {
-        if ((Glyph[k] >> l & 1) == 0) continue;
+        if ((Glyph[k] & (1 << l)) == 0) continue;
         const int32_t p = 12800 + 960 * k + 32 * n - 4 * l;
         for (int32_t e = 0; e <= 3; ++e) {
           BumpMap[p + e] = 50;
@@ -58,83 +83,38 @@ void MakeBumpMap() {
   // Four smoothing passes in place: the left and upper neighbours already
   // hold this pass's values.  Offsets 64,001 and up are never smoothed.
   for (int pass = 0; pass < 4; ++pass) {
-    for (uint32_t n = 0; n <= 64000; ++n) {
-      const uint16_t k = static_cast<uint16_t>(n);
-      const uint16_t Sum = static_cast<uint16_t>(
-          BumpMap[static_cast<uint16_t>(k - 1)] +
-          BumpMap[static_cast<uint16_t>(k + 1)] +
-          BumpMap[static_cast<uint16_t>(k - 320)] +
-          BumpMap[static_cast<uint16_t>(k + 320)]);
-      BumpMap[k] = static_cast<uint8_t>(Sum >> 2);
+    for (int32_t k = 0; k <= 64000; ++k) {
+      const int Sum =
+          Height(k - 1) + Height(k + 1) + Height(k - 320) + Height(k + 320);
+      BumpMap[k] = static_cast<uint8_t>(Sum / 4);
     }
   }
 }
 
-// The map with its wrap laid out flat: Bytes[320 + i] is BumpMap[i mod
-// 65,536] for i = -320 .. 65,535.  A pixel's neighbours, up and left at
-// the top row included, are then plain steps from its own byte.
-struct TFlatMap {
-  std::vector<uint8_t> Bytes = std::vector<uint8_t>(320 + 65536);
-  const uint8_t* At(uint32_t q) const { return Bytes.data() + 320 + q; }
-};
-
-void Flatten(TFlatMap& F, const uint8_t* Map) {
-  for (int32_t i = -320; i < 65536; ++i)
-    F.Bytes[320 + i] = Map[static_cast<uint16_t>(i)];
-}
-
-// Pixel (X, Y), at map offset q = 320 * Y + X (modulo 65,536), shows
-// LightMap[256 * r + c] with
-//   c = BumpMap[q + 1] - BumpMap[q - 1] - (X + 1 - lx),
-//   r = BumpMap[q + 320] - BumpMap[q - 320] - (Y + 1 - ly),
-// each a 16-bit value clamped to 0..255.  A row first forms all its 320
-// table offsets in one plain pass (many to a vector register), then reads
-// the table.
-void RenderBump(const TFlatMap& F, int16_t lx, int16_t ly) {
-  const uint8_t* Light = LightMap;
+// Pixel (x - 1, y - 1) looks up the light table by the slope of the relief
+// there, less its distance from the light (lx, ly): on flat ground the
+// table's centre (128, 128) falls under the light.  A slope index outside
+// 0..255 is held at the table's black border.
+void RenderBump(int16_t lx, int16_t ly) {
   uint8_t* Out = Virt;
-  uint16_t Index[320];
   for (int16_t y = 1; y <= 200; ++y) {
-    const uint8_t* Row = F.At(320 * (y - 1));
-    const int16_t Dy = static_cast<int16_t>(y - ly);
-    for (int16_t X = 0; X < 320; ++X) {
-      const int16_t Dx = static_cast<int16_t>(X + 1 - lx);
-      int16_t c = static_cast<int16_t>(Row[X + 1] - Row[X - 1] - Dx);
-      int16_t r = static_cast<int16_t>(Row[X + 320] - Row[X - 320] - Dy);
-      c = std::clamp<int16_t>(c, 0, 255);
-      r = std::clamp<int16_t>(r, 0, 255);
-      Index[X] = static_cast<uint16_t>(256 * r + c);
+    for (int16_t x = 1; x <= 320; ++x) {
+      const int32_t q = 320 * (y - 1) + x - 1;
+      int c = Height(q + 1) - Height(q - 1) - (x - lx);
+      int r = Height(q + 320) - Height(q - 320) - (y - ly);
+      c = std::clamp(c, 0, 255);
+      r = std::clamp(r, 0, 255);
+      *Out++ = LightMap[256 * r + c];
     }
-#pragma GCC unroll 8
-    for (int X = 0; X < 320; ++X) Out[X] = Light[Index[X]];
-    Out += 320;
   }
 }
 
 void RunBumpMap() {
   InitVGA();
-  LightMap = static_cast<uint8_t*>(GetMem(65536));
-
-  // sin^4 over half a turn: 0 at both ends, 1 in the middle, and so small
-  // near the ends that the whole border of the table comes out black.
-  Real48 S[256];
-  for (int i = 0; i <= 255; ++i) {
-    const long double s = std::sin(Pi * i / 256);
-    const long double s2 = s * s;
-    S[i] = s2 * s2;
-  }
-  for (int32_t r = 0; r <= 255; ++r)
-    for (int32_t c = 0; c <= 255; ++c)
-      LightMap[256 * r + c] = static_cast<uint8_t>(Round(62 * S[c] * S[r]));
-
+  MakeLightMap();
   MakeBumpMap();
-
   // Grey levels; the light table gives 0..62, so entry 64 never shows.
   for (int i = 1; i <= 64; ++i) SetPal(i, i, i, i);
-
-  // Outside the emulated heap, which holds the map.
-  TFlatMap Flat;
-  Flatten(Flat, BumpMap);
 
   int16_t LightX = 0;
   int16_t LightY = 0;
@@ -142,7 +122,7 @@ void RunBumpMap() {
   int16_t StepY = 1;
   do {
     ClearVirtual();
-    RenderBump(Flat, static_cast<int16_t>(LightX + 128),
+    RenderBump(static_cast<int16_t>(LightX + 128),
                static_cast<int16_t>(LightY + 128));
     LightX = static_cast<int16_t>(LightX + StepX);
     LightY = static_cast<int16_t>(LightY + StepY);

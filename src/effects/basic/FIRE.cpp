@@ -5,6 +5,14 @@
 // point two rows below it, less one: the heat climbs two rows a frame while
 // it blurs and cools.  Heat values are palette indices, from black through
 // red, orange and yellow to a pale grey.
+//
+// Try:
+//   - Random(2) == 1 as Random(8) == 1 in AddSparks: fewer sparks, the
+//     flames break up into thin tongues that die out low.
+//   - G + 0.91L as G + 0.3L in MakeFirePalette: too little green for the
+//     blue that comes in, the hot core turns pink and magenta.
+//   - leave out the "less one" (if (v != 0) ...): nothing cools, in a few
+//     hundred frames pale flame fills the screen to the top.
 #include <cstring>
 
 #include "DEMOVGA.h"
@@ -16,46 +24,9 @@ namespace {
 constexpr uint32_t FireBufSize = 65000;
 uint8_t* FireBuf = nullptr;
 
-constexpr uint16_t Row198 = 198 * 320;
-constexpr uint16_t Row199 = 199 * 320;
-
-void AddSparks() {
-  // One draw per column, every frame; a spark is only ever set, never
-  // cleared.
-  for (uint16_t x = 0; x < 320; ++x) {
-    if (Random(2) == 1) {
-      FireBuf[Row198 + x] = 255;
-      FireBuf[Row199 + x] = 255;
-    }
-  }
-}
-
-void BurnStep() {
-  // The buffer is one linear run of bytes: at the row ends the neighbours
-  // come from the row before or after, with no wrap and no clamping.
-  //
-  // The new frame also goes straight back into FireBuf, which is the copy of
-  // the frame loop done in the same pass: pixel k reads offsets k + 319 and
-  // up only, so no byte is overwritten before the last pixel that reads it.
-  uint8_t* Heat = FireBuf;
-  uint8_t* To = Virt;
-#pragma GCC ivdep
-  for (uint32_t k = 0; k < 64000; ++k) {
-    const uint8_t* c = Heat + k + 640;
-    const uint16_t s = static_cast<uint16_t>(
-        (c[-321] + c[-319]) + (c[319] + c[321]) +
-        (c[-1] + c[1]) + (c[-320] + c[320]));
-    const uint8_t v = static_cast<uint8_t>(s >> 3);
-    To[k] = Heat[k] = static_cast<uint8_t>(v - (v != 0));
-  }
-}
-
-void RunFire() {
-  InitVGA();
-  FireBuf = static_cast<uint8_t*>(GetMem(FireBufSize));
-
-  // The ramp is built by repeated addition into 6-byte reals, so a few
-  // entries land one step off an exact product (51 has red 32, 81 green 45).
+// The ramp is built by repeated addition into 6-byte reals, so a few
+// entries land one step off an exact product (51 has red 32, 81 green 45).
+void MakeFirePalette() {
   Real48 R = 0;
   Real48 G = 0;
   Real48 B = 0;
@@ -66,11 +37,46 @@ void RunFire() {
     if (i > 60) B = B + 1.5L;
   }
   for (int i = 100; i <= 250; ++i) SetPal(i, 60, 60, 60);
+}
+
+// One draw per column, every frame; a spark is only ever set, never
+// cleared.
+void AddSparks() {
+  for (uint16_t x = 0; x < 320; ++x) {
+    if (Random(2) == 1) {
+      FireBuf[198 * 320 + x] = 255;
+      FireBuf[199 * 320 + x] = 255;
+    }
+  }
+}
+
+// Pixel k takes its heat from around c, two rows below it.  The buffer is
+// one run of bytes: at the row ends the neighbours come from the row before
+// or after, with no wrap and no clamping.  The step reads FireBuf and
+// writes Virt only, so every new value comes from the frame before.
+void BurnStep() {
+  for (uint32_t k = 0; k < 64000; ++k) {
+    const uint32_t c = k + 640;
+    const uint16_t s = FireBuf[c - 321] + FireBuf[c - 320] +
+                       FireBuf[c - 319] + FireBuf[c - 1] + FireBuf[c + 1] +
+                       FireBuf[c + 319] + FireBuf[c + 320] +
+                       FireBuf[c + 321];
+    uint8_t v = static_cast<uint8_t>(s / 8);
+    if (v != 0) v = v - 1;
+    Virt[k] = v;
+  }
+}
+
+void RunFire() {
+  InitVGA();
+  FireBuf = static_cast<uint8_t*>(GetMem(FireBufSize));
+  MakeFirePalette();
   std::memset(FireBuf, 0, FireBufSize);
 
   do {
     AddSparks();
     BurnStep();
+    std::memcpy(FireBuf, Virt, 64000);
     // The four bottom rows lie on the sparks and would flicker: never shown.
     std::memcpy(VgaSeg(), Virt, 62720);
   } while (!KeyPressed());

@@ -6,6 +6,15 @@
 // Over it a second text is typed in big soft red letters: the 8x16 font at
 // double size, blurred, drawn from the middle outward as each letter
 // appears, and redrawn a size smaller now and then so the letters tremble.
+//
+// Try:
+//   - Pass < 2 as Pass < 0 in MakeBigFont: no blur, the big letters come
+//     out as crisp double-size blocks.
+//   - v > 10 as v > 40 in DrawBigChar: the soft fringe turns transparent,
+//     thin dim strokes are left.
+//   - 31 - Random(2) as 31 - Random(6): a letter drawn at 26..29 shows only
+//     its outer band, so the standing text shakes and breaks up.
+//   - SetPal(65, 63, 50, 23) as SetPal(65, 0, 40, 63): a blue greeting.
 #include <cstdint>
 #include <cstring>
 
@@ -77,7 +86,7 @@ void MakeBigFont() {
     for (int Pass = 0; Pass < 2; ++Pass) {
       for (uint16_t k = 64; k <= 961; ++k) {
         T[k] = static_cast<uint8_t>(
-            (T[k + 1] + T[k - 1] + T[k + 32] + T[k - 32]) >> 2);
+            (T[k + 1] + T[k - 1] + T[k + 32] + T[k - 32]) / 4);
       }
     }
   }
@@ -112,20 +121,20 @@ void DrawSmoothText(const char* Text) {
   }
 }
 
-// Unfolds tile T to Size into a picture Width bytes wide, with the tile's
-// top-left at Dst: only the tile's outer band, Size - 14 samples deep,
+// The tile of ch unfolded to Size (15..31) into the virtual screen with its
+// top-left at (x, y): only the tile's outer band, Size - 14 samples deep,
 // pushed in toward the centre from all four sides, so a growing letter
 // opens out from its middle.  At size 31 the whole tile shows at its natural
 // size.  Samples of 10 or less are transparent.
-void UnfoldTile(const uint8_t* T, int16_t Size, uint8_t* Dst,
-                uint16_t Width) {
-  auto Put = [Dst, Width](int16_t Row, int16_t Col, uint8_t v) {
-    if (v > 10) Dst[Width * Row + Col] = v;
+void DrawBigChar(int16_t x, int16_t y, int16_t ch, int16_t Size) {
+  const uint8_t* T = GlyphTiles[ch];
+  auto Put = [x, y](int32_t Row, int32_t Col, uint8_t v) {
+    if (v > 10) Virt[320 * (y + Row) + x + Col] = v;
   };
-  for (int16_t r = 15; r <= Size; ++r) {
-    for (int16_t c = 15; c <= Size; ++c) {
-      const int16_t a = r + 15 - Size;
-      const int16_t b = c + 15 - Size;
+  for (int32_t r = 15; r <= Size; ++r) {
+    for (int32_t c = 15; c <= Size; ++c) {
+      const int32_t a = r + 15 - Size;
+      const int32_t b = c + 15 - Size;
       Put(r - 1, c, T[32 * (16 + a) + 16 + b]);
       Put(r - 1, 32 - c, T[32 * (16 + a) + 16 - b]);
       Put(31 - r, 32 - c, T[32 * (16 - a) + 16 - b]);
@@ -134,53 +143,15 @@ void UnfoldTile(const uint8_t* T, int16_t Size, uint8_t* Dst,
   }
 }
 
-// Each standing letter is drawn at size 30 or 31 in every frame.  What one
-// unfolding leaves on a pixel is the last sample above 10 written there, or
-// the pixel as it was, whatever lay beneath: so those two unfoldings are
-// made once per character into 32x32 sprites, 0 where nothing is written,
-// and drawing one is a copy of its bytes that are not 0.  They belong to
-// this shortcut alone, so they stay out of the heap that the effect's own
-// blocks are counted against.
-struct TSprites {
-  uint8_t Size[2][32 * 32];  // sizes 30 and 31
-};
-TSprites* Sprites = nullptr;
-
-void MakeSprites() {
-  for (uint16_t ch = 0; ch <= 90; ++ch) {
-    for (int16_t Size = 30; Size <= 31; ++Size) {
-      uint8_t* S = Sprites[ch].Size[Size - 30];
-      std::memset(S, 0, 32 * 32);
-      UnfoldTile(GlyphTiles[ch], Size, S, 32);
+// Screen column i = 1..319 of the band shows strip column StripScroll +
+// i - 1 where the strip has one; column 0 is never written.
+void DrawScroller(int16_t StripScroll) {
+  for (int32_t Row = 0; Row <= 24; ++Row) {
+    for (int32_t i = 1; i <= 319; ++i) {
+      const int32_t c = StripScroll + i - 1;
+      if (c >= 0 && c <= 2598)
+        Virt[320 * (101 + Row) + i] = TextStrip[StripWidth * Row + c];
     }
-  }
-}
-
-// The tile of ch unfolded to Size (15..31) into the virtual screen with its
-// top-left at (x, y).
-void DrawBigChar(int16_t x, int16_t y, int16_t ch, int16_t Size) {
-  uint8_t* Dst = Virt + 320 * y + x;
-  if (Size < 30) {
-    UnfoldTile(GlyphTiles[ch], Size, Dst, 320);
-    return;
-  }
-  // Eight bytes at a time: sprite bytes are 0 or 11..60, so adding 7Fh to
-  // each sets its top bit exactly when it is not 0, with no carry into the
-  // next byte; that bit, spread over its byte, selects sprite over screen.
-  constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
-  constexpr uint64_t Top = 0x8080808080808080ull;
-  const uint8_t* S = Sprites[ch].Size[Size - 30];
-  for (uint16_t Row = 0; Row < 32; ++Row) {
-    for (uint16_t Col = 0; Col < 32; Col += 8) {
-      uint64_t Sprite;
-      uint64_t Screen;
-      std::memcpy(&Sprite, S + 32 * Row + Col, 8);
-      std::memcpy(&Screen, Dst + Col, 8);
-      const uint64_t Mask = (((Sprite + Low7) & Top) >> 7) * 0xFF;
-      Screen = (Screen & ~Mask) | Sprite;
-      std::memcpy(Dst + Col, &Screen, 8);
-    }
-    Dst += 320;
   }
 }
 
@@ -193,8 +164,6 @@ void RunFonts() {
   for (uint8_t*& Tile : GlyphTiles)
     Tile = static_cast<uint8_t*>(GetMem(TileSize));
   MakeBigFont();
-  Sprites = new TSprites[91];
-  MakeSprites();
   TextStrip = static_cast<uint8_t*>(GetMem(TextStripSize));
   std::memset(TextStrip, 0, TextStripSize);
   DrawSmoothText(Greeting);
@@ -208,18 +177,7 @@ void RunFonts() {
 
   do {
     ClearVirtual();
-
-    // Screen column i = 1..319 of the band shows strip column
-    // c = StripScroll + i - 1 when c lies in 0..2,598; those columns form
-    // one run, copied a row at a time.
-    const int16_t First = StripScroll < 0 ? 1 - StripScroll : 1;
-    const int16_t Last = StripScroll > 2280 ? 2599 - StripScroll : 319;
-    for (uint16_t Row = 0; Row <= 24; ++Row) {
-      if (First <= Last)
-        std::memcpy(Virt + 320 * (101 + Row) + First,
-                    TextStrip + StripWidth * Row + StripScroll + First - 1,
-                    Last - First + 1);
-    }
+    DrawScroller(StripScroll);
     ++StripScroll;
     if (StripScroll > 2500) StripScroll = -320;
 
@@ -253,8 +211,6 @@ void RunFonts() {
   }
   FreeMem(TextStrip, TextStripSize);
   TextStrip = nullptr;
-  delete[] Sprites;
-  Sprites = nullptr;
   CloseVGA();
 }
 

@@ -4,6 +4,15 @@
 // straight into display memory, and then brought to life by palette
 // cycling: the picture never changes, while the 255 colours behind it are
 // worked out anew from sine waves with a moving phase on every pass.
+//
+// Try:
+//   - 100 * xa as 100 * 319 in AdjustPixel: every point draws from the
+//     full range, and the clouds spread over the whole screen, not only
+//     its right part.
+//   - q - 0.26L as q - 0.05L: a weak pull downward, the left part smooths
+//     out into one even wash of colour.
+//   - FreqR = 0.7L as FreqR = 0.1L: red follows a slow wave, the clouds
+//     turn teal, green and pink.
 #include <cmath>
 #include <cstdint>
 
@@ -71,6 +80,20 @@ void Subdivide(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   Subdivide(x1, ym, xm, y2);
 }
 
+// Entry i takes the colour of wave position n = (i + p) mod 256, so a
+// growing phase p runs the colours along the clouds.  Red and green go
+// negative over parts of the wave; they are passed as bytes, and the DAC
+// shows -k as 64 - k.
+void CyclePalette(uint8_t p) {
+  for (int i = 1; i <= 255; ++i) {
+    const int n = (i + p) % 256;
+    const int m = 2 * n;
+    SetPal(i, Round(63 * std::sin(Pi * FreqR * m / 128)),
+           Round(63 * std::sin(Pi * FreqG * n / 128)),
+           Round(63 * std::sin(Pi * FreqB * n / 128)));
+  }
+}
+
 void RunFractalPlasma() {
   InitVGA();
   PutPixel(0, 0, 200);
@@ -79,27 +102,9 @@ void RunFractalPlasma() {
   PutPixel(319, 199, 200);
   Subdivide(0, 0, 319, 199);
 
-  // Entry i gets, for n = (i + p) mod 256 and m = 2 n, the colour
-  //   63 sin(pi 0.7 m / 128), 63 sin(pi 0.6 n / 128), 63 sin(pi 0.5 n / 128),
-  // each rounded.  It depends on n alone, so the 256 colours are worked out
-  // once and each pass only looks them up.  Red and green go negative over
-  // parts of the wave; they are passed as bytes, and the DAC shows -k as
-  // 64 - k.
-  int32_t Red[256];
-  int32_t Green[256];
-  int32_t Blue[256];
-  for (int n = 0; n <= 255; ++n) {
-    const int m = 2 * n;
-    Red[n] = Round(63 * std::sin(Pi * FreqR * m / 128));
-    Green[n] = Round(63 * std::sin(Pi * FreqG * n / 128));
-    Blue[n] = Round(63 * std::sin(Pi * FreqB * n / 128));
-  }
   uint8_t p = 0;
   do {
-    for (int i = 1; i <= 255; ++i) {
-      const int n = (i + p) % 256;
-      SetPal(i, Red[n], Green[n], Blue[n]);
-    }
+    CyclePalette(p);
     p = static_cast<uint8_t>(p + 2);
   } while (!KeyPressed());
 

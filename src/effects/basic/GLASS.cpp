@@ -5,10 +5,18 @@
 // within about 65 x 61 pixels: magnified in the middle, squeezed towards the
 // rim.  The glass itself is a table made once: for every pixel it covers,
 // the picture pixel (relative to the centre) that shows there.
+//
+// Try:
+//   - y * y / 140 + x * x * y / 180 as (x / 10 + y / 10) % 2 * 40 + 100 in
+//     MakePicture: on a chessboard the glass shows plainly, big squares in
+//     the middle bent into a ring at the rim.
+//   - 2500 as 1500 in MakeLens (best seen on the chessboard): the factor
+//     stays below 2170, so the glass shrinks what lies beneath it.
+//   - d * Pi / 160 as d * Pi / 80 in MakeLens: the factor turns negative
+//     towards the rim, which mirrors and scatters the picture into a star.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "DEMOVGA.h"
 
@@ -29,18 +37,6 @@ uint8_t* LensPic = nullptr;
 // The glass centre on the screen, column and row.
 int16_t LensX = 0;
 int16_t LensY = 0;
-
-// The frame loop keeps the picture in Virt, where only the glass differs
-// from it, so a move whose source is its own target changes nothing: the
-// table without those (718 of the 3,140), target and source side by side.
-struct TLensMove {
-  int16_t Dst, Src;
-};
-std::vector<TLensMove> LensMoves;
-
-// What the glass writes lies within 32 columns and 30 rows of its centre.
-constexpr int16_t GlassHalfW = 32;
-constexpr int16_t GlassHalfH = 30;
 
 void MakeLens() {
   // Indexed [u + 40][v + 40] by a target column u and row v; 0 is empty.
@@ -77,74 +73,50 @@ void MakeLens() {
       ++LensCount;
     }
   }
-
-  LensMoves.clear();
-  for (uint16_t n = 1; n <= LensCount - 1; ++n) {
-    const TLensMove m = {LensDst[n - 1], LensSrc[n - 1]};
-    if (m.Dst != m.Src) LensMoves.push_back(m);
-  }
 }
 
+void MakePicture() {
+  LensPic = static_cast<uint8_t*>(GetMem(LensPicSize));
+  // Passed as bytes; the DAC keeps 6 bits, so red and green fall as a
+  // sawtooth of period 64 (entry 0 black) while blue climbs slowly.
+  for (int i = 0; i <= 255; ++i) SetPal(i, 128 - i, 64 - i, i / 5);
+  for (int32_t x = 0; x <= 319; ++x)
+    for (int32_t y = 0; y <= 199; ++y)
+      LensPic[320 * y + x] =
+          static_cast<uint8_t>(y * y / 140 + x * x * y / 180);
+}
+
+// Offsets are 16-bit: 320 * LensY passes 32,767, and the sums wrap back
+// into the picture.
 void DrawLens() {
-  // Each entry n = 1 .. LensCount - 1 moves the picture byte at c + LensSrc
-  // to the screen byte at c + LensDst; here through LensMoves, which leaves
-  // out the entries that move a byte onto itself.  Offsets are 16-bit:
-  // 320 * LensY passes 32,767, and the sums wrap back into the picture.
-  // Local copies of the pointers: a byte store could otherwise be taken to
-  // change them, and they would be reloaded for every pixel.
   const uint16_t c = static_cast<uint16_t>(LensY * 320 + LensX);
-  const uint8_t* Pic = LensPic;
-  uint8_t* Out = Virt;
-  for (const TLensMove& m : LensMoves) {
-    const uint16_t To = static_cast<uint16_t>(c + m.Dst);
-    Out[To] = Pic[static_cast<uint16_t>(c + m.Src)];
-  }
-}
-
-// Puts the picture back under the rectangle the glass covers at the
-// current position.
-void RestorePicture() {
-  for (int16_t y = LensY - GlassHalfH; y <= LensY + GlassHalfH; ++y) {
-    const uint16_t Left = static_cast<uint16_t>(y * 320 + LensX - GlassHalfW);
-    std::memcpy(Virt + Left, LensPic + Left, 2 * GlassHalfW + 1);
+  for (uint16_t n = 1; n <= LensCount - 1; ++n) {
+    const uint16_t To = static_cast<uint16_t>(c + LensDst[n - 1]);
+    const uint16_t From = static_cast<uint16_t>(c + LensSrc[n - 1]);
+    Virt[To] = LensPic[From];
   }
 }
 
 void RunLens() {
   InitVGA();
   MakeLens();
-  LensPic = static_cast<uint8_t*>(GetMem(LensPicSize));
-
-  // Passed as bytes; the DAC keeps 6 bits, so red and green fall as a
-  // sawtooth of period 64 (entry 0 black) while blue climbs slowly.
-  for (int i = 0; i <= 255; ++i) SetPal(i, 128 - i, 64 - i, i / 5);
-
+  MakePicture();
   LensX = 100;
   LensY = 100;
   int16_t StepX = 1;
   int16_t StepY = 1;
 
-  for (int32_t x = 0; x <= 319; ++x)
-    for (int32_t y = 0; y <= 199; ++y)
-      LensPic[320 * y + x] =
-          static_cast<uint8_t>(y * y / 140 + x * x * y / 180);
-
-  // Every frame shows the whole picture with the glass over it.  In place
-  // of ClearVirtual and a copy of all 64,000 bytes each frame, the picture
-  // goes into Virt once and each frame puts back only what the glass
-  // covered; the 800 bytes below the picture stay as InitVGA cleared them.
-  std::memcpy(Virt, LensPic, LensPicSize);
   do {
+    ClearVirtual();
+    std::memcpy(Virt, LensPic, LensPicSize);
     DrawLens();
-    // Shown before the glass moves on, so that its old place is known.
-    Flip();
-    RestorePicture();
     LensX = static_cast<int16_t>(LensX + StepX);
     LensY = static_cast<int16_t>(LensY + StepY);
     // The square read around the centre is -40..39: these bounds keep it
     // inside the picture.
     if (LensX <= 40 || LensX >= 280) StepX = static_cast<int16_t>(-StepX);
     if (LensY <= 40 || LensY >= 160) StepY = static_cast<int16_t>(-StepY);
+    Flip();
   } while (!KeyPressed());
 
   ReadKey();
@@ -153,7 +125,6 @@ void RunLens() {
   FreeMem(LensSrc, LensTabSize);
   LensPic = nullptr;
   LensSrc = LensDst = nullptr;
-  LensMoves.clear();
   CloseVGA();
 }
 

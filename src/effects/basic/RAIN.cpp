@@ -6,6 +6,13 @@
 // further along.  No pixel changes; the bright bands travel down each
 // column at a speed that goes with 1 over its steepness, so steep columns
 // look like slow drops and shallow ones like fast streaks.
+//
+// Try:
+//   - Random(5) + 1 as Random(2) + 1 in DrawRainStreaks: only shallow
+//     ramps, every column shows long streaks.
+//   - 1 - (p & 60) as 1 - (p & 28) in CycleRainPalette: the red sawtooth
+//     repeats every 32 entries, short bright streaks crowd the screen.
+//   - the green 10 as 40: the rain turns green and yellow.
 #include <cstdint>
 
 #include "DEMOVGA.h"

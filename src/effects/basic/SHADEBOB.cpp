@@ -4,6 +4,14 @@
 // glowing trail: every frame each pixel under it is raised by one palette
 // step, so the places it crosses often glow brighter and, past 255, start
 // again from black.  The picture is never cleared.
+//
+// Try:
+//   - Random(10) == 1 as Random(100) == 1: the bob turns back across less
+//     often, roams wider and spreads its glow over the screen.
+//   - i <= 59 and j <= 69 as i <= 19 and j <= 19 in DrawBob: a small bob
+//     leaves a thin, dim, winding worm.
+//   - Pi * i / 128 as Pi * i / 32: the red rises and falls four times as
+//     often, and the trail shows contour rings where it was crossed most.
 #include <cmath>
 #include <cstdint>
 
@@ -11,26 +19,15 @@
 
 namespace {
 
+// Byte (x + j, y + i) is the one at offset (y + i) * 320 + x + j, taken in
+// 16 bits: no clipping, a bob past the right edge goes on one row lower,
+// one past the bottom comes back near the top.  Only the bytes of the
+// picture (offsets below 64,000) change.
 void DrawBob(int16_t x, int16_t y) {
-  // Byte (x + j, y + i) is the one at offset (y + i) * 320 + x + j, taken
-  // in 16 bits: no clipping, a bob past the right edge goes on one row
-  // lower, one past the bottom comes back near the top.  Only the bytes of
-  // the picture (offsets below 64,000) change.
-  uint8_t* Screen = Virt;
   for (int32_t i = 0; i <= 59; ++i) {
-    const uint16_t Start = static_cast<uint16_t>((y + i) * 320 + x);
-    // A row of the bob that lies in the picture in one piece is raised in
-    // one plain pass; a row that wraps past 65,535 or reaches below the
-    // picture goes byte by byte.
-    if (Start <= 64000 - 70) {
-      uint8_t* Row = Screen + Start;
-      for (int32_t j = 0; j <= 69; ++j)
-        Row[j] = static_cast<uint8_t>(Row[j] + 1);
-      continue;
-    }
     for (int32_t j = 0; j <= 69; ++j) {
-      const uint16_t Off = static_cast<uint16_t>(Start + j);
-      if (Off < 64000) Screen[Off] = static_cast<uint8_t>(Screen[Off] + 1);
+      const uint16_t Off = static_cast<uint16_t>((y + i) * 320 + x + j);
+      if (Off < 64000) Virt[Off] = static_cast<uint8_t>(Virt[Off] + 1);
     }
   }
 }

@@ -6,6 +6,14 @@
 // is at least the low byte, down when its speed down is at least the high
 // byte.  It is erased and redrawn in place; nothing else touches the
 // screen.  The generator and the positions are kept from run to run.
+//
+// Try:
+//   - f <= 3000 as f <= 300 in MoveFlakes: a tenth of the flakes move,
+//     the rest stay where they are (on a first run, the top-left pixel).
+//   - Hi * 240 / 256 + 5 as Hi * 60 / 256 + 5 in SetFlakeSpeeds: slow, dark
+//     flakes that fan out close to the corner they start from.
+//   - + 24 as + 40 for the flake's colour: the default palette's rainbow,
+//     red for the slow flakes, through orange and yellow to green.
 #include <cstdint>
 
 #include "DEMOVGA.h"
@@ -24,33 +32,46 @@ struct TFlake {
 // program's first run they all start at offset 0, the top-left pixel.
 TFlake Flakes[3001];
 
-// XOR AA55h, rotate left by one bit, add 118h.
+// XOR AA55h, rotate left by one bit (bit 15 comes round to bit 0), add
+// 118h.
 void SnowRandom() {
   const uint16_t x = SnowState ^ 0xAA55;
-  const uint16_t r = static_cast<uint16_t>(x << 1 | x >> 15);
+  const uint16_t r = static_cast<uint16_t>((x << 1) | (x >> 15));
   SnowState = static_cast<uint16_t>(r + 0x118);
+}
+
+// New speeds on every run: down 5..244, across never more than down.
+void SetFlakeSpeeds() {
+  for (TFlake& F : Flakes) {
+    SnowRandom();
+    const uint8_t Lo = static_cast<uint8_t>(SnowState % 256);
+    const uint8_t Hi = static_cast<uint8_t>(SnowState / 256);
+    F.StepY = static_cast<uint8_t>(Hi * 240 / 256 + 5);
+    F.StepX = static_cast<uint8_t>(F.StepY * Lo / 256 + 1);
+  }
 }
 
 // Offsets wrap at 65,536: a flake leaving the right edge goes on in the
 // next row, one falling past the bottom comes back in the top rows.  From
 // 64,000 on it lies in display memory that is not shown.
-void AnimateSnow() {
+void MoveFlakes() {
   uint8_t* Screen = VgaSeg();
+  for (uint16_t f = 1; f <= 3000; ++f) {
+    TFlake& F = Flakes[f];
+    SnowRandom();
+    const uint8_t Lo = static_cast<uint8_t>(SnowState % 256);
+    const uint8_t Hi = static_cast<uint8_t>(SnowState / 256);
+    Screen[F.FlakePos] = 0;
+    if (F.StepX >= Lo) F.FlakePos = static_cast<uint16_t>(F.FlakePos + 1);
+    if (F.StepY >= Hi) F.FlakePos = static_cast<uint16_t>(F.FlakePos + 320);
+    // Grey 24..31 of the default palette, lighter for faster flakes.
+    Screen[F.FlakePos] = static_cast<uint8_t>(F.StepY / 32 + 24);
+  }
+}
+
+void AnimateSnow() {
   do {
-    for (uint16_t f = 1; f <= 3000; ++f) {
-      TFlake& F = Flakes[f];
-      SnowRandom();
-      const uint8_t Lo = static_cast<uint8_t>(SnowState);
-      const uint8_t Hi = static_cast<uint8_t>(SnowState >> 8);
-      Screen[F.FlakePos] = 0;
-      // One right when StepX >= Lo, one row down when StepY >= Hi; added
-      // as numbers, since the comparisons follow the generator and jumps on
-      // them would go the wrong way half of the time.
-      F.FlakePos = static_cast<uint16_t>(F.FlakePos + (F.StepX >= Lo) +
-                                         320 * (F.StepY >= Hi));
-      // Grey 24..31 of the default palette, lighter for faster flakes.
-      Screen[F.FlakePos] = static_cast<uint8_t>((F.StepY >> 5) + 24);
-    }
+    MoveFlakes();
     // Until a retrace is on; one already on does not delay the frame.
     while (!(PortIn(0x3DA) & 8)) {
     }
@@ -59,14 +80,7 @@ void AnimateSnow() {
 
 void RunSnowfall() {
   InitVGA();
-  // New speeds on every run: down 5..244, across never more than down.
-  for (TFlake& F : Flakes) {
-    SnowRandom();
-    const uint8_t Lo = static_cast<uint8_t>(SnowState);
-    const uint8_t Hi = static_cast<uint8_t>(SnowState >> 8);
-    F.StepY = static_cast<uint8_t>(Hi * 240 / 256 + 5);
-    F.StepX = static_cast<uint8_t>(F.StepY * Lo / 256 + 1);
-  }
+  SetFlakeSpeeds();
   AnimateSnow();
   ReadKey();
   CloseVGA();

@@ -6,6 +6,14 @@
 // narrow and dark at the top, wide and bright at the bottom.  All the
 // perspective is worked out once, into one record of source columns per
 // row, so a frame is only table reads, byte tests and byte stores.
+//
+// Try:
+//   - 220.0L as 110.0L in MakeRowSpans: the rows sample only the first
+//     110 columns, the text is twice as wide and cut off at the right.
+//   - a = 105 and b = 210 as a = 155 and b = 160: the far edge shrinks to
+//     a few pixels, the plane runs off to a point.
+//   - SetPal(i, Round(Red), 0, 0) as SetPal(i, 0, Round(Red), Round(Red)):
+//     the same fade into the distance, in cyan.
 #include <cstdint>
 #include <cstring>
 
@@ -52,6 +60,27 @@ constexpr const char* ScrollLines[14] = {
     "", "", "", "", "",
 };
 
+// Row i spans columns a..b, two wider than the row above; whatever its
+// width, its samples run from source column 0 to source column 220.
+void MakeRowSpans() {
+  for (TRowSpan*& Row : RowSpans)
+    Row = static_cast<TRowSpan*>(GetMem(sizeof(TRowSpan)));
+  int16_t a = 105;
+  int16_t b = 210;
+  for (TRowSpan* Row : RowSpans) {
+    const long double Step = 220.0L / (b - a);
+    Row->SpanLeft = a;
+    long double SrcX = 0;
+    for (int16_t n = 1; n <= b - a + 1; ++n) {
+      Row->SpanSrcX[n - 1] = static_cast<int16_t>(Round(SrcX));
+      SrcX += Step;
+    }
+    Row->SpanCount = static_cast<int16_t>(b - a + 1);
+    --a;
+    ++b;
+  }
+}
+
 // Draws a line at full size into rows 130..145 of the text buffer, below
 // what the trapezoid samples, so it scrolls into view.
 void DrawTextLine(const char* Text) {
@@ -69,43 +98,15 @@ void DrawTextLine(const char* Text) {
 }
 
 // Buffer row i - 1 goes to screen row 100 + i: a sample whose source pixel
-// is lit is set to i.  Row 100 lands on screen row 200, in the spare bytes
-// below the picture, and is never shown.
-//
-// Two shortcuts keep the same picture.  The samples of a row go to distinct
-// bytes of a row that ClearVirtual has just set to 0, so storing 0 for an
-// unlit sample changes nothing: storing every sample spares a jump that text
-// pixels make unpredictable.  And a source row with no lit pixel in the
-// columns the samples read (0..220) leaves its screen row as it is, and
-// the empty top and bottom rows of the glyphs and the blank lines make many
-// such rows.  The test looks at columns 0..223, eight at a time: a row lit
-// only beyond 220 is drawn, as all zeros.
-bool RowIsDark(const uint8_t* Src) {
-  uint64_t Any = 0;
-  for (uint16_t x = 0; x < 224; x += 8) {
-    uint64_t Eight;
-    std::memcpy(&Eight, Src + x, 8);
-    Any |= Eight;
-  }
-  return Any == 0;
-}
-
+// is lit is set to i, so the far rows are the dark ones.  Row 100 lands on
+// screen row 200, in the spare bytes below the picture, and is never shown.
 void RenderPerspective() {
   for (uint16_t i = 1; i <= 100; ++i) {
-    const TRowSpan& Row = *RowSpans[i - 1];
+    const TRowSpan* Row = RowSpans[i - 1];
     const uint8_t* Src = TextBuf + 320 * (i - 1);
-    if (RowIsDark(Src)) continue;
-    uint8_t* Dst = Virt + 320 * (100 + i) + Row.SpanLeft + RowShift[i - 1];
-    const uint8_t Colour = static_cast<uint8_t>(i);
-    // Local copies: a byte store could otherwise be taken to change the
-    // record, and every sample would read it again.
-    const int16_t Count = Row.SpanCount;
-    const int16_t* SrcX = Row.SpanSrcX;
-    // Unrolled: the loop's own count and jump cost about as much as a
-    // sample.
-#pragma GCC unroll 8
-    for (int16_t n = 1; n <= Count; ++n) {
-      Dst[n] = Src[SrcX[n - 1]] != 0 ? Colour : 0;
+    uint8_t* Dst = Virt + 320 * (100 + i) + Row->SpanLeft + RowShift[i - 1];
+    for (int16_t n = 1; n <= Row->SpanCount; ++n) {
+      if (Src[Row->SpanSrcX[n - 1]] != 0) Dst[n] = static_cast<uint8_t>(i);
     }
   }
 }
@@ -122,25 +123,7 @@ void RunStarText() {
 
   TextBuf = static_cast<uint8_t*>(GetMem(TextBufSize));
   std::memset(TextBuf, 0, TextBufSize);
-  for (TRowSpan*& Row : RowSpans)
-    Row = static_cast<TRowSpan*>(GetMem(sizeof(TRowSpan)));
-
-  // Row i spans columns a..b, two wider than the row above; whatever its
-  // width, its samples run from source column 0 to source column 220.
-  int16_t a = 105;
-  int16_t b = 210;
-  for (TRowSpan* Row : RowSpans) {
-    const long double Step = 220.0L / (b - a);
-    Row->SpanLeft = a;
-    long double SrcX = 0;
-    for (int16_t n = 1; n <= b - a + 1; ++n) {
-      Row->SpanSrcX[n - 1] = static_cast<int16_t>(Round(SrcX));
-      SrcX += Step;
-    }
-    Row->SpanCount = static_cast<int16_t>(b - a + 1);
-    --a;
-    ++b;
-  }
+  MakeRowSpans();
 
   uint16_t f = 0;
   uint16_t k = 1;

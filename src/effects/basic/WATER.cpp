@@ -6,6 +6,14 @@
 // it, and it loses energy only through the halving, the cut at 0 and the
 // byte wrap.  Random drops and a pair of drops that bounce across the screen
 // in point symmetry keep the surface moving; heights are palette indices.
+//
+// Try:
+//   - s / 2 as s / 2 - 1 in WaterStep: a little damping, the rings die out
+//     close to their drops and the surface calms to dark blue.
+//   - Random(64000)] = 250 as Random(64000)] = 50: the random drops make
+//     only faint rings, the wakes of the two bouncing drops stand out.
+//   - i / 10, i / 10 as i / 4, i / 4 in MakeWaterPalette: the crests turn
+//     pale grey and white.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -24,6 +32,14 @@ int16_t DropY = 0;
 int16_t DropDX = 1;
 int16_t DropDY = 1;
 
+// Blue rises to 63 and falls back over the 256 entries, grey climbs
+// slowly; height 0 is a dark blue.
+void MakeWaterPalette() {
+  for (int i = 0; i <= 255; ++i)
+    SetPal(i, i / 10, i / 10, Round(63 * std::sin(Pi * i / 255)));
+  SetPal(0, 0, 0, 10);
+}
+
 // Offsets are 16-bit and wrap, so a point off the screen still drops, at a
 // wrapped place; one that wraps past the end of the field is skipped.
 void Drop(uint16_t Offset, uint8_t Height) {
@@ -41,34 +57,21 @@ void MoveDrops() {
   if (DropY < 1 || DropY > 199) DropDY = static_cast<int16_t>(-DropDY);
 }
 
-// Height i from its neighbours in WaveCur and its own old height.  The
-// upper neighbours of row 0 and the left one of pixel 0 lie before the
-// field and count as 0; a result of 256..510 keeps its low 8 bits.
-uint8_t NewHeight(uint16_t s, uint8_t Old) {
-  const int16_t h = static_cast<int16_t>((s >> 1) - Old);
-  return h > 0 ? static_cast<uint8_t>(h) : 0;
-}
+// The upper neighbours of row 0 and the left one of pixel 0 lie before the
+// field and count as 0.
+uint8_t Cur(int32_t i) { return i < 0 ? 0 : WaveCur[i]; }
 
-// For i = 0..64,000 (the picture and the first byte below it), in order:
-// WaveNext[i] = NewHeight(the four neighbours of i in WaveCur, WaveNext[i]).
+// The picture and the first byte below it, in order; a new height of
+// 256..510 keeps its low 8 bits.
 void WaterStep() {
-  // The two fields are separate blocks: a store into one never changes what
-  // the other holds, so the compiler may take sixteen heights at a time.
-  const uint8_t* __restrict C = WaveCur;
-  uint8_t* __restrict N = WaveNext;
-  for (uint16_t i = 0; i < 320; ++i) {
-    const uint16_t s = (i > 0 ? C[i - 1] : 0) + C[i + 1] + C[i + 320];
-    N[i] = NewHeight(s, N[i]);
+  for (int32_t i = 0; i <= 64000; ++i) {
+    const int s = Cur(i - 1) + Cur(i + 1) + Cur(i - 320) + Cur(i + 320);
+    const int h = s / 2 - WaveNext[i];
+    if (h > 0)
+      WaveNext[i] = static_cast<uint8_t>(h);
+    else
+      WaveNext[i] = 0;
   }
-  // Rows 1..199: every neighbour lies in the field.  63,680 heights, a
-  // whole number of vector registers.
-#pragma GCC ivdep
-  for (uint32_t i = 320; i < 64000; ++i) {
-    const uint16_t s = C[i - 1] + C[i + 1] + C[i - 320] + C[i + 320];
-    N[i] = NewHeight(s, N[i]);
-  }
-  // And the first byte below the picture.
-  N[64000] = NewHeight(C[63999] + C[64001] + C[63680] + C[64320], N[64000]);
 }
 
 void RunWater() {
@@ -78,11 +81,7 @@ void RunWater() {
   WaveNext = static_cast<uint8_t*>(GetMem(WaveSize));
   std::memset(WaveNext, 0, WaveSize);
 
-  // Blue rises to 63 and falls back over the 256 entries, grey climbs
-  // slowly; height 0 is a dark blue.
-  for (int i = 0; i <= 255; ++i)
-    SetPal(i, i / 10, i / 10, Round(63 * std::sin(Pi * i / 255)));
-  SetPal(0, 0, 0, 10);
+  MakeWaterPalette();
 
   WaveCur[32100] = 210;
   DropX = 0;

@@ -6,10 +6,19 @@
 // only adds a growing offset to every entry and copies the texel found
 // there.  The table comes from 2,361 rays cast from the centre: each point
 // of a ray records its distance and its angle.
+//
+// Try:
+//   - g + 20 as g + 1 in MakeXlatTexture: a soft grey palette that never
+//     wraps; the tunnel and its bands of angle show plainly.
+//   - pass < 8 as pass < 1: the speckles are hardly blurred, the tunnel
+//     fills with sharp coloured grain.
+//   - n < 10001 as n < 1001: too few speckles for the blur, the texture
+//     stays almost black with a few faint flecks.
+//   - r * 320 + v as r * 960 + v in PlotRay: three texture rows a step of
+//     the ray, the rings crowd together.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "DEMOVGA.h"
 
@@ -27,6 +36,16 @@ uint8_t* TabLo = nullptr;
 uint8_t* TabHi = nullptr;
 // Addressed by 16-bit offsets that wrap.
 uint8_t* Texture = nullptr;
+
+void MakeRayTables() {
+  RaySin = static_cast<int32_t*>(GetMem(RayTabSize));
+  RayCos = static_cast<int32_t*>(GetMem(RayTabSize));
+  for (uint16_t a = 0; a <= RaySteps; ++a) {
+    const long double Angle = static_cast<long double>(2 * a) * Pi / RaySteps;
+    RaySin[a] = Round(100000 * std::sin(Angle));
+    RayCos[a] = Round(100000 * std::cos(Angle));
+  }
+}
 
 void MakeXlatTexture() {
   // Two byte counters that trade places: (r, g) becomes (g + 20, r + 1).
@@ -57,7 +76,7 @@ void MakeXlatTexture() {
           Texture[static_cast<uint16_t>(j - 321)] +
           Texture[static_cast<uint16_t>(j + 320)] + Texture[j] +
           Texture[static_cast<uint16_t>(j - 2)]);
-      Texture[j] = static_cast<uint8_t>(Sum >> 2);
+      Texture[j] = static_cast<uint8_t>(Sum / 4);
     }
   }
 }
@@ -75,40 +94,22 @@ void PlotRay(uint16_t a) {
     const int32_t y = (200 - r) * RaySin[a] / 100000 + 100;
     if (x < 0 || x > 319 || y < 0 || y > 199) continue;
     const uint16_t w = static_cast<uint16_t>(r * 320 + v);
-    TabLo[320 * y + x] = static_cast<uint8_t>(w & 0xFF);
-    TabHi[320 * y + x] = static_cast<uint8_t>(w >> 8);
+    TabLo[320 * y + x] = static_cast<uint8_t>(w % 256);
+    TabHi[320 * y + x] = static_cast<uint8_t>(w / 256);
   }
 }
 
-// A frame reads the two byte planes as one 16-bit offset per pixel, so
-// they are merged once into a table of words: one load a pixel where the
-// planes take two.
-void MergePlanes(uint16_t* Tab, const uint8_t* Lo, const uint8_t* Hi) {
+// Every pixel is written, also those no ray reached: they all show the
+// texel at FrameOffset itself and change colour together.
+void DrawXlat(const uint8_t* Lo, const uint8_t* Hi, uint16_t FrameOffset) {
   for (uint32_t i = 0; i < 64000; ++i)
-    Tab[i] = static_cast<uint16_t>(256 * Hi[i] + Lo[i]);
-}
-
-// Every pixel i shows Texture[256 * TabHi[i] + TabLo[i] + FrameOffset],
-// the sum taken modulo 65,536; here through the merged table.
-void DrawXlat(const uint16_t* Tab, uint16_t FrameOffset) {
-  const uint8_t* Tex = Texture;
-  uint8_t* Out = Virt;
-#pragma GCC unroll 8
-  for (uint32_t i = 0; i < 64000; ++i)
-    Out[i] = Tex[static_cast<uint16_t>(Tab[i] + FrameOffset)];
+    Virt[i] = Texture[static_cast<uint16_t>(256 * Hi[i] + Lo[i] +
+                                            FrameOffset)];
 }
 
 void RunXlat() {
   InitVGA();
-
-  RaySin = static_cast<int32_t*>(GetMem(RayTabSize));
-  RayCos = static_cast<int32_t*>(GetMem(RayTabSize));
-  for (uint16_t a = 0; a <= RaySteps; ++a) {
-    const long double Angle = static_cast<long double>(2 * a) * Pi / RaySteps;
-    RaySin[a] = Round(100000 * std::sin(Angle));
-    RayCos[a] = Round(100000 * std::cos(Angle));
-  }
-
+  MakeRayTables();
   TabLo = static_cast<uint8_t*>(GetMem(65536));
   std::memset(TabLo, 0, 65536);
   TabHi = static_cast<uint8_t*>(GetMem(65536));
@@ -120,14 +121,10 @@ void RunXlat() {
   // Later rays overwrite earlier ones where they share a pixel.
   for (uint16_t a = 0; a <= RaySteps; ++a) PlotRay(a);
 
-  // Outside the emulated heap, which holds the planes.
-  std::vector<uint16_t> Tab(64000);
-  MergePlanes(Tab.data(), TabLo, TabHi);
-
   // One texture row further each frame: the texture streams along the rays.
   uint16_t FrameOffset = 0;
   do {
-    DrawXlat(Tab.data(), FrameOffset);
+    DrawXlat(TabLo, TabHi, FrameOffset);
     FrameOffset = static_cast<uint16_t>(FrameOffset + 320);
     Flip();
   } while (!KeyPressed());

@@ -4,6 +4,12 @@
 // right and down by the same amount d: d follows a sine wave along the
 // grid's diagonals (it depends on i + j only), and the wave moves one table
 // step a frame, so the ripples run across the flag corner to corner.
+//
+// Try:
+//   - 8 * std::sin as 16 * std::sin: the flag waves twice as deep.
+//   - i / 10.0L as i / 4.0L: shorter waves, the flag crinkles.
+//   - 320 * (3 * i + d) as 320 * (3 * i - d): the dots move right and up,
+//     and the deep folds flatten into a gentle sway of the edges.
 #include <cmath>
 #include <cstdint>
 
@@ -25,26 +31,16 @@ void RunSinFlag() {
   for (int i = 1; i <= 20; ++i) SetPal(i, 2 * i, 3 * i, 0);
   for (int i = 20; i <= 40; ++i) SetPal(i, 0, 0, 60 - i);
 
-  // The rule: dot (i, j) of the grid, i = 1..40, j = 1..59, gets colour
-  // 40 - i at Virt offset 320 (3i + d) + 10000 + 3j + d, with
-  // d = FlagWave[(i + j + Phase) mod 256].  That is 960 i + 10000 + 3j,
-  // where the dot sits when the flag is still, plus 321 d: so the table
-  // holds 321 d, and twice over, so that a row of dots reads it without
-  // a wrap (Move[n] = Move[n + 256]).
-  int16_t Move[512];
-  for (int n = 0; n < 512; ++n)
-    Move[n] = static_cast<int16_t>(321 * FlagWave[n % 256]);
-
   uint8_t Phase = 210;
   do {
     ClearVirtual();
+    // 10,000 is row 31, column 80: the grid's corner when it lies still.
     for (int i = 1; i <= 40; ++i) {
-      // Dot j of row i is Still[3 j] moved by M[j].
-      uint8_t* Still = Virt + 960 * i + 10000;
-      const int16_t* M = Move + static_cast<uint8_t>(i + Phase);
-      const uint8_t Colour = static_cast<uint8_t>(40 - i);
-#pragma GCC unroll 8
-      for (int j = 1; j <= 59; ++j) Still[3 * j + M[j]] = Colour;
+      for (int j = 1; j <= 59; ++j) {
+        const int d = FlagWave[static_cast<uint8_t>(i + j + Phase)];
+        Virt[320 * (3 * i + d) + 10000 + 3 * j + d] =
+            static_cast<uint8_t>(40 - i);
+      }
     }
     Phase = static_cast<uint8_t>(Phase + 1);
     Flip();

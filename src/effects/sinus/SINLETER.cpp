@@ -6,7 +6,12 @@
 // wave is positive the letters stand up to twice their height, where it
 // crosses zero they shrink to a line, and below zero they stand on their
 // heads.
-#include <bit>
+//
+// Try:
+//   - (2 * i + 10) as (2 * i - 10): the amplitudes run from -8 to 6, so
+//     the line barely waves and its letters are squeezed flat.
+//   - j * Pi / 110 as j * Pi / 40: a short wave, the text wriggles.
+//   - ScrollX - 2 as ScrollX - 6: the text runs three times as fast.
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -33,15 +38,8 @@ const uint8_t* Font = nullptr;
 // Bit l - 1 of font row k (least significant first) belongs in column
 // X + 8 - l, so the glyph is not mirrored; but its wave is read at X + l.
 // Each bit is two pixels, rows y and y + 1; a column past 319 lies beyond
-// the end of its pixel row, at the left edge of the next one.
-inline void PlotBit(int16_t X, int k, int l) {
-  const int16_t y = WaveTab[k + 1][X + l + 8];
-  const int Column = X + 8 - l;
-  Virt[static_cast<uint16_t>(320 * y + Column)] = 15;
-  Virt[static_cast<uint16_t>(320 * (y + 1) + Column)] = 15;
-}
-
-// The routine stops at its first return, even inside a character.
+// the end of its pixel row, at the left edge of the next one.  The drawing
+// stops at its first return, even inside a character.
 void DrawScroller(int16_t X) {
   if (ScrollText.empty()) return;
   for (const char Ch : ScrollText) {
@@ -51,20 +49,15 @@ void DrawScroller(int16_t X) {
       continue;
     }
     const uint8_t* Glyph = Font + 8 * static_cast<uint8_t>(Ch);
-    if (X <= 311) {
-      // The rule is the loop below: every bit step l = 1..8 of every font
-      // row, and a return as soon as X + l reaches 320.  From here X + l
-      // stays below 320, so the character is drawn whole and only its set
-      // bits need a visit (Bits &= Bits - 1 drops the lowest one).
-      for (int k = 0; k < 8; ++k)
-        for (unsigned Bits = Glyph[k]; Bits != 0; Bits &= Bits - 1)
-          PlotBit(X, k, std::countr_zero(Bits) + 1);
-    } else {
-      for (int k = 0; k < 8; ++k) {
-        for (int l = 1; l <= 8; ++l) {
-          if (Glyph[k] >> (l - 1) & 1) PlotBit(X, k, l);
-          if (X + l >= 320) return;
+    for (int k = 0; k < 8; ++k) {
+      for (int l = 1; l <= 8; ++l) {
+        if (Glyph[k] >> (l - 1) & 1) {
+          const int16_t y = WaveTab[k + 1][X + l + 8];
+          const int Column = X + 8 - l;
+          Virt[static_cast<uint16_t>(320 * y + Column)] = 15;
+          Virt[static_cast<uint16_t>(320 * (y + 1) + Column)] = 15;
         }
+        if (X + l >= 320) return;
       }
     }
     X = static_cast<int16_t>(X + 9);

@@ -5,9 +5,16 @@
 // block reaches 29 rows below its own, and the rows are drawn top down, so
 // each block covers most of the one above: what is left of every block is
 // a short slice, and the slices join into a thick ribbon.
+//
+// Try:
+//   - both 30s of the height h as 4: each block covers little of the one
+//     above, and the ribbons thin into lines.
+//   - y / 5 + 30 as y / 2 + 10: the first ribbon swings wider and wider
+//     toward the bottom.
+//   - 2 * T + y as 2 * T + 3 * y: the second ribbon winds three times as
+//     tightly.
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "DEMOVGA.h"
 
@@ -15,30 +22,13 @@ namespace {
 
 // Height rows of Width bytes of Colour from Offset on, 320 bytes a row.
 // No block reaches beyond byte 64,239, so the 16-bit offset never wraps
-// inside one, and each row is a single run of bytes.
+// inside one.
 void FillBlock(uint16_t Offset, int Width, int Height, uint8_t Colour) {
-  uint8_t* Row = Virt + Offset;
-  for (int n = 0; n < Height; ++n) {
-    std::memset(Row, Colour, Width);
-    Row += 320;
-  }
+  for (int n = 0; n < Height; ++n)
+    for (int m = 0; m < Width; ++m) Virt[Offset + 320 * n + m] = Colour;
 }
 
-// One period of sin(k pi / 80), taken from k = 0..159.
-long double SinK[160];
-
-// The left edge of a block: 160 plus Round(a sin(k pi / 80)).  The sine
-// repeats every 160 steps of k, so it is read from SinK at k mod 160: for
-// every k and a a run can reach this rounds to the same wave as the sine
-// itself (no product a sin comes nearer than 0.0004 to a half).
-uint16_t BlockOffset(int y, int32_t a, int32_t k) {
-  const int32_t Wave = Round(a * SinK[(k % 160 + 160) % 160]);
-  return static_cast<uint16_t>(320 * y + 160 + Wave);
-}
-
-void RunSinLine() {
-  InitVGA();
-
+void MakePalette() {
   // Red bounces between 2 and 62 every 24 entries and turns all three
   // steps each time; green and blue only wander between 2 and 21.
   Real48 R = 2.0L;
@@ -58,19 +48,29 @@ void RunSinLine() {
       StepR = -StepR;
     }
   }
+}
 
-  for (int k = 0; k < 160; ++k) SinK[k] = std::sin(k * Pi / 80);
+// The block of row y in a ribbon of amplitude a, at wave argument k: its
+// left edge lies at column 160 plus the wave.  The bottom blocks end at
+// row 200, the spare row under the screen.
+void DrawBlock(int y, int32_t a, int32_t k) {
+  const int h = y + 30 > 200 ? 201 - y : 30;
+  const uint16_t Offset =
+      static_cast<uint16_t>(320 * y + 160 + Round(a * std::sin(k * Pi / 80)));
+  FillBlock(Offset, 10, h, static_cast<uint8_t>(y));
+}
+
+void RunSinLine() {
+  InitVGA();
+  MakePalette();
 
   int16_t T = 0;
   do {
     ClearVirtual();
     for (int y = 1; y <= 200; ++y) {
-      // The bottom blocks end at row 200, the spare row under the screen.
-      const int h = y + 30 > 200 ? 201 - y : 30;
-      const uint8_t Colour = static_cast<uint8_t>(y);
-      FillBlock(BlockOffset(y, y / 5 + 30, y + 1000 + T), 10, h, Colour);
-      FillBlock(BlockOffset(y, y / 15 + 40, 2 * T + y), 10, h, Colour);
-      FillBlock(BlockOffset(y, y / 15 + 40, 3 * T + y), 10, h, Colour);
+      DrawBlock(y, y / 5 + 30, y + 1000 + T);
+      DrawBlock(y, y / 15 + 40, 2 * T + y);
+      DrawBlock(y, y / 15 + 40, 3 * T + y);
     }
     T = static_cast<int16_t>(T + 1);
     Flip();

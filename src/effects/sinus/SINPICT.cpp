@@ -5,6 +5,13 @@
 // screen column up and down by a sine table, both waves travel, and the
 // picture scrolls upward through the screen.  A 16-bit index wraps at both
 // ends of the picture, so it tiles with no bounds tests.
+//
+// Try:
+//   - 25 * std::sin as 60 * std::sin: the letters wobble far and tear.
+//   - Pass < 5 as Pass < 1: one blur pass, the letters' edges turn hard.
+//   - p > 16 as p > 40: only the brightest cores are drawn, the words
+//     fall apart into spots.
+//   - T2 + 3 as T2 + 1: the picture stands still, only the wobble runs.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +24,29 @@ namespace {
 // Byte 512 r + c is row r, column c; brightness 90 in the letters before
 // the blur, 0 around them.
 uint8_t* Picture = nullptr;
+
+void MakePalette() {
+  // Steps that turn at 62 and 2 and shrink at every turn: blue by 1.3,
+  // green and red by 1.1.
+  Real48 R = 2.0L;
+  Real48 G = 2.0L;
+  Real48 B = 2.0L;
+  Real48 StepR = 3.1L;
+  Real48 StepG = 2.8L;
+  Real48 StepB = 0.8L;
+  for (int i = 0; i <= 250; ++i) {
+    R = R + StepR;
+    G = G + StepG;
+    B = B + StepB;
+    // Entry 19 gets red 64, which the DAC shows as 0.
+    SetPal(i, Round(R), Round(G), Round(B));
+    if (R >= 62 || G >= 62 || B >= 62 || R <= 2 || G <= 2 || B <= 2) {
+      StepB = -StepB / 1.3L;
+      StepG = -StepG / 1.1L;
+      StepR = -StepR / 1.1L;
+    }
+  }
+}
 
 void MakePicture() {
   Picture = static_cast<uint8_t*>(GetMem(65536));
@@ -61,36 +91,32 @@ void MakePicture() {
   }
 }
 
-// Adds Shade to each of Count bytes that is not 0.
-inline void AddShade(uint8_t* Out, int Count, uint8_t Shade) {
-  for (int j = 0; j < Count; ++j)
-    Out[j] = Out[j] != 0 ? static_cast<uint8_t>(Out[j] + Shade) : 0;
+// One frame, from the picture through the two shifts of the sine table.
+void DrawFrame(const int16_t* ShiftTab, uint8_t T1, uint8_t T2) {
+  // Side, the row's entry, shifts the whole row sideways; Up, the
+  // column's, indexed by y + T2 + 320 - j (which falls as j grows),
+  // moves each sample by whole picture rows; T2 - T1 scrolls the picture
+  // 2 rows a frame.  Row 200 lies in the spare bytes below the screen.
+  for (int y = 0; y <= 200; ++y) {
+    const int Side = ShiftTab[static_cast<uint8_t>(y + T2)];
+    for (int j = 0; j < 320; ++j) {
+      const int Up = ShiftTab[static_cast<uint8_t>(y + T2 + 320 - j)];
+      const uint16_t idx =
+          static_cast<uint16_t>(512 * (y + T2 - T1 - Up) + j - Side);
+      const uint8_t p = Picture[idx];
+      // Sample j lands one byte left of column j, so a row's first
+      // sample goes to the last pixel of the row above; the first one of
+      // row 0 would fall before the screen and is not drawn.
+      const int Target = 320 * y + j - 1;
+      if (p > 16 && Target >= 0)
+        Virt[Target] = static_cast<uint8_t>(p - y + T1);
+    }
+  }
 }
 
 void RunSinPict() {
   InitVGA();
-
-  // Steps that turn at 62 and 2 and shrink at every turn: blue by 1.3,
-  // green and red by 1.1.
-  Real48 R = 2.0L;
-  Real48 G = 2.0L;
-  Real48 B = 2.0L;
-  Real48 StepR = 3.1L;
-  Real48 StepG = 2.8L;
-  Real48 StepB = 0.8L;
-  for (int i = 0; i <= 250; ++i) {
-    R = R + StepR;
-    G = G + StepG;
-    B = B + StepB;
-    // Entry 19 gets red 64, which the DAC shows as 0.
-    SetPal(i, Round(R), Round(G), Round(B));
-    if (R >= 62 || G >= 62 || B >= 62 || R <= 2 || G <= 2 || B <= 2) {
-      StepB = -StepB / 1.3L;
-      StepG = -StepG / 1.1L;
-      StepR = -StepR / 1.1L;
-    }
-  }
-
+  MakePalette();
   MakePicture();
 
   // One sine period, 10 -+ 25.
@@ -99,54 +125,11 @@ void RunSinPict() {
     ShiftTab[i] = static_cast<int16_t>(
         Round(25 * std::sin(2 * i * Pi / 256)) + 10);
 
-  // The rule per sample, for y = 0..200 and j = 0..319:
-  //   idx := 512 (y + T2 - T1 - ShiftTab[(y + T2 + 320 - j) mod 256])
-  //          + j - ShiftTab[(y + T2) mod 256]                 (mod 65536)
-  //   p := Picture[idx];  if p > 16: Virt[320 y + j - 1] := p - y + T1
-  // The row's entry shifts the row sideways; the column's entry, indexed
-  // by y + T2 + 320 - j (which falls as j grows), moves each sample by
-  // whole picture rows; T2 - T1 scrolls the picture 2 rows a frame.
-  //
-  // Two tables make it cheap.  With r = 255 - (y + T2 + 320) mod 256, the
-  // column's part j - 512 ShiftTab[...] is Wob[r + j] - r, so a row reads
-  // Wob from r on, one entry a sample.  And since a transparent sample
-  // leaves the 0 that ClearVirtual put there, every byte of the row can
-  // be written: Mask makes brightness 16 and below 0 as it is read, and
-  // a second pass adds the row's shade T1 - y to every byte that is not
-  // 0 (a drawn sample is at least 17).
-  uint16_t Wob[575];
-  for (int n = 0; n < 575; ++n)
-    Wob[n] = static_cast<uint16_t>(n - 512 * ShiftTab[255 - n % 256]);
-  uint8_t Mask[256];
-  for (int p = 0; p < 256; ++p) Mask[p] = p > 16 ? p : 0;
-
   uint8_t T1 = 0;
   uint8_t T2 = 0;
   do {
     ClearVirtual();
-    // A local copy: a store through Out could otherwise be taken to change
-    // the module's pointer, and every sample would reload it.
-    const uint8_t* Pic = Picture;
-    for (int y = 0; y <= 200; ++y) {
-      const int r = 255 - static_cast<uint8_t>(y + T2 + 320);
-      const uint16_t Base = static_cast<uint16_t>(
-          512 * (y + T2 - T1) - ShiftTab[static_cast<uint8_t>(y + T2)] - r);
-      const uint8_t Shade = static_cast<uint8_t>(T1 - y);
-      // Sample j lands one byte left of column j, so a row's first sample
-      // goes to the last pixel of the row above; the first one of row 0
-      // would fall before the screen and is not drawn.
-      const int First = y == 0 ? 1 : 0;
-      const uint16_t* W = Wob + r + First;
-      uint8_t* Out = Virt + (320 * y + First - 1);
-#pragma GCC unroll 8
-      for (int j = 0; j < 320 - First; ++j)
-        Out[j] = Mask[Pic[static_cast<uint16_t>(Base + W[j])]];
-      // Counted as constants: the rows of 320 go 16 bytes at a time.
-      if (y == 0)
-        AddShade(Out, 319, Shade);
-      else
-        AddShade(Out, 320, Shade);
-    }
+    DrawFrame(ShiftTab, T1, T2);
     Flip();
     T1 = static_cast<uint8_t>(T1 + 1);
     T2 = static_cast<uint8_t>(T2 + 3);

@@ -1,13 +1,21 @@
 // XCIR - the screen twisted into the centre.
 //
 // A table built once gives every screen pixel its place in a 64 KB cloud
-// texture, in polar form: texture columns run around the centre, texture rows
-// outward.  Each frame adds 321 to every entry, one row and one column of the
-// 320-wide texture, so the clouds stream in a spiral toward the centre.
+// texture, in polar form: texture columns run around the centre, texture
+// rows outward.  Each frame adds 321 to every entry, one row and one column
+// of the 320-wide texture, so the clouds stream in a spiral toward the
+// centre.
+//
+// Try:
+//   - FrameOffset + 321 as FrameOffset - 321: the clouds stream outward.
+//   - FrameOffset + 321 as FrameOffset + 1: no flow inward, the clouds
+//     only turn around the centre.
+//   - 320 * (v / 3) as 320 * v: a texture row a ring in place of three,
+//     the clouds thin into narrow rings that rush inward.
+//   - pass < 8 as pass < 2: two blur passes, grainy clouds.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "DEMOVGA.h"
 
@@ -24,6 +32,14 @@ uint8_t* Texture = nullptr;
 uint8_t* TabHi = nullptr;
 uint8_t* TabLo = nullptr;
 
+void MakePalette() {
+  for (int u = 1; u <= 255; ++u) {
+    SetPal(u, Round(std::fabs(33 * std::cos(Pi * u / 66))),
+           Round(std::fabs(33 * std::sin(Pi * u / 18))),
+           Round(std::fabs(33 * std::sin(Pi * u / 16))));
+  }
+}
+
 void MakeTexture() {
   SetPal(0, 0, 0, 0);
   // Random jumps scatter about 10,000 random bytes over the texture.
@@ -34,8 +50,8 @@ void MakeTexture() {
     p = static_cast<uint16_t>(p + 256 * b + a);
     Texture[p] = static_cast<uint8_t>(Random(255));
   }
-  // Eight in-place passes spread each speckle into a soft cloud; the terms at
-  // j - 321 and j - 2 already hold this pass's values.
+  // Eight in-place passes spread each speckle into a soft cloud; the terms
+  // at j - 321 and j - 2 already hold this pass's values.
   for (int pass = 0; pass < 8; ++pass) {
     for (uint32_t n = 0; n < 65536; ++n) {
       const uint16_t j = static_cast<uint16_t>(n);
@@ -48,43 +64,32 @@ void MakeTexture() {
   }
 }
 
-// TabHi and TabLo are one 16-bit table split into byte planes; the frame
-// loop reads it merged, so each pixel costs one load for its offset.  The
-// pixels whose entry is 0 are few and never change, so the merged table is
-// walked as the runs of entries between them, with no test per pixel.
-struct TRun {
-  uint32_t Start;
-  uint32_t End;
-};
-struct TMergedTable {
-  std::vector<uint16_t> Tab;
-  std::vector<TRun> Runs;
-};
-
-void MergeTable(TMergedTable& M) {
-  M.Tab.resize(64000);
-  for (uint32_t i = 0; i < 64000; ++i)
-    M.Tab[i] = static_cast<uint16_t>(TabHi[i] << 8 | TabLo[i]);
-  for (uint32_t i = 0; i < 64000;) {
-    while (i < 64000 && M.Tab[i] == 0) ++i;
-    if (i == 64000) break;
-    const uint32_t Start = i;
-    while (i < 64000 && M.Tab[i] != 0) ++i;
-    M.Runs.push_back({Start, i});
+// Ring after ring from the centre out, drawn straight on the screen in
+// the colour of its radius.  The texture column follows the angle, the row
+// is a third of the radius; the horizontal radius is 3 wider than the
+// vertical one.  Later points overwrite earlier ones, so outer rings win.
+void BuildRingTable() {
+  uint8_t* Screen = VgaSeg();
+  for (uint16_t v = 1; v <= 200; ++v) {
+    for (uint16_t u = 1; u <= Steps; ++u) {
+      const uint16_t t =
+          static_cast<uint16_t>(320 * u / Steps + 320 * (v / 3));
+      const int32_t x = (v + 3) * int32_t{SinTab[u - 1]} / 1024 + 160;
+      const int32_t y = v * int32_t{CosTab[u - 1]} / 1024 + 100;
+      if (x < 0 || x > 319 || y < 0 || y > 199) continue;
+      const uint16_t i = static_cast<uint16_t>(320 * y + x);
+      TabHi[i] = static_cast<uint8_t>(t / 256);
+      TabLo[i] = static_cast<uint8_t>(t % 256);
+      Screen[i] = static_cast<uint8_t>(v);
+    }
   }
 }
 
-void ApplyTable(const TMergedTable& M, uint16_t FrameOffset) {
-  const uint16_t* Tab = M.Tab.data();
-  const uint8_t* Tex = Texture;
-  uint8_t* Out = Virt;
-  for (const TRun& R : M.Runs) {
-    // A copy of the end: a store through Out could otherwise be taken to
-    // change the run, and the end would be reloaded every pixel.
-    const uint32_t End = R.End;
-#pragma GCC unroll 8
-    for (uint32_t i = R.Start; i < End; ++i)
-      Out[i] = Tex[static_cast<uint16_t>(Tab[i] + FrameOffset)];
+// Pixels whose entry is 0 keep what they show.
+void ApplyTable(uint16_t FrameOffset) {
+  for (int i = 0; i < 64000; ++i) {
+    const uint16_t t = static_cast<uint16_t>(256 * TabHi[i] + TabLo[i]);
+    if (t != 0) Virt[i] = Texture[static_cast<uint16_t>(t + FrameOffset)];
   }
 }
 
@@ -103,43 +108,17 @@ void RunXCir() {
   Texture = static_cast<uint8_t*>(GetMem(65536));
   std::memset(Texture, 0, 65536);
   MakeTexture();
-
-  for (int u = 1; u <= 255; ++u) {
-    SetPal(u, Round(std::fabs(33 * std::cos(Pi * u / 66))),
-           Round(std::fabs(33 * std::sin(Pi * u / 18))),
-           Round(std::fabs(33 * std::sin(Pi * u / 16))));
-  }
+  MakePalette();
 
   TabHi = static_cast<uint8_t*>(GetMem(64000));
   TabLo = static_cast<uint8_t*>(GetMem(64000));
   std::memset(TabHi, 0, 64000);
   std::memset(TabLo, 0, 64000);
-
-  // Ring after ring from the centre out, drawn straight on the screen in the
-  // colour of its radius.  The horizontal radius is 3 wider than the vertical
-  // one; later points overwrite earlier ones, so outer rings win.
-  uint8_t* Screen = VgaSeg();
-  for (uint16_t v = 1; v <= 200; ++v) {
-    for (uint16_t u = 1; u <= Steps; ++u) {
-      const uint16_t t =
-          static_cast<uint16_t>(320 * u / Steps + 320 * (v / 3));
-      const int32_t x = (v + 3) * int32_t{SinTab[u - 1]} / 1024 + 160;
-      const int32_t y = v * int32_t{CosTab[u - 1]} / 1024 + 100;
-      if (x < 0 || x > 319 || y < 0 || y > 199) continue;
-      const uint16_t i = static_cast<uint16_t>(320 * y + x);
-      TabHi[i] = static_cast<uint8_t>(t >> 8);
-      TabLo[i] = static_cast<uint8_t>(t & 0xFF);
-      Screen[i] = static_cast<uint8_t>(v);
-    }
-  }
-
-  // The merged copy lives outside the emulated heap, which holds the planes.
-  TMergedTable Merged;
-  MergeTable(Merged);
+  BuildRingTable();
 
   uint16_t FrameOffset = 0;
   do {
-    ApplyTable(Merged, FrameOffset);
+    ApplyTable(FrameOffset);
     FrameOffset = static_cast<uint16_t>(FrameOffset + 321);
     Flip();
   } while (!KeyPressed());

@@ -1,14 +1,22 @@
 // XNEWSPIR - a table effect whose picture changes as it is shown.
 //
-// A table built once gives every screen position its place in a 64 KB cloud
-// texture: a transposed, slightly enlarged view, filled in by rays swept
-// around the centre.  Every pixel drawn increments the texture byte it read
-// and writes it back one place earlier, so the clouds brighten, cycle
-// through the palette and smear along themselves while the view slides on.
+// A table built once gives every screen position its place in a 64 KB
+// cloud texture: a transposed, slightly enlarged view, filled in by rays
+// swept around the centre.  Every pixel drawn increments the texture byte
+// it read and writes it back one place earlier, so the clouds brighten,
+// cycle through the palette and smear along themselves while the view
+// slides on.
+//
+// Try:
+//   - Texture[q] + 1 as Texture[q] + 3: the colours cycle three times as
+//     fast, and the clouds set into large flat areas with hard edges.
+//   - q - 1 as q + 1 where c is written back: the write lands on a byte
+//     still to be read, and the picture hangs in vertical curtains.
+//   - y / 1.1L and x / 1.1L as y / 2.0L and x / 2.0L: a view enlarged
+//     twice, the screen shows little more than one soft colour.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "DEMOVGA.h"
 
@@ -24,6 +32,13 @@ uint8_t* TabHi = nullptr;
 // Read 320 bytes a row; a 16-bit offset wraps around it by itself.
 uint8_t* Texture = nullptr;
 
+// The DAC keeps the low 6 bits: green 256 - i div 2 shows as -(i div 2)
+// modulo 64, and blue 64 - i div 10 wraps to 0 at i = 0..9.
+void MakePalette() {
+  for (int i = 0; i < 256; ++i)
+    SetPal(i, i / 2, (256 - i / 2) % 256, 64 - i / 10);
+}
+
 void MakeTexture() {
   // Random jumps scatter about 10,000 random bytes over the texture.
   uint16_t p = 0;
@@ -33,8 +48,8 @@ void MakeTexture() {
     p = static_cast<uint16_t>(p + 256 * b + a);
     Texture[p] = static_cast<uint8_t>(Random(255));
   }
-  // Eight in-place passes spread each speckle into a soft cloud; the terms at
-  // j - 321 and j - 2 already hold this pass's values.
+  // Eight in-place passes spread each speckle into a soft cloud; the terms
+  // at j - 321 and j - 2 already hold this pass's values.
   for (int pass = 0; pass < 8; ++pass) {
     for (uint32_t n = 0; n < 65536; ++n) {
       const uint16_t j = static_cast<uint16_t>(n);
@@ -60,40 +75,22 @@ void MapSpoke(int a) {
     const int32_t sy = Round(x / 1.1L) + 100;
     const uint16_t v = static_cast<uint16_t>(320 * sy + sx);
     const uint16_t i = static_cast<uint16_t>(320 * y + x);
-    TabLo[i] = static_cast<uint8_t>(v & 0xFF);
-    TabHi[i] = static_cast<uint8_t>(v >> 8);
+    TabLo[i] = static_cast<uint8_t>(v % 256);
+    TabHi[i] = static_cast<uint8_t>(v / 256);
   }
 }
 
-// The rule of a frame, for every position i = 0 .. 65,535 in ascending
-// order: t = TabHi[i] * 256 + TabLo[i], q = t + Offset (16-bit sum),
-// c = Texture[q] + 1 (wrapping); Texture[q - 1] := c, and Virt[i] := c for
-// the positions of the screen (i < 64,000).  Each step writes the byte just
-// before the one it read, and a later position that reads that byte sees
-// the new value, so the order is kept.
-//
-// The frame loop reads TabHi and TabLo merged, one load per position, and
-// the screen's positions and the rest run as two loops with no test.
-void MergeTable(std::vector<uint16_t>& Tab) {
-  Tab.resize(65536);
-  for (uint32_t i = 0; i < 65536; ++i)
-    Tab[i] = static_cast<uint16_t>(TabHi[i] << 8 | TabLo[i]);
-}
-
-void ApplyTable(const std::vector<uint16_t>& Merged, uint16_t Offset) {
-  const uint16_t* Tab = Merged.data();
-  uint8_t* Tex = Texture;
-  uint8_t* Out = Virt;
-#pragma GCC unroll 16
-  for (uint32_t i = 0; i < 64000; ++i) {
-    const uint16_t q = static_cast<uint16_t>(Tab[i] + Offset);
-    const uint8_t c = static_cast<uint8_t>(Tex[q] + 1);
-    Tex[static_cast<uint16_t>(q - 1)] = c;
-    Out[i] = c;
-  }
-  for (uint32_t i = 64000; i < 65536; ++i) {
-    const uint16_t q = static_cast<uint16_t>(Tab[i] + Offset);
-    Tex[static_cast<uint16_t>(q - 1)] = static_cast<uint8_t>(Tex[q] + 1);
+// Each step writes the byte just before the one it read, and a later
+// position that reads that byte sees the new value, so the order of the
+// positions matters.  Positions from 64,000 on lie below the screen and
+// only change the texture.
+void ApplyTable(uint16_t Offset) {
+  for (int i = 0; i < 65536; ++i) {
+    const uint16_t t = static_cast<uint16_t>(256 * TabHi[i] + TabLo[i]);
+    const uint16_t q = static_cast<uint16_t>(t + Offset);
+    const uint8_t c = static_cast<uint8_t>(Texture[q] + 1);
+    Texture[static_cast<uint16_t>(q - 1)] = c;
+    if (i < 64000) Virt[i] = c;
   }
 }
 
@@ -113,19 +110,12 @@ void RunXNewSpir() {
   std::memset(Texture, 0, 65536);
   MakeTexture();
 
-  // The DAC keeps the low 6 bits: green 256 - i div 2 shows as -(i div 2)
-  // modulo 64, and blue 64 - i div 10 wraps to 0 at i = 0..9.
-  for (int i = 0; i < 256; ++i)
-    SetPal(i, i / 2, (256 - i / 2) % 256, 64 - i / 10);
-
+  MakePalette();
   for (int a = 0; a <= 3000; ++a) MapSpoke(a);
-  // The merged copy lives outside the emulated heap, which holds the planes.
-  std::vector<uint16_t> Merged;
-  MergeTable(Merged);
 
   uint16_t Offset = 0;
   do {
-    ApplyTable(Merged, Offset);
+    ApplyTable(Offset);
     Offset = static_cast<uint16_t>(Offset + 316);
     Flip();
   } while (!KeyPressed());

@@ -2,12 +2,19 @@
 //
 // The source picture is 200 horizontal stripes.  A table built once turns
 // every screen point around the centre by an angle that grows steeply
-// toward the middle, pi tan((200 - r) / 199) at distance r; each frame reads
-// the picture one stripe further on, so the bands stream along the arms.
+// toward the middle, pi tan((200 - r) / 199) at distance r; each frame
+// reads the picture one stripe further on, so the bands stream along the
+// arms.
+//
+// Try:
+//   - FrameOffset + 322 as FrameOffset - 322: the bands stream the other
+//     way along the arms.
+//   - T * Pi / 2 as T * Pi / 6: a third of the turn, a gentle swirl.
+//   - both Pi * i / 100 as Pi * i / 25: each hump of the palette becomes
+//     four, and four times as many bands run along the arms.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "DEMOVGA.h"
 
@@ -56,57 +63,18 @@ void BuildVortexTable() {
       // elsewhere in the texture.
       const uint16_t v = static_cast<uint16_t>(320 * A + B);
       const int32_t i = 320 * y + x;
-      TabHi[i] = static_cast<uint8_t>(v >> 8);
-      TabLo[i] = static_cast<uint8_t>(v & 0xFF);
+      TabHi[i] = static_cast<uint8_t>(v / 256);
+      TabLo[i] = static_cast<uint8_t>(v % 256);
       Screen[i] = static_cast<uint8_t>(y);
     }
   }
 }
 
-// The rule of a frame: every pixel i whose table value t is not 0 shows
-// Texture[t + FrameOffset] (16-bit sum); a pixel with t = 0 is left alone.
-//
-// The frame loop reads TabHi and TabLo merged, one load per pixel for its
-// offset.  The pixels whose value is 0 are few and never change, so the
-// merged table is walked as the runs of pixels between them, with no test
-// per pixel.  The texture never changes either, so the loop reads a copy of
-// it laid out twice over: t + FrameOffset, up to 131,070, then lands on the
-// byte that the 16-bit sum names, with no wrap to form.
-struct TRun {
-  uint32_t Start;
-  uint32_t End;
-};
-struct TMergedTable {
-  std::vector<uint16_t> Tab;
-  std::vector<TRun> Runs;
-  std::vector<uint8_t> Twice;
-};
-
-void MergeTable(TMergedTable& M) {
-  M.Twice.resize(2 * 65536);
-  for (uint32_t k = 0; k < 2 * 65536; ++k) M.Twice[k] = Texture[k % 65536];
-  M.Tab.resize(64000);
-  for (uint32_t i = 0; i < 64000; ++i)
-    M.Tab[i] = static_cast<uint16_t>(TabHi[i] << 8 | TabLo[i]);
-  for (uint32_t i = 0; i < 64000;) {
-    while (i < 64000 && M.Tab[i] == 0) ++i;
-    if (i == 64000) break;
-    const uint32_t Start = i;
-    while (i < 64000 && M.Tab[i] != 0) ++i;
-    M.Runs.push_back({Start, i});
-  }
-}
-
-void ApplyTable(const TMergedTable& M, uint16_t FrameOffset) {
-  const uint16_t* Tab = M.Tab.data();
-  const uint8_t* Tex = M.Twice.data() + FrameOffset;
-  uint8_t* Out = Virt;
-  for (const TRun& R : M.Runs) {
-    // A copy of the end: a store through Out could otherwise be taken to
-    // change the run, and the end would be reloaded every pixel.
-    const uint32_t End = R.End;
-#pragma GCC unroll 8
-    for (uint32_t i = R.Start; i < End; ++i) Out[i] = Tex[Tab[i]];
+// A pixel whose table value is 0 is left alone.
+void ApplyTable(uint16_t FrameOffset) {
+  for (int i = 0; i < 64000; ++i) {
+    const uint16_t t = static_cast<uint16_t>(256 * TabHi[i] + TabLo[i]);
+    if (t != 0) Virt[i] = Texture[static_cast<uint16_t>(t + FrameOffset)];
   }
 }
 
@@ -121,14 +89,11 @@ void RunXVortex() {
   std::memset(TabHi, 0, 64000);
   std::memset(TabLo, 0, 64000);
   BuildVortexTable();
-  // The merged copy lives outside the emulated heap, which holds the planes.
-  TMergedTable Merged;
-  MergeTable(Merged);
 
   // One texture row and two columns a frame.
   uint16_t FrameOffset = 0;
   do {
-    ApplyTable(Merged, FrameOffset);
+    ApplyTable(FrameOffset);
     FrameOffset = static_cast<uint16_t>(FrameOffset + 322);
     Flip();
   } while (!KeyPressed());

@@ -29,6 +29,7 @@ class TerminalHost final : public RealTimeHost {
   static std::unique_ptr<TerminalHost> Open(const TerminalOptions& options, std::string& error,
                                             PanelOptions panel = {});
   ~TerminalHost() override;
+  bool OwnsTerminal() const override { return true; }
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
 
