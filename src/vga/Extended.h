@@ -151,32 +151,19 @@ inline int32_t WholeToInt32(SoftExtended whole) {
 inline int32_t Round(SoftExtended x) { return WholeToInt32(Rint(x)); }
 inline int32_t Trunc(SoftExtended x) { return WholeToInt32(TruncWhole(x)); }
 
-// The same functions on long double.  Where Extended is long double they
-// take any arithmetic argument, as std::sin does.  Where Extended is the
-// software type they take a long double only (and only on the x87, where
-// they are the hardware's side of the software's checks), so that Sin(0.5)
-// is the software sine there.
+// Where Extended is long double, the same functions on it (an argument of
+// any arithmetic type, as for std::sin).  Where Extended is the software
+// type there are none: Sin(0.5L) is the software sine.
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(VZT_SOFT_EXTENDED)
-#define VZT_LONG_DOUBLE_FUNCTION(name, body) \
-  inline long double name(long double x) { return body; }
-#elif defined(__x86_64__) || defined(__i386__)
-#define VZT_LONG_DOUBLE_FUNCTION(name, body) \
-  template <std::same_as<long double> T>     \
-  T name(T x) {                              \
-    return body;                             \
-  }
-#else
-#define VZT_LONG_DOUBLE_FUNCTION(name, body)
+inline long double Sqrt(long double x) { return std::sqrt(x); }
+inline long double Sin(long double x) { return std::sin(x); }
+inline long double Cos(long double x) { return std::cos(x); }
+inline long double Atan(long double x) { return std::atan(x); }
+inline long double Fabs(long double x) { return std::fabs(x); }
+inline long double Floor(long double x) { return std::floor(x); }
+inline long double Rint(long double x) { return std::rint(x); }
+inline long double TruncWhole(long double x) { return std::trunc(x); }
 #endif
-VZT_LONG_DOUBLE_FUNCTION(Sqrt, std::sqrt(x))
-VZT_LONG_DOUBLE_FUNCTION(Sin, std::sin(x))
-VZT_LONG_DOUBLE_FUNCTION(Cos, std::cos(x))
-VZT_LONG_DOUBLE_FUNCTION(Atan, std::atan(x))
-VZT_LONG_DOUBLE_FUNCTION(Fabs, std::fabs(x))
-VZT_LONG_DOUBLE_FUNCTION(Floor, std::floor(x))
-VZT_LONG_DOUBLE_FUNCTION(Rint, std::rint(x))
-VZT_LONG_DOUBLE_FUNCTION(TruncWhole, std::trunc(x))
-#undef VZT_LONG_DOUBLE_FUNCTION
 
 inline ExtendedBits ToBits(SoftExtended x) { return x.Bits(); }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -19,17 +20,22 @@
 
 namespace extended_check {
 
-using vga::Atan;
-using vga::Cos;
 using vga::ExtendedBits;
-using vga::Fabs;
-using vga::Floor;
-using vga::Rint;
-using vga::Sin;
 using vga::SoftExtended;
-using vga::Sqrt;
 using vga::ToBits;
-using vga::TruncWhole;
+
+// The functions of either type: the software's found by argument-dependent
+// lookup, the x87's those of the C library.
+#if defined(__x86_64__) || defined(__i386__)
+inline long double Sqrt(long double x) { return std::sqrt(x); }
+inline long double Sin(long double x) { return std::sin(x); }
+inline long double Cos(long double x) { return std::cos(x); }
+inline long double Atan(long double x) { return std::atan(x); }
+inline long double Fabs(long double x) { return std::fabs(x); }
+inline long double Floor(long double x) { return std::floor(x); }
+inline long double Rint(long double x) { return std::rint(x); }
+inline long double TruncWhole(long double x) { return std::trunc(x); }
+#endif
 
 // SplitMix64.
 struct Generator {

@@ -42,7 +42,7 @@ uint8_t AdjustPixel(int16_t xa, int16_t ya, int16_t xb, int16_t yb,
                     int16_t x, int16_t y) {
   const int32_t dx = xb - xa;
   const int32_t dy = yb - ya;
-  const Real48 Dist = std::sqrt(static_cast<long double>(dy * dy + dx * dx));
+  const Real48 Dist = Sqrt(static_cast<Extended>(dy * dy + dx * dx));
   const uint16_t q = static_cast<uint16_t>(
       Random(static_cast<uint16_t>(100 * xa)) / 12000);
   const int32_t t = Round((q - 0.26L) * 2 * Dist);
@@ -88,9 +88,9 @@ void CyclePalette(uint8_t p) {
   for (int i = 1; i <= 255; ++i) {
     const int n = (i + p) % 256;
     const int m = 2 * n;
-    SetPal(i, Round(63 * std::sin(Pi * FreqR * m / 128)),
-           Round(63 * std::sin(Pi * FreqG * n / 128)),
-           Round(63 * std::sin(Pi * FreqB * n / 128)));
+    SetPal(i, Round(63 * Sin(Pi * FreqR * m / 128)),
+           Round(63 * Sin(Pi * FreqG * n / 128)),
+           Round(63 * Sin(Pi * FreqB * n / 128)));
   }
 }
 

@@ -97,9 +97,9 @@ void ApplyTable(uint16_t Offset) {
 void RunXNewSpir() {
   InitVGA();
   for (int a = 0; a <= 3000; ++a) {
-    const long double Angle = static_cast<long double>(2 * a) * Pi / 3000;
-    SinTab[a] = Round(1000 * std::sin(Angle));
-    CosTab[a] = Round(1000 * std::cos(Angle));
+    const Extended Angle = static_cast<Extended>(2 * a) * Pi / 3000;
+    SinTab[a] = Round(1000 * Sin(Angle));
+    CosTab[a] = Round(1000 * Cos(Angle));
   }
 
   TabLo = static_cast<uint8_t*>(GetMem(65536));
