@@ -8,8 +8,8 @@
 
 void BuildTorus(TPoint3* Verts, TFace4* Faces) {
   // theta = i / (8 / pi) round the ring, phi = j / (4.5 / pi) round the tube.
-  constexpr Extended RingStep = 8.0L / Pi;
-  constexpr Extended TubeStep = 4.5L / Pi;
+  const Extended RingStep = 8.0L / Pi;
+  const Extended TubeStep = 4.5L / Pi;
   for (int i = 0; i < TorusRing; ++i) {
     const Extended Theta = i / RingStep;
     const Extended A = 65 * Cos(Theta);

@@ -127,7 +127,8 @@ void RunPhong() {
   // Black to yellow for the first map; dark green to near white for the
   // second, from entry 60 on, over the yellow ramp's last four.
   for (int i = 0; i <= 63; ++i) SetPal(i, i, i, 0);
-  for (int i = 0; i <= 63; ++i) SetPal(60 + i, i, Round(i / 1.1L + 5), i);
+  for (int i = 0; i <= 63; ++i)
+    SetPal(60 + i, i, Round(Extended(i) / 1.1L + 5), i);
   MakePhongMaps();
   AngleX = AngleY = AngleZ = 0;
   ClearVirtual();

@@ -9,8 +9,8 @@
 //   - 100 * xa as 100 * 319 in AdjustPixel: every point draws from the
 //     full range, and the clouds spread over the whole screen, not only
 //     its right part.
-//   - q - 0.26L as q - 0.05L: a weak pull downward, the left part smooths
-//     out into one even wash of colour.
+//   - Extended(q) - 0.26L as Extended(q) - 0.05L: a weak pull downward,
+//     the left part smooths out into one even wash of colour.
 //   - FreqR = 0.7L as FreqR = 0.1L: red follows a slow wave, the clouds
 //     turn teal, green and pink.
 #include <cmath>
@@ -45,7 +45,7 @@ uint8_t AdjustPixel(int16_t xa, int16_t ya, int16_t xb, int16_t yb,
   const Real48 Dist = Sqrt(static_cast<Extended>(dy * dy + dx * dx));
   const uint16_t q = static_cast<uint16_t>(
       Random(static_cast<uint16_t>(100 * xa)) / 12000);
-  const int32_t t = Round((q - 0.26L) * 2 * Dist);
+  const int32_t t = Round((Extended(q) - 0.26L) * 2 * Dist);
   // Below 0 or above 255 the byte wraps: sharp breaks in the colours.
   const int16_t v = static_cast<int16_t>(
       (GetPixel(xb, yb) + GetPixel(xa, ya)) / 2 + t);

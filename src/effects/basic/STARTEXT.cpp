@@ -68,7 +68,7 @@ void MakeRowSpans() {
   int16_t a = 105;
   int16_t b = 210;
   for (TRowSpan* Row : RowSpans) {
-    const Extended Step = 220.0L / (b - a);
+    const Extended Step = 220.0L / Extended(b - a);
     Row->SpanLeft = a;
     Extended SrcX = 0;
     for (int16_t n = 1; n <= b - a + 1; ++n) {
