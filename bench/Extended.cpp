@@ -11,6 +11,13 @@ namespace {
 
 using vga::SoftExtended;
 
+// The x87's side: the C library's functions (the software's are found by
+// argument-dependent lookup).
+long double Sqrt(long double x) { return std::sqrt(x); }
+long double Fabs(long double x) { return std::fabs(x); }
+long double Sin(long double x) { return std::sin(x); }
+long double Atan(long double x) { return std::atan(x); }
+
 template <class T>
 std::array<T, 64> Operands() {
   std::array<T, 64> v{};
@@ -43,19 +50,19 @@ void BM_Divide(benchmark::State& s) {
 }
 template <class T>
 void BM_Sqrt(benchmark::State& s) {
-  Run<T>(s, [](T a, T) { return vga::Sqrt(vga::Fabs(a)); });
+  Run<T>(s, [](T a, T) { return Sqrt(Fabs(a)); });
 }
 template <class T>
 void BM_Sin(benchmark::State& s) {
-  Run<T>(s, [](T a, T) { return vga::Sin(a); });
+  Run<T>(s, [](T a, T) { return Sin(a); });
 }
 template <class T>
 void BM_SinLarge(benchmark::State& s) {
-  Run<T>(s, [](T a, T) { return vga::Sin(a * T(1e8)); });
+  Run<T>(s, [](T a, T) { return Sin(a * T(1e8)); });
 }
 template <class T>
 void BM_Atan(benchmark::State& s) {
-  Run<T>(s, [](T a, T) { return vga::Atan(a); });
+  Run<T>(s, [](T a, T) { return Atan(a); });
 }
 template <class T>
 void BM_Round(benchmark::State& s) {
