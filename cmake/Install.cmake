@@ -35,13 +35,22 @@ find_program(HELP2MAN help2man)
 if(NOT HELP2MAN)
   message(FATAL_ERROR "help2man is missing: install Debian's help2man package (apt-get install help2man).")
 endif()
+# Both pages are installed compressed, as Debian's policy has them (gzip -n:
+# no name or time stamp, so a build repeats byte for byte).
 set(VZT_MAN "${CMAKE_BINARY_DIR}/vzt.1")
-add_custom_command(OUTPUT "${VZT_MAN}"
+add_custom_command(OUTPUT "${VZT_MAN}" "${VZT_MAN}.gz"
   COMMAND "${HELP2MAN}" --no-info --no-discard-stderr
     --name "a catalogue of classic real-time VGA effects"
+    --include "${CMAKE_SOURCE_DIR}/packaging/vzt.h2m"
     --output "${VZT_MAN}" "$<TARGET_FILE:vzt>"
-  DEPENDS vzt
+  COMMAND gzip -9nkf "${VZT_MAN}"
+  DEPENDS vzt "${CMAKE_SOURCE_DIR}/packaging/vzt.h2m"
   COMMENT "Writing the man page from --help")
+set(VZT_CC_MAN "${CMAKE_BINARY_DIR}/vzt-cc.1.gz")
+add_custom_command(OUTPUT "${VZT_CC_MAN}"
+  COMMAND gzip -9nc "${CMAKE_SOURCE_DIR}/packaging/vzt-cc.1" > "${VZT_CC_MAN}"
+  DEPENDS "${CMAKE_SOURCE_DIR}/packaging/vzt-cc.1"
+  COMMENT "Compressing vzt-cc's man page")
 
 # --- The icon: a square from the program's own flame, drawn at build time.
 add_executable(vzt_icon tools/IconMake.cpp)
@@ -51,7 +60,7 @@ add_custom_command(OUTPUT "${VZT_ICON}"
   COMMAND vzt_icon "${VZT_ICON}"
   DEPENDS vzt_icon
   COMMENT "Drawing the icon")
-add_custom_target(vzt_docs ALL DEPENDS "${VZT_MAN}" "${VZT_ICON}")
+add_custom_target(vzt_docs ALL DEPENDS "${VZT_MAN}" "${VZT_CC_MAN}" "${VZT_ICON}")
 
 # --- What goes where.
 install(TARGETS vzt RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT runtime)
@@ -60,7 +69,7 @@ install(FILES packaging/vzt.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applic
   COMPONENT runtime)
 install(FILES "${VZT_ICON}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps"
   COMPONENT runtime)
-install(FILES "${VZT_MAN}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT runtime)
+install(FILES "${VZT_MAN}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT runtime)
 
 install(FILES "${VZT_DEMO_LIB}" DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT dev)
 install(DIRECTORY "${VZT_PUBLIC_INCLUDE}/" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/vzt"
@@ -68,27 +77,33 @@ install(DIRECTORY "${VZT_PUBLIC_INCLUDE}/" DESTINATION "${CMAKE_INSTALL_INCLUDED
 install(FILES "${CMAKE_BINARY_DIR}/vzt-demo.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig"
   COMPONENT dev)
 install(PROGRAMS "${CMAKE_BINARY_DIR}/vzt-cc" DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT dev)
+install(FILES "${VZT_CC_MAN}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT dev)
 
 # --- Debian packages: vzt (the catalogue) and vzt-dev (the demo base).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vzt)
 set(CPACK_PACKAGE_VENDOR "VZT developers")
 set(CPACK_PACKAGE_CONTACT "VZT developers <vzt@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "catalogue of classic real-time VGA effects")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The program without its debugging symbols (the demo base's library keeps
+# its symbols: programs link against them).
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL runtime dev)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME vzt)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION games)
+# A catalogue of graphics demos and their sources: no game.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME vzt-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
   "vzt (= ${PROJECT_VERSION}), g++, pkg-config, libsdl2-dev, libncurses-dev, libpng-dev, zlib1g-dev")
-set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
-  "catalogue of classic real-time VGA effects\n Browse the effects by group, watch each one run in 320 x 200 with 256\n colours, read its source and save it to build on it.")
-set(CPACK_COMPONENT_DEV_DESCRIPTION
-  "demo base for building VZT effect sources\n The library, headers, pkg-config file and the vzt-cc command that builds\n a source saved from the catalogue into a program of its own.")
+# Each package's synopsis is the first line of its description, the long
+# text the lines after it (the packager indents them).
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
+  "catalogue of classic real-time VGA effects\nBrowse the effects by group, watch each one run in 320 x 200 with 256\ncolours, read its source and save it to build on it.")
+set(CPACK_DEBIAN_DEV_DESCRIPTION
+  "demo base for building VZT effect sources\nThe library, headers, pkg-config file and the vzt-cc command that build\na source saved from the catalogue into a program of its own.")
 include(CPack)

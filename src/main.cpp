@@ -45,6 +45,14 @@ int Fail(const std::string& message) {
   return BadInput;
 }
 
+// An output that could not be written is no bad input: the command was right.
+constexpr int NotWritten = 1;
+
+int WriteFailed(const std::string& message) {
+  std::cerr << "vzt: " << message << "\n";
+  return NotWritten;
+}
+
 // What went to standard output must have arrived: a full disk or a closed
 // pipe is an error, as it is for every command-line tool.
 int Flushed(int code) {
@@ -68,6 +76,9 @@ int ListCatalog() {
 }
 
 int Render(const cli::Options& o) {
+  std::string error;
+  // Two outputs that are one file are refused before the run, not after it.
+  if (!cli::DistinctFrameFiles(o, error)) return Fail(error);
   program::RenderRequest request = cli::RenderRequestOf(o);
   // --gif: frames From..To of the last run, each as the machine holds it at
   // its frame end (where --frame would take it); the run ends at To.  The
@@ -76,18 +87,18 @@ int Render(const cli::Options& o) {
   // every output (util::WriteFiles, from a mapping of the scratch file).
   std::string gifError;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> scratch(nullptr, std::fclose);
-  std::unique_ptr<cli::GifWriter> gif;
-  cli::GifDelays delays;
+  std::unique_ptr<cli::GifRecorder> gif;
   if (o.Gif) {
     request.Frame = *o.To;
     scratch.reset(std::tmpfile());
-    if (!scratch) return Fail("cannot write " + *o.Gif + ": no scratch file: " + std::strerror(errno));
-    gif = cli::GifWriter::ToFd(fileno(scratch.get()), gifError);
-    if (!gif) return Fail("cannot write " + *o.Gif + ": " + gifError);
+    if (!scratch) return WriteFailed("cannot write " + *o.Gif + ": no scratch file: " + std::strerror(errno));
+    gif = cli::GifRecorder::ToFd(fileno(scratch.get()), o.EveryFrame ? cli::GifFrames::Every : cli::GifFrames::Playable,
+                                 gifError);
+    if (!gif) return WriteFailed("cannot write " + *o.Gif + ": " + gifError);
   }
   auto takeGifFrame = [&](int run, uint64_t n) {
     if (!gif || run != o.Repeat || n < *o.From || n > *o.To || !gifError.empty()) return;
-    gif->Add(vga::VgaSeg(), vga::Dac(), delays.Next(o.Fps), gifError);
+    gif->Add(vga::VgaSeg(), vga::Dac(), o.Fps, gifError);
   };
   // A long render says how far it is, on a terminal, four times a second.
   using Clock = std::chrono::steady_clock;
@@ -108,23 +119,22 @@ int Render(const cli::Options& o) {
   const auto frame = program::RenderEntry(*o.Render, request);
   if (shown) std::fprintf(stderr, "\r\033[K");
   if (!frame) return Fail(program::NoEntryMessage(*o.Render));
-  std::string error;
   if (gif) {
     if (gifError.empty()) gif->Close(gifError);
-    if (!gifError.empty()) return Fail("cannot write " + *o.Gif + ": collecting its frames: " + gifError);
+    if (!gifError.empty()) return WriteFailed("cannot write " + *o.Gif + ": collecting its frames: " + gifError);
     struct stat st {};
     const int fd = fileno(scratch.get());
-    if (fstat(fd, &st) != 0 || st.st_size <= 0) return Fail("cannot write " + *o.Gif + ": the scratch file is gone");
+    if (fstat(fd, &st) != 0 || st.st_size <= 0) return WriteFailed("cannot write " + *o.Gif + ": the scratch file is gone");
     const auto size = static_cast<std::size_t>(st.st_size);
     void* bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (bytes == MAP_FAILED) return Fail("cannot write " + *o.Gif + ": " + std::strerror(errno));
+    if (bytes == MAP_FAILED) return WriteFailed("cannot write " + *o.Gif + ": " + std::strerror(errno));
     util::TOutputFile out{*o.Gif == "-" ? "standard output" : *o.Gif, {static_cast<const char*>(bytes), size}};
     if (*o.Gif == "-") out.Fd = 1;
     const bool written = util::WriteFiles({out}, error);
     munmap(bytes, size);
-    return written ? 0 : Fail(error);
+    return written ? 0 : WriteFailed(error);
   }
-  return cli::WriteFrameFiles(o, *frame, error) ? 0 : Fail(error);
+  return cli::WriteFrameFiles(o, *frame, error) ? 0 : WriteFailed(error);
 }
 
 // Runs the program on the current host: one entry (--run) or the catalogue.
@@ -157,7 +167,7 @@ int RunScripted(const cli::Options& o) {
   const vga::ScopedHost scope(&headless);
   const int code = RunProgram(o);
   writeScreen();
-  return screenFailed ? BadInput : code;
+  return screenFailed ? NotWritten : code;
 }
 
 // --live FILE: the learner's source, built and run again at every save, on
@@ -205,12 +215,13 @@ int Main(const std::vector<std::string>& args) {
   if (o.List) return Flushed(ListCatalog());
   if (o.Render) return Render(o);
   if (o.Live) return RunLive(o);
+  if (o.Save || o.SaveAll) return program::SaveSources(o.Save.value_or(""), o.SaveAll.value_or(o.SaveDir), o.Force, std::cerr);
 
   program::StartUnits();
   if (o.Run && program::FindEntry(*o.Run) < 0) return Fail(program::NoEntryMessage(*o.Run));
   if (o.Host == cli::HostChoice::Headless) return RunScripted(o);
   program::HostOptions hostOptions = cli::HostOptionsOf(o);
-  cli::FileCapture capture(".", o.ShotScale);
+  cli::FileCapture capture(".", o.ShotScale, o.EveryFrame ? cli::GifFrames::Every : cli::GifFrames::Playable);
   hostOptions.Panel.Sink = &capture;
   hostOptions.Panel.EntryName = [&]() -> std::string {
     if (o.Run) return *o.Run;

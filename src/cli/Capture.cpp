@@ -1,6 +1,7 @@
 #include "cli/Capture.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -82,60 +83,86 @@ FileCapture::~FileCapture() {
   if (Recording()) StopRecording(note);
 }
 
-int FileCapture::Reserve(const std::string& stem, const std::string& ext, std::string& name,
-                         std::string& error) {
+namespace {
+
+// The first free name of stem + ext, stem-2 + ext, ... in dir, as the
+// recording's note gives it before the file has its name.
+std::string FreeName(const std::string& dir, const std::string& stem, const std::string& ext) {
   for (int n = 1; n < 1000; ++n) {
-    name = stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + ext;
-    const std::string path = dir_ + "/" + name;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST) {
-      error = "cannot write " + name + ": " + std::strerror(errno);
-      return -1;
-    }
+    const std::string name = stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + ext;
+    struct stat st {};
+    if (::lstat((dir + "/" + name).c_str(), &st) != 0) return name;
   }
-  error = "cannot write " + stem + ext + ": a thousand such files exist";
-  return -1;
+  return stem + ext;
 }
+
+std::string CannotSave(const std::string& name, const std::string& why) {
+  return "cannot save " + name + ": " + why;
+}
+
+// The file at temp, complete, is given the mode of a new file, put on disk
+// and closed, then named stem + ext (or the first free one after it); on
+// failure it is removed and note says why.
+bool Finish(int fd, const std::string& temp, const std::string& dir, const std::string& stem,
+            const std::string& ext, std::string& name, std::string& note) {
+  int e = 0;
+  if (::fchmod(fd, static_cast<mode_t>(util::NewFileMode())) != 0 || ::fsync(fd) != 0) e = errno;
+  if (::close(fd) != 0 && e == 0) e = errno;
+  if (e == 0 && util::RenameToFreeName(temp, dir, stem, ext, name, e)) return true;
+  ::unlink(temp.c_str());
+  note = CannotSave(name.empty() ? stem + ext : name, std::strerror(e));
+  return false;
+}
+
+}  // namespace
 
 bool FileCapture::Shot(const std::string& name, uint64_t frame, const host::ScreenPicture& p,
                        std::string& note) {
   const std::string stem = p.Graphics ? Stem(name) + "-" + std::to_string(frame) : "vzt-" + TimeStamp();
   const std::string png = ShotPng(p, scale_);
-  std::string file, error;
-  const int fd = Reserve(stem, ".png", file, error);
-  if (fd < 0) {
-    note = error;
+  if (png.empty()) {
+    note = CannotSave(stem + ".png", "the PNG could not be made");
     return false;
   }
-  ::close(fd);
-  const std::string path = dir_ + "/" + file;
-  if (png.empty()) {
-    error = "cannot write " + file + ": the PNG could not be made";
-  } else if (util::WriteFileAtomically(path, png, error)) {
-    note = "saved " + file;
-    return true;
+  std::string temp;
+  const int fd = util::CreateTemporary(dir_, stem + ".png", temp);
+  if (fd < 0) {
+    note = CannotSave(stem + ".png", std::strerror(errno));
+    return false;
   }
-  ::unlink(path.c_str());
-  note = error;
-  return false;
+  for (std::size_t done = 0; done < png.size();) {
+    const ssize_t n = ::write(fd, png.data() + done, png.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      note = CannotSave(stem + ".png", std::strerror(n < 0 ? errno : ENOSPC));
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  std::string file;
+  if (!Finish(fd, temp, dir_, stem, ".png", file, note)) return false;
+  note = "saved " + file;
+  return true;
 }
 
 bool FileCapture::StartRecording(const std::string& name, uint64_t frame, std::string& note) {
   if (Recording()) StopRecording(note);
-  std::string error;
-  fd_ = Reserve(Stem(name) + "-" + std::to_string(frame), ".gif", recordName_, error);
+  recordStem_ = Stem(name) + "-" + std::to_string(frame);
+  recordName_ = FreeName(dir_, recordStem_, ".gif");
+  fd_ = util::CreateTemporary(dir_, recordName_, temp_);
   if (fd_ < 0) {
-    note = error;
+    note = CannotSave(recordName_, std::strerror(errno));
     return false;
   }
-  gif_ = GifWriter::ToFd(fd_, error);
+  std::string error;
+  gif_ = GifRecorder::ToFd(fd_, frames_, error);
   if (!gif_) {
-    note = "cannot record " + recordName_ + ": " + error;
+    note = CannotSave(recordName_, error);
     Abandon();
     return false;
   }
-  delays_ = GifDelays();
   note = "recording " + recordName_;
   return true;
 }
@@ -144,8 +171,8 @@ bool FileCapture::RecordFrame(const uint8_t* pixels, const vga::DacTable& dac, d
                               std::string& note) {
   if (!gif_) return false;
   std::string error;
-  if (gif_->Add(pixels, dac, delays_.Next(fps), error)) return true;
-  note = "recording stopped: cannot write " + recordName_ + ": " + error;
+  if (gif_->Add(pixels, dac, fps, error)) return true;
+  note = "recording stopped: " + CannotSave(recordName_, error);
   Abandon();
   return false;
 }
@@ -153,20 +180,19 @@ bool FileCapture::RecordFrame(const uint8_t* pixels, const vga::DacTable& dac, d
 bool FileCapture::StopRecording(std::string& note) {
   if (!gif_) return false;
   std::string error;
+  const bool closed = gif_->Close(error);
   const uint64_t frames = gif_->Frames();
-  bool ok = gif_->Close(error);
   gif_.reset();
-  if (ok && ::close(fd_) != 0) {
-    ok = false;
-    error = std::strerror(errno);
-  }
-  fd_ = -1;
-  if (!ok) {
-    note = "cannot write " + recordName_ + ": " + error;
-    ::unlink((dir_ + "/" + recordName_).c_str());
+  if (!closed) {
+    note = CannotSave(recordName_, error);
+    Abandon();
     return false;
   }
-  note = "saved " + recordName_ + ", " + std::to_string(frames) + " frames";
+  const int fd = fd_;
+  fd_ = -1;
+  std::string file;
+  if (!Finish(fd, temp_, dir_, recordStem_, ".gif", file, note)) return false;
+  note = "saved " + file + ", " + std::to_string(frames) + " frames";
   return true;
 }
 
@@ -174,7 +200,7 @@ void FileCapture::Abandon() {
   gif_.reset();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  ::unlink((dir_ + "/" + recordName_).c_str());
+  ::unlink(temp_.c_str());
 }
 
 }  // namespace cli

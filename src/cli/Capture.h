@@ -1,12 +1,14 @@
 // Screenshots and recordings of the front panel, as files in the current
-// directory: NAME-FRAME.png of a running entry (vzt-TIME.png of the text
+// directory: NAME-FRAME.png of a running entry (vzt-DATE-TIME.png of the text
 // screen) and NAME-FRAME.gif from the frame a recording starts at.
 //
-// A file is never overwritten: its name is taken with O_EXCL (a taken one
-// gets -2, -3, ... before the extension), and the picture then replaces the
-// empty file whole through util::WriteFileAtomically, or the name is given
-// back.  A recording is written as it goes into its O_EXCL file, which a
-// failure removes.
+// Every file is written under a temporary name beside its own and gets its
+// name only when it is complete, so a PNG or GIF under such a name is always
+// whole, however the program ends.  A file is never overwritten: the name
+// is given without replacing (a taken one gets -2, -3, ... before the
+// extension).  A recording is written as it goes; a failure removes it.
+//
+// The notes say "saved NAME", "recording NAME" and "cannot save NAME: why".
 #pragma once
 
 #include <cstdint>
@@ -26,8 +28,10 @@ std::string ShotPng(const host::ScreenPicture& p, int scale);
 
 class FileCapture final : public host::Capture {
  public:
-  // dir: where the files go; scale: --shot-scale (0: the machine's own size).
-  explicit FileCapture(std::string dir = ".", int scale = 0) : dir_(std::move(dir)), scale_(scale) {}
+  // dir: where the files go; scale: --shot-scale (0: the machine's own
+  // size); frames: which frames a recording keeps.
+  explicit FileCapture(std::string dir = ".", int scale = 0, GifFrames frames = GifFrames::Playable)
+      : dir_(std::move(dir)), scale_(scale), frames_(frames) {}
   ~FileCapture() override;
 
   bool Shot(const std::string& name, uint64_t frame, const host::ScreenPicture& p,
@@ -39,17 +43,16 @@ class FileCapture final : public host::Capture {
   bool Recording() const override { return gif_ != nullptr; }
 
  private:
-  // Creates a new empty file named stem + ext (or stem-2 + ext, ...) in dir_
-  // and returns its descriptor and name; -1 with error set when none can be.
-  int Reserve(const std::string& stem, const std::string& ext, std::string& name, std::string& error);
   void Abandon();
 
   std::string dir_;
   int scale_;
-  std::unique_ptr<GifWriter> gif_;
+  GifFrames frames_;
+  std::unique_ptr<GifRecorder> gif_;
   int fd_ = -1;
-  std::string recordName_;
-  GifDelays delays_;
+  std::string temp_;        // the recording until it is closed
+  std::string recordStem_;  // NAME-FRAME of its file
+  std::string recordName_;  // the name it will most likely get
 };
 
 }  // namespace cli

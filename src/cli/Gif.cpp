@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -172,6 +173,43 @@ bool GifWriter::Close(std::string& error) {
     return false;
   }
   return true;
+}
+
+}  // namespace cli
+
+namespace cli {
+
+std::unique_ptr<GifRecorder> GifRecorder::ToFd(int fd, GifFrames which, std::string& error) {
+  std::unique_ptr<GifRecorder> r(new GifRecorder(which));
+  r->writer_ = GifWriter::ToFd(fd, error);
+  if (!r->writer_) return nullptr;
+  return r;
+}
+
+bool GifRecorder::WriteHeld(int64_t until, std::string& error) {
+  held_ = false;
+  // The last frame of a clip ends where the clip does, but never sooner
+  // than a viewer shows it.
+  const int delay = static_cast<int>(std::max<int64_t>(2, until - heldStart_));
+  return writer_->Add(heldPixels_.data(), heldDac_, delay, error);
+}
+
+bool GifRecorder::Add(const uint8_t* pixels, const vga::DacTable& dac, double fps, std::string& error) {
+  if (which_ == GifFrames::Every) return writer_->Add(pixels, dac, delays_.Next(fps), error);
+  const auto start = static_cast<int64_t>(std::llround(clock_));
+  if (fps > 0) clock_ += 100.0 / fps;
+  if (held_ && start - heldStart_ < 2) return true;  // the held frame still shows
+  if (held_ && !WriteHeld(start, error)) return false;
+  heldPixels_.assign(pixels, pixels + 64000);
+  heldDac_ = dac;
+  heldStart_ = start;
+  held_ = true;
+  return true;
+}
+
+bool GifRecorder::Close(std::string& error) {
+  if (held_ && !WriteHeld(static_cast<int64_t>(std::llround(clock_)), error)) return false;
+  return writer_->Close(error);
 }
 
 }  // namespace cli

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vga/Adapter.h"
 
@@ -19,7 +20,7 @@ namespace cli {
 // of a second: each delay is where the frame's end falls, rounded, less
 // where the last one's fell, so that a run of frames keeps the rate exactly
 // (70 a second: 1 and 2 in turn, 10 frames in 14 hundredths).  Beyond 100
-// frames a second some frames get 0.
+// frames a second some frames get 0.  Kept for every frame of GifFrames::Every.
 class GifDelays {
  public:
   // fps <= 0: every delay is 0.
@@ -57,6 +58,46 @@ class GifWriter {
   void* gif_ = nullptr;  // GifFileType
   vga::DacTable first_{};
   uint64_t frames_ = 0;
+};
+
+// Which of the machine's frames a recording keeps.
+enum class GifFrames {
+  // Browsers and most viewers show a delay under 2 hundredths as 10, so a
+  // clip of 70 frames a second would play far too slowly there: a frame
+  // that comes less than 2 hundredths after the last one kept is left out,
+  // and the one kept shows until the next kept one starts.  What is kept is
+  // the machine's own frames, each for the time it was shown.
+  Playable,
+  // Every frame, delays as GifDelays gives them: for studying frame by frame.
+  Every,
+};
+
+// A recording of the machine's frames at the rate they were shown, as a GIF
+// written to an open descriptor (which stays the caller's).  In Playable
+// mode one frame is held back until the next kept one says how long it shows.
+class GifRecorder {
+ public:
+  static std::unique_ptr<GifRecorder> ToFd(int fd, GifFrames which, std::string& error);
+
+  // One frame, shown for 1/fps of a second (fps <= 0: no time at all).
+  bool Add(const uint8_t* pixels, const vga::DacTable& dac, double fps, std::string& error);
+  // Writes the frame held back and ends the file.
+  bool Close(std::string& error);
+  // The frames in the file so far, the one held back counted.
+  uint64_t Frames() const { return writer_->Frames() + (held_ ? 1 : 0); }
+
+ private:
+  explicit GifRecorder(GifFrames which) : which_(which) {}
+  bool WriteHeld(int64_t until, std::string& error);
+
+  GifFrames which_;
+  std::unique_ptr<GifWriter> writer_;
+  GifDelays delays_;
+  double clock_ = 0;       // hundredths of a second from the first frame to the next one's start
+  bool held_ = false;      // Playable: a kept frame waits for its delay
+  int64_t heldStart_ = 0;  // when it starts showing, in whole hundredths
+  std::vector<uint8_t> heldPixels_;
+  vga::DacTable heldDac_{};
 };
 
 }  // namespace cli

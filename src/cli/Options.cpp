@@ -84,6 +84,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
        "a frame rate from 0 to 1000"},
       {"--scale", [&](const std::string& v) { return ParseNumber(v, o.Scale) && o.Scale >= 1 && o.Scale <= 16; },
        "a scale from 1 to 16"},
+      {"--save", [&](const std::string& v) { o.Save = v; return !v.empty(); }, "a catalogue name"},
+      {"--save-all", [&](const std::string& v) { o.SaveAll = v; return !v.empty(); }, "a directory"},
       {"--shot-scale", [&](const std::string& v) {
          return ParseNumber(v, o.ShotScale) && o.ShotScale >= 1 && o.ShotScale <= 16;
        }, "a scale from 1 to 16"},
@@ -128,6 +130,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       done = true;
+      // --save NAME takes a directory after it, when one follows.
+      if (arg == "--save" && !inlineValue && i + 1 < args.size() && !args[i + 1].empty() &&
+          args[i + 1][0] != '-')
+        o.SaveDir = args[++i];
     }
     if (done) continue;
     if (inlineValue) {
@@ -151,23 +157,72 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     else if (arg == "--headless") o.Host = HostChoice::Headless;
     else if (arg == "--integer-scale") o.IntegerScale = true;
     else if (arg == "--keep-frame") o.KeepFrame = true;
-    else {
+    else if (arg == "--force") o.Force = true;
+    else if (arg == "--every-frame") o.EveryFrame = true;
+    else if (!arg.empty() && arg[0] != '-') {
+      // A bare word is most likely an entry's name.
+      error = "'" + arg + "' is no option; to run that entry: vzt --run " + arg +
+              ", to save its source: vzt --save " + arg;
+      return std::nullopt;
+    } else {
       error = "unknown option '" + arg + "'";
       return std::nullopt;
     }
     if (!once(arg == "-h" ? "--help" : arg == "-V" ? "--version" : arg)) return std::nullopt;
   }
   if (o.Help || o.Version) return o;  // they answer whatever else is asked
+  if (o.Save || o.SaveAll) {
+    const char* save = o.Save ? "--save" : "--save-all";
+    for (const std::string& name : seen)
+      if (name != save && name != "--force") {
+        error = std::string(save) + " goes alone (or with --force), not with " + name;
+        return std::nullopt;
+      }
+  } else if (o.Force) {
+    error = "--force goes with --save or --save-all";
+    return std::nullopt;
+  }
+  // An option that would be accepted and then ignored is refused: the user
+  // meant it to do something.
+  auto given = [&](const char* name) { return std::find(seen.begin(), seen.end(), name) != seen.end(); };
+  // The first of names that was given, or nullptr.
+  auto anyOf = [&](std::initializer_list<const char*> names) -> const char* {
+    for (const char* n : names)
+      if (given(n)) return n;
+    return nullptr;
+  };
+  if (o.List && seen.size() > 1) {
+    error = "--list goes alone";
+    return std::nullopt;
+  }
   if (o.Render && o.Run) {
     error = "--render and --run cannot go together: --render runs its entry headless";
     return std::nullopt;
   }
-  if (o.List && (o.Render || o.Run || o.Keys)) {
-    error = "--list goes alone";
-    return std::nullopt;
-  }
   if (o.Render && (o.Host == HostChoice::Window || o.Host == HostChoice::Terminal)) {
     error = "--render always runs headless; it takes no " + std::string(hostOption);
+    return std::nullopt;
+  }
+  if (const char* shown = anyOf({"--scale", "--integer-scale", "--shot-scale"}); shown && o.Render) {
+    error = "--render always runs headless; it takes no " + std::string(shown);
+    return std::nullopt;
+  }
+  if (o.Render && !o.Gif && (given("--fps") || o.EveryFrame)) {
+    error = std::string(given("--fps") ? "--fps" : "--every-frame") +
+            " goes with --gif FILE: a single frame has no delay";
+    return std::nullopt;
+  }
+  const char* realTime = anyOf({"--scale", "--integer-scale", "--shot-scale", "--fps", "--every-frame"});
+  if (realTime && o.Host == HostChoice::Headless && !o.Render) {
+    error = "--headless takes no " + std::string(realTime) + ": it shows nothing and keeps no time";
+    return std::nullopt;
+  }
+  if (const char* window = anyOf({"--scale", "--integer-scale"}); window && o.Host == HostChoice::Terminal) {
+    error = std::string(window) + " goes with the window; --terminal takes none";
+    return std::nullopt;
+  }
+  if (given("--time") && !o.Render) {
+    error = "--time goes with --render NAME";
     return std::nullopt;
   }
   if ((o.From || o.To) && !o.Gif) {
@@ -205,7 +260,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     error = "--render needs --png FILE or --raw FILE (or both) to write the frame to, or --gif FILE";
     return std::nullopt;
   }
-  if (!o.Render && (o.Frame || o.Raw || o.Png || o.Repeat != 1)) {
+  if (!o.Render && (o.Frame || o.Raw || o.Png || given("--repeat"))) {
     error = "--frame, --raw, --png and --repeat go with --render NAME";
     return std::nullopt;
   }
@@ -250,6 +305,9 @@ constexpr const char* KeysText =
     "  F2                      save the text in the current directory under the\n"
     "                          effect's file name; a different file of that name\n"
     "                          is replaced only when you answer yes\n"
+    "  F7, Shift-F7            find a text (the case of letters ignored); find the\n"
+    "                          next place\n"
+    "  F4                      line numbers on and off\n"
     " In the window:\n"
     "  Alt+Enter, F11          fullscreen on and off\n"
     " In the terminal:\n"
@@ -265,14 +323,16 @@ constexpr const char* PanelKeysText =
     "  F12, Alt-O              show or hide the overlay: entry, frame, measured rate,\n"
     "                          pacing (in a window: its title)\n"
     "  Ctrl-F5, Alt-S          save a screenshot in the current directory as\n"
-    "                          NAME-FRAME.png (text mode: vzt-TIME.png)\n"
+    "                          NAME-FRAME.png (text mode: vzt-DATE-TIME.png)\n"
     "  Ctrl-Alt-F5, Alt-R      start or stop recording NAME-FRAME.gif (a desktop\n"
     "                          keeps Ctrl-Alt-F5 for its consoles: use Alt-R)\n";
 
 constexpr const char* EnvironmentText =
     "Environment:\n"
-    "  DISPLAY, WAYLAND_DISPLAY  a desktop to open the window on; with neither set\n"
-    "                          the catalogue runs in the terminal\n"
+    "  DISPLAY, WAYLAND_DISPLAY  a desktop to open the window on; with neither set,\n"
+    "                          or when no display server answers there, the\n"
+    "                          catalogue runs in the terminal (saying why)\n"
+    "  SDL_VIDEODRIVER         the window's video driver, chosen on purpose\n"
     "  COLORTERM               truecolor or 24bit: the terminal gets 24-bit colour;\n"
     "                          otherwise TERM's terminfo entry says 256 or 16\n"
     "  TERM                    the terminal's type, for its keys and colours\n"
@@ -283,9 +343,10 @@ constexpr const char* EnvironmentText =
 constexpr const char* ExitText =
     "Exit status:\n"
     "  0       all went well\n"
-    "  1       no display and no terminal to run in (or the one asked for could\n"
-    "          not be opened), or standard output could not be written\n"
-    "  2       bad command-line input\n"
+    "  1       an output could not be written (a full disk, a read-only file, no\n"
+    "          such directory, ...), or no display and no terminal to run in (or\n"
+    "          the one asked for could not be opened)\n"
+    "  2       bad command-line input (also two outputs that are one file)\n"
     "  128+N   ended by signal N (130 for Ctrl-C, 143 for SIGTERM)\n"
     "  other   a run-time error's number (203 out of memory, 213 and 214\n"
     "          collection errors)\n";
@@ -315,6 +376,9 @@ std::string UsageText() {
              "      --integer-scale     scale the window's picture by whole multiples only\n"
              "      --shot-scale N      save screenshots as the 4:3 picture, N times 640x480\n"
              "                          (default: the machine's own 320x200 or 720x400)\n"
+             "      --every-frame       keep every frame in recordings and --gif (by default a\n"
+             "                          frame less than 2 hundredths after the last one kept\n"
+             "                          is left out, so that browsers play the GIF at speed)\n"
              "\n"
              "Scripted and headless runs:\n"
              "      --keys \"KEYS\"       type KEYS (space-separated key names) into the catalogue\n"
@@ -329,6 +393,14 @@ std::string UsageText() {
              "                            --to B instead of --frame; delays from --fps)\n"
              "      --repeat K            run NAME K times, take the frame of the last run\n"
              "      --time HH:MM:SS.hh    the time of day that Randomize reads\n"
+             "\n"
+             "Sources:\n"
+             "      --save NAME [DIR]   write the source of entry NAME into DIR (default: the\n"
+             "                          current directory) as F2 in the source window does\n"
+             "      --save-all DIR      write the source of every entry into DIR (made when\n"
+             "                          missing)\n"
+             "      --force             replace a file of that name that holds other text\n"
+             "                          (without it such a file is kept: exit status 1)\n"
              "\n"
              "  -h, --help              show this help and exit\n"
              "  -V, --version           show the version and exit\n"

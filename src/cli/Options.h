@@ -38,11 +38,17 @@ struct Options {
 
   std::optional<std::string> Live;    // --live FILE
   bool KeepFrame = false;             // --keep-frame
+  // --save NAME [DIR], --save-all DIR: the sources as files, as F2 writes them.
+  std::optional<std::string> Save;     // the entry's name
+  std::optional<std::string> SaveAll;  // the directory
+  std::string SaveDir = ".";           // --save's DIR
+  bool Force = false;                  // --force: replace a file that holds other text
 
   int Fps = 70;                       // --fps N (0: unpaced)
   int Scale = 0;                      // --scale N (0: largest that fits)
   bool IntegerScale = false;          // --integer-scale
   int ShotScale = 0;                  // --shot-scale N (0: the machine's own size)
+  bool EveryFrame = false;            // --every-frame: GIFs keep every frame
 };
 
 // Parses argv; on bad input returns nothing and sets error.

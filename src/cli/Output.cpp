@@ -80,17 +80,33 @@ std::string FrameRgb(const Frame& f) {
 
 std::string PngBytes(const Frame& f) { return PngRgb(320, 200, FrameRgb(f)); }
 
-bool WriteFrameFiles(const Options& o, const Frame& f, std::string& error) {
-  std::string rawBytes, pngBytes;
+namespace {
+
+// The files --raw and --png name, with their bytes when there is a frame.
+std::vector<util::TOutputFile> FrameFiles(const Options& o, std::string_view raw, std::string_view png) {
   std::vector<util::TOutputFile> outputs;
-  auto add = [&](const std::string& path, std::string& bytes) {
+  auto add = [&](const std::string& path, std::string_view bytes) {
     util::TOutputFile out{path == "-" ? "standard output" : path, bytes};
     if (path == "-") out.Fd = 1;
     outputs.push_back(out);
   };
-  if (o.Raw) add(*o.Raw, rawBytes = RawBytes(f));
-  if (o.Png) add(*o.Png, pngBytes = PngBytes(f));
-  return util::WriteFiles(outputs, error);
+  if (o.Raw) add(*o.Raw, raw);
+  if (o.Png) add(*o.Png, png);
+  return outputs;
+}
+
+}  // namespace
+
+bool DistinctFrameFiles(const Options& o, std::string& error) {
+  if (util::DistinctOutputs(FrameFiles(o, {}, {}), error)) return true;
+  error = "--raw and --png need two files: " + error;
+  return false;
+}
+
+bool WriteFrameFiles(const Options& o, const Frame& f, std::string& error) {
+  const std::string raw = o.Raw ? RawBytes(f) : std::string();
+  const std::string png = o.Png ? PngBytes(f) : std::string();
+  return util::WriteFiles(FrameFiles(o, raw, png), error);
 }
 
 }  // namespace cli

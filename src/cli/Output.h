@@ -27,6 +27,9 @@ std::string PngRgb(int width, int height, std::string_view rgb);
 // of palette (768 bytes of 8-bit red, green, blue).
 std::string PngIndexed(int width, int height, std::string_view indices, std::string_view palette);
 
+// Whether --raw and --png name two files: the same name twice, or one file
+// by two names (- and /dev/stdout), is bad input; false with error set.
+bool DistinctFrameFiles(const Options& o, std::string& error);
 // Writes f to the files that --raw and --png name, both or neither ("-" is
 // standard output); false with error set when one cannot be written.
 bool WriteFrameFiles(const Options& o, const Frame& f, std::string& error);

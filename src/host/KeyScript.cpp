@@ -82,6 +82,15 @@ std::optional<std::vector<ScriptItem>> ParseKeyScript(std::string_view script, s
       item.Key = vga::AltLetterKey(word[4]);
       known = true;
     }
+    if (!known && word.substr(0, 7) == "Shift-F") {
+      // Shift-F1..Shift-F10: scan codes 54h..5Dh.
+      int n = 0;
+      const auto r = std::from_chars(word.data() + 7, word.data() + word.size(), n);
+      if (r.ec == std::errc{} && r.ptr == word.data() + word.size() && n >= 1 && n <= 10) {
+        item.Key = static_cast<uint16_t>((0x54 + n - 1) << 8);
+        known = true;
+      }
+    }
     if (!known && ParseClick(word, item, error)) known = true;
     if (!error.empty()) return std::nullopt;
     if (!known) {
@@ -97,7 +106,7 @@ std::optional<std::vector<ScriptItem>> ParseKeyScript(std::string_view script, s
     if (!known) {
       error = "unknown key name '" + std::string(word) +
               "' (use Enter, Esc, Tab, Shift-Tab, Up, Down, Left, Right, Home, End, PgUp, PgDn, "
-              "Space, Backspace, F1..F12, Alt-A..Alt-Z, Click:COL,ROW, DoubleClick:COL,ROW or a single "
+              "Space, Backspace, F1..F12, Shift-F1..Shift-F10, Alt-A..Alt-Z, Click:COL,ROW, DoubleClick:COL,ROW or a single "
               "character)";
       return std::nullopt;
     }

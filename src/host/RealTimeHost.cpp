@@ -60,6 +60,8 @@ void RealTimeHost::ModeChanged() {
   // again): the frames count from here, as the headless host counts them.
   entry_ = vga::VideoMode() == 0x13 ? EntryName() : std::string();
   panel_.ResetFrames(Clock());
+  // A pause is an effect's: the text screen after it runs free.
+  if (vga::VideoMode() != 0x13 && panel_.Paused()) panel_.TogglePause();
   Capture* sink = panelOptions_.Sink;
   if (sink && sink->Recording() && vga::VideoMode() != 0x13) {
     std::string note;
@@ -112,6 +114,16 @@ void RealTimeHost::SetRate(int fps) {
 
 bool RealTimeHost::Panel(PanelKey k) {
   Capture* sink = panelOptions_.Sink;
+  // Pause, step and speed are the machine's for a running effect; on a text
+  // screen they would hold the catalogue itself (a PgDn in the source window
+  // dropped until the pause ends).  There they do nothing but say so, and
+  // '.' is an ordinary key.
+  const bool effect = vga::VideoMode() == 0x13;
+  if (!effect && (k == PanelKey::Pause || k == PanelKey::Slower || k == PanelKey::Faster)) {
+    Note("pause, step and speed act on a running effect");
+    return true;
+  }
+  if (!effect && k == PanelKey::Step) return false;
   switch (k) {
     case PanelKey::Pause:
       panel_.TogglePause();

@@ -1,5 +1,15 @@
 #include "program/Catalog.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "shell/Archive.h"
+#include "shell/SourceViewer.h"
+#include "vga/Cp866.h"
+
 #include "program/Program.h"
 #include "shell/ArchiveFormat.h"
 #include "shell/EffectCatalog.h"
@@ -40,6 +50,56 @@ std::optional<Frame> RenderEntry(std::string_view name, const RenderRequest& req
   if (index < 0) return std::nullopt;
   const tv::TCollection& catalog = *shell::EffectCatalog();
   return RenderProc(static_cast<const shell::TEffectItem*>(catalog.At(index))->Proc, request);
+}
+
+int SaveSources(std::string_view name, const std::string& dir, bool force, std::ostream& err) {
+  StartUnits();
+  std::vector<int> entries;
+  if (name.empty()) {
+    for (int i = 0; i < Catalog().Count(); ++i) entries.push_back(i);
+  } else if (const int i = FindEntry(name); i >= 0) {
+    entries.push_back(i);
+  } else {
+    err << "vzt: " << NoEntryMessage(name) << "\n";
+    return 2;
+  }
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0 && errno == ENOENT && ::mkdir(dir.c_str(), 0777) != 0) {
+    err << "vzt: cannot make the directory " << dir << ": " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    err << "vzt: " << dir << " is no directory to save into\n";
+    return 2;
+  }
+  shell::UnitArchive();
+  if (!shell::ArchiveDir) {
+    err << "vzt: the archive " << shell::ArchiveFileName << " was not found; looked in:\n";
+    for (const std::string& place : shell::ArchivePlaces()) err << "  " << place << "\n";
+    return 1;
+  }
+  int code = 0;
+  const tv::TCollection& catalog = Catalog();
+  for (int i : entries) {
+    const std::string file(shell::FileNameOf(i, catalog));
+    const std::string path = dir == "." ? file : dir + (dir.back() == '/' ? "" : "/") + file;
+    const std::unique_ptr<shell::TArchiveEntry> entry = shell::TArchiveEntry::Init(file);
+    const shell::TSourceText text = entry ? shell::ReadSource(*entry) : shell::TSourceText{};
+    std::string error;
+    int osError = 0;
+    shell::TSaveResult result = shell::TSaveResult::Failed;
+    if (!entry) error = "no source of " + file + " in " + shell::ArchiveDir->FileName();
+    else if (!text.Whole) error = "the source of " + file + " could not be read whole; " + path + " not written";
+    else result = shell::SaveSourceText(path, shell::SavedText(*text.Lines), force, error, osError);
+    if (result == shell::TSaveResult::Differs)
+      error = path + " holds other text: not replaced (--force replaces it)";
+    if (result == shell::TSaveResult::Differs || result == shell::TSaveResult::Failed) {
+      err << "vzt: " << vga::Cp866ToUtf8(error) << "\n";
+      code = 1;
+    }
+  }
+  shell::DoneArchive();
+  return code;
 }
 
 }  // namespace program

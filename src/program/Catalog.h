@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,5 +25,14 @@ std::string NoEntryMessage(std::string_view name);
 // Renders the entry NAME in a fresh program (RandSeed 0, module state as at
 // start); nothing when NAME is not in the catalogue.
 std::optional<Frame> RenderEntry(std::string_view name, const RenderRequest& request);
+
+// vzt --save NAME [DIR] and --save-all DIR: writes the source of entry NAME
+// (every entry when NAME is empty) into DIR as the source window's F2 does,
+// asking nothing: a file of that name that holds other text is replaced
+// only with force.  DIR is made when it is missing (its parent must be
+// there).  Says on err what went wrong; returns the exit code: 0, 2 for an
+// unknown name or a DIR that is no directory, 1 when a source could not be
+// written (the others are still written).
+int SaveSources(std::string_view name, const std::string& dir, bool force, std::ostream& err);
 
 }  // namespace program

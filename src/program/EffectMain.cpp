@@ -74,14 +74,19 @@ int Main(const std::vector<std::string>& args) {
   if (o.Host == cli::HostChoice::Headless && !o.Render) return Fail("--headless needs --frame N");
 
   if (o.Render) {
+    if (!cli::DistinctFrameFiles(o, error)) return Fail(error);
     const program::Frame frame = program::RenderProc(Entry, cli::RenderRequestOf(o));
-    return cli::WriteFrameFiles(o, frame, error) ? 0 : Fail(error);
+    if (cli::WriteFrameFiles(o, frame, error)) return 0;
+    Fail(error);
+    return 1;  // an output that could not be written is no bad input
   }
   const auto code = program::RunOnRealTimeHost(cli::HostOptionsOf(o), [] { Entry(); return 0; }, error);
   // Ended by a signal: the terminal is back, and the exit code says so.
   if (code && vga::QuitSignal() != 0) return 128 + vga::QuitSignal();
   if (code) return *code;
-  return Fail(error);
+  // Nowhere to run (no display, no terminal) is no bad input.
+  std::cerr << Name << ": " << error << "\n";
+  return 1;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/sdl/WindowHost.h"
@@ -45,6 +47,10 @@ std::optional<int> RunOnRealTimeHost(const HostOptions& o, const std::function<i
     }
   }
   const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  // The user has a display but sees no window: say why before the terminal
+  // takes its place (the line is there again when the program ends).
+  if (o.Host == HostChoice::Auto && terminal && !windowError.empty())
+    std::fprintf(stderr, "%s: %s; running in the terminal\n", program_invocation_short_name, windowError.c_str());
   if (o.Host == HostChoice::Terminal || terminal) {
     if (!terminal) {
       error = "--terminal needs standard input and output to be a terminal";

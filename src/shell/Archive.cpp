@@ -1,5 +1,6 @@
 #include "shell/Archive.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,8 +43,41 @@ int16_t CompareNames(std::string_view A, std::string_view B, bool IgnoreCase) {
 
 TArchiveDir::TArchiveDir(std::string_view fileName, uint16_t mode) : TDosStream(fileName, mode) {}
 
+TArchiveDir::TArchiveDir(int handle, std::string_view fileName, int osError)
+    : TDosStream(handle, fileName, osError) {}
+
+namespace {
+
+// Opens a regular file for reading without waiting on anything else of
+// that name: -1 with errno set for a FIFO, a device or a directory.
+int OpenRegularFile(const std::string& path) {
+  if (path.find('\0') != std::string::npos) {
+    errno = ENOENT;
+    return -1;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int e = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    errno = e;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
 std::unique_ptr<TArchiveDir> TArchiveDir::Init(std::string_view fileName, uint16_t mode) {
-  std::unique_ptr<TArchiveDir> dir(new TArchiveDir(fileName, mode));
+  std::unique_ptr<TArchiveDir> dir;
+  if (mode == tv::stOpenRead) {
+    const int fd = OpenRegularFile(std::string(fileName));
+    dir.reset(new TArchiveDir(fd, fileName, errno));
+  } else {
+    dir.reset(new TArchiveDir(fileName, mode));
+  }
   if (dir->Status != tv::stOk) return nullptr;
   if (mode == tv::stOpenRead) dir->LoadDirectory();
   return dir;
@@ -86,6 +120,21 @@ void TArchiveDir::Write(const void* buf, std::size_t count) {
   }
 }
 
+int TArchiveDir::OpenAgain() const {
+  // The process's own name for the open file leads to that file, whatever
+  // now stands at the name it was opened by.
+  const int fd = OpenRegularFile("/proc/self/fd/" + std::to_string(Handle()));
+  if (fd < 0) return -1;
+  struct stat mine {}, again {};
+  if (::fstat(Handle(), &mine) != 0 || ::fstat(fd, &again) != 0 || mine.st_dev != again.st_dev ||
+      mine.st_ino != again.st_ino) {
+    ::close(fd);
+    errno = ESTALE;
+    return -1;
+  }
+  return fd;
+}
+
 // --- Lookups
 
 namespace {
@@ -111,11 +160,13 @@ int32_t FindSize(std::string_view Name, const TArchiveDir* Dir) {
 
 // --- TArchiveEntry
 
-TArchiveEntry::TArchiveEntry(const std::string& fileName) : TDosStream(fileName, tv::stOpenRead) {}
+TArchiveEntry::TArchiveEntry(int handle, const std::string& fileName, int osError)
+    : TDosStream(handle, fileName, osError) {}
 
 std::unique_ptr<TArchiveEntry> TArchiveEntry::Init(std::string_view Name) {
   if (FindOffset(Name, ArchiveDir) == -1) return nullptr;
-  std::unique_ptr<TArchiveEntry> entry(new TArchiveEntry(ArchiveDir->FileName()));
+  const int fd = ArchiveDir->OpenAgain();
+  std::unique_ptr<TArchiveEntry> entry(new TArchiveEntry(fd, ArchiveDir->FileName(), errno));
   if (entry->Status != tv::stOk) return nullptr;
   entry->Base = FindOffset(Name, ArchiveDir);
   entry->EntrySize = FindSize(Name, ArchiveDir);

@@ -25,6 +25,9 @@ class TArchiveDir : public tv::TDosStream {
  public:
   // Opens the file with the DOS open mode; nullptr when that fails.  With
   // stOpenRead the directory is loaded; with any other mode nothing is.
+  // Read, only a regular file is opened (never waiting: a FIFO put in its
+  // place would hold start-up), and the entries are read from that very
+  // file, however its name changes while the program runs.
   //
   // A directory the format does not allow is cut down, never refused:
   // an EntryCount above 200 keeps the first 200 records, and a directory cut
@@ -38,6 +41,11 @@ class TArchiveDir : public tv::TDosStream {
   void Read(void* buf, std::size_t count) override;
   void Write(const void* buf, std::size_t count) override;
 
+  // A descriptor of its own on the file this stream has open (a position
+  // of its own, the same file even when its name has gone to another);
+  // -1 with errno set when it cannot be had.
+  int OpenAgain() const;
+
   int16_t EntryCount = 0;  // records loaded, 0..200
   std::array<tv::TString<ArchiveNameLength>, MaxArchiveEntries> Names;  // record i at [i - 1]
   std::array<int32_t, MaxArchiveEntries> Offsets{};
@@ -45,6 +53,7 @@ class TArchiveDir : public tv::TDosStream {
 
  private:
   TArchiveDir(std::string_view fileName, uint16_t mode);
+  TArchiveDir(int handle, std::string_view fileName, int osError);
   void LoadDirectory();
 };
 
@@ -59,8 +68,9 @@ int32_t FindSize(std::string_view Name, const TArchiveDir* Dir);
 class TArchiveEntry : public tv::TDosStream {
  public:
   // A stream over the entry Name of ArchiveDir, with a file handle of its
-  // own on the same file; nullptr when the name is not in the directory or
-  // the file cannot be opened again.
+  // own on the same file (TArchiveDir::OpenAgain: the file opened at
+  // start-up, never its name again); nullptr when the name is not in the
+  // directory or the file cannot be opened again.
   static std::unique_ptr<TArchiveEntry> Init(std::string_view Name);
 
   // Positions are relative to the entry.  Reads are not bounded by the
@@ -75,7 +85,7 @@ class TArchiveEntry : public tv::TDosStream {
   int32_t EntrySize = 0;
 
  private:
-  explicit TArchiveEntry(const std::string& fileName);
+  TArchiveEntry(int handle, const std::string& fileName, int osError);
 };
 
 // Where the program looks for the archive: ZYVATROV.DAT in the current

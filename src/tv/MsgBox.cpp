@@ -8,6 +8,23 @@
 #include "vga/Cp866.h"
 
 namespace tv {
+namespace {
+
+// A message's box: Left and Right move between its buttons, as in the
+// question boxes users know (Tab and Shift-Tab still do).
+class TMessageDialog : public TDialog {
+ public:
+  using TDialog::TDialog;
+  void HandleEvent(TEvent& e) override {
+    TDialog::HandleEvent(e);
+    if (e.What == evKeyDown && (e.KeyCode == kbLeft || e.KeyCode == kbRight)) {
+      FocusNext(e.KeyCode == kbRight);
+      ClearEvent(e);
+    }
+  }
+};
+
+}  // namespace
 
 uint16_t MessageBox(std::string_view title, std::string_view text, TMsgButtons buttons) {
   const TPoint d = Desktop->Size;
@@ -28,7 +45,7 @@ uint16_t MessageBox(std::string_view title, std::string_view text, TMsgButtons b
   for (int n : lengths) rows += std::max(1, (n + width - 7) / (width - 6));
   const int height = std::min(rows + 6, d.Y);
   TRect r{(d.X - width) / 2, (d.Y - height) / 2, (d.X - width) / 2 + width, (d.Y - height) / 2 + height};
-  auto* dialog = new TDialog(r, title);
+  auto* dialog = new TMessageDialog(r, title);
   dialog->Insert(new TStaticText({3, 2, width - 2, height - 3}, text));
   const int y = height - 3;
   if (buttons == TMsgButtons::YesNo) {

@@ -73,6 +73,14 @@ TDosStream::TDosStream(std::string_view fileName, uint16_t mode) : fileName_(fil
   }
 }
 
+TDosStream::TDosStream(int handle, std::string_view fileName, int osError)
+    : handle_(handle), fileName_(fileName) {
+  if (handle_ < 0) {
+    OsError = osError;
+    Error(stInitError, DosErrorOf(OsError));
+  }
+}
+
 TDosStream::~TDosStream() {
   if (handle_ >= 0) ::close(handle_);
 }

@@ -85,6 +85,13 @@ class TDosStream : public TStream {
   TDosStream(const TDosStream&) = delete;
   TDosStream& operator=(const TDosStream&) = delete;
 
+ protected:
+  // A stream over a descriptor opened already (the stream's from now on);
+  // a negative one, with its errno in osError, is a stream that failed to
+  // open.  fileName is for messages.
+  TDosStream(int handle, std::string_view fileName, int osError);
+  int Handle() const { return handle_; }
+
  private:
   void Fail(int16_t code, int osError);
   // Gives the unread part of the read-ahead back to the file position.

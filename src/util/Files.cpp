@@ -6,20 +6,27 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace util {
 namespace {
 
-enum class How { Replace, Direct };
+namespace fs = std::filesystem;
+
+enum class How { Replace, Direct, InPlace };
 
 struct TPlan {
   How Way = How::Replace;
   std::string Temp;       // Replace: the temporary file, once made
-  int Fd = -1;            // Direct: the open target
+  std::string Backup;     // Replace: a second link to the old file, while others may still fail
+  bool Renamed = false;   // Replace: the temporary file is in place
+  int Fd = -1;            // Direct, InPlace: the open target
   bool OwnFd = false;
 };
 
@@ -62,19 +69,215 @@ class THeldSignals {
   sigset_t old_;
 };
 
+std::string DirectoryOf(const std::string& path) {
+  const std::string dir = fs::path(path).parent_path().string();
+  return dir.empty() ? "." : dir;
+}
+
+// Whether the file (or link) at path is another user's in a sticky
+// directory, such as /tmp, where only its owner (or the directory's) may
+// rename over it: known before any file is touched.
+bool OthersInSharedDirectory(const std::string& path, const struct stat& st) {
+  const uid_t me = ::geteuid();
+  struct stat dir {};
+  if (me == 0 || st.st_uid == me || ::stat(DirectoryOf(path).c_str(), &dir) != 0) return false;
+  return (dir.st_mode & S_ISVTX) != 0 && dir.st_uid != me;
+}
+
+// N when text is a plain decimal descriptor number.
+std::optional<int> DescriptorNumber(const std::string& text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// Whether a directory, once every link in it is resolved, is this process's
+// table of descriptors: /proc/PID/fd or /proc/PID/task/TID/fd.
+bool IsOwnDescriptorTable(const std::string& dir) {
+  char* real = ::realpath(dir.c_str(), nullptr);
+  if (!real) return false;
+  const std::string r(real);
+  std::free(real);
+  const std::string own = "/proc/" + std::to_string(::getpid());
+  if (r == own + "/fd") return true;
+  const std::string task = own + "/task/";
+  if (r.rfind(task, 0) != 0 || r.size() < task.size() + 4 || r.compare(r.size() - 3, 3, "/fd") != 0)
+    return false;
+  return DescriptorNumber(r.substr(task.size(), r.size() - task.size() - 3)).has_value();
+}
+
+// What identifies an output when two are compared.
+struct TIdentity {
+  int Fd = -1;
+  bool HasInode = false;
+  dev_t Dev = 0;
+  ino_t Ino = 0;
+  std::string Name;  // the absolute name, its directory's links resolved
+};
+
+TIdentity IdentityOf(const TOutputFile& out) {
+  TIdentity id;
+  id.Fd = out.Fd >= 0 ? out.Fd : NamedDescriptor(out.Path);
+  struct stat st {};
+  if (id.Fd >= 0) {
+    if (::fstat(id.Fd, &st) == 0) id.HasInode = true;
+  } else if (::lstat(out.Path.c_str(), &st) == 0) {
+    // A link is the file written unless it leads to a stream, which is
+    // written directly: then the stream is.
+    struct stat to {};
+    if (S_ISLNK(st.st_mode) && ::stat(out.Path.c_str(), &to) == 0 &&
+        (S_ISCHR(to.st_mode) || S_ISFIFO(to.st_mode) || S_ISSOCK(to.st_mode)))
+      st = to;
+    id.HasInode = true;
+  }
+  if (id.HasInode) {
+    id.Dev = st.st_dev;
+    id.Ino = st.st_ino;
+  }
+  if (id.Fd < 0 && !out.Path.empty()) {
+    const fs::path p(out.Path);
+    std::string dir = DirectoryOf(out.Path);
+    if (char* real = ::realpath(dir.c_str(), nullptr)) {
+      dir = real;
+      std::free(real);
+    }
+    id.Name = (fs::path(dir) / p.filename()).lexically_normal().string();
+  }
+  return id;
+}
+
+bool SameFile(const TIdentity& a, const TIdentity& b) {
+  if (a.Fd >= 0 && a.Fd == b.Fd) return true;
+  if (a.HasInode && b.HasInode && a.Dev == b.Dev && a.Ino == b.Ino) return true;
+  return !a.Name.empty() && a.Name == b.Name;
+}
+
+// A second name for the file (or link) at path, beside it, so that it can
+// be put back after the name has gone to another file.
+bool LinkAside(const std::string& path, std::string& backup, int& e) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int fd = CreateTemporary(DirectoryOf(path), path, backup);
+    if (fd < 0) {
+      e = errno;
+      return false;
+    }
+    ::close(fd);
+    ::unlink(backup.c_str());
+    // Not followed: a link is kept aside as the link it is.
+    if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, backup.c_str(), 0) == 0) return true;
+    if (errno != EEXIST) {
+      e = errno;
+      backup.clear();
+      return false;
+    }
+  }
+  e = EEXIST;
+  backup.clear();
+  return false;
+}
+
 }  // namespace
 
+int NamedDescriptor(const std::string& path) {
+  std::string p = path;
+  // As many links as the system itself follows.
+  for (int hop = 0; hop < 40 && !p.empty(); ++hop) {
+    const fs::path fp(p);
+    const std::string dir = DirectoryOf(p);
+    if (const auto n = DescriptorNumber(fp.filename().string()); n && IsOwnDescriptorTable(dir)) return *n;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t len = ::readlink(p.c_str(), target.data(), target.size());
+    if (len <= 0) return -1;
+    target.resize(static_cast<std::size_t>(len));
+    p = target[0] == '/' ? target : (fs::path(dir) / target).string();
+  }
+  return -1;
+}
+
+bool DistinctOutputs(const std::vector<TOutputFile>& outputs, std::string& error) {
+  std::vector<TIdentity> ids;
+  for (const TOutputFile& out : outputs) ids.push_back(IdentityOf(out));
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    for (std::size_t j = i + 1; j < ids.size(); ++j)
+      if (SameFile(ids[i], ids[j])) {
+        error = outputs[i].Path + " and " + outputs[j].Path + " are the same file";
+        return false;
+      }
+  return true;
+}
+
+unsigned NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+int CreateTemporary(const std::string& dir, const std::string& target, std::string& path) {
+  const std::string ending = ".XXXXXX";
+  std::string name = "." + fs::path(target).filename().string() + ending;
+  // The random ending lengthens the name; one that would then be too long
+  // for the directory gets a short one of its own.
+  const long max = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  if (name.size() > static_cast<std::size_t>(max > 0 ? max : NAME_MAX)) name = ".vzt" + ending;
+  path = (fs::path(dir) / name).string();
+  return ::mkostemp(path.data(), O_CLOEXEC);
+}
+
+bool RenameToFreeName(const std::string& temp, const std::string& dir, const std::string& stem,
+                      const std::string& ext, std::string& name, int& osError) {
+  for (int n = 1; n < 1000; ++n) {
+    name = stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + ext;
+    const std::string path = (fs::path(dir) / name).string();
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) {
+      osError = errno;
+      return false;
+    }
+    // A file system that cannot rename without replacing: a new link
+    // fails as well when the name is taken.
+    if (::link(temp.c_str(), path.c_str()) == 0) {
+      ::unlink(temp.c_str());
+      return true;
+    }
+    if (errno != EEXIST) {
+      osError = errno;
+      return false;
+    }
+  }
+  osError = EEXIST;
+  return false;
+}
+
 bool WriteFiles(const std::vector<TOutputFile>& outputs, std::string& error, int* osError) {
+  if (!DistinctOutputs(outputs, error)) {
+    error = "cannot write " + error;
+    if (osError) *osError = EINVAL;
+    return false;
+  }
   std::vector<TPlan> plans(outputs.size());
   std::string reason;
   std::size_t failedAt = 0;
   int e = 0;
+  // Puts back what was renamed, then removes every file of our own.
   auto cleanUp = [&] {
-    for (TPlan& p : plans) {
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+      TPlan& p = plans[i];
+      if (p.Renamed && p.Backup.empty()) ::unlink(outputs[i].Path.c_str());
+      // Put back; should even that fail, the old file stays where it was
+      // kept aside rather than be lost.
+      if (p.Renamed && !p.Backup.empty()) {
+        (void)std::rename(p.Backup.c_str(), outputs[i].Path.c_str());
+        p.Backup.clear();
+      }
       if (!p.Temp.empty()) ::unlink(p.Temp.c_str());
+      if (!p.Backup.empty()) ::unlink(p.Backup.c_str());
       if (p.OwnFd && p.Fd >= 0) ::close(p.Fd);
-      p.Temp.clear();
-      p.Fd = -1;
+      p = TPlan();
     }
   };
   auto fail = [&] {
@@ -92,9 +295,17 @@ bool WriteFiles(const std::vector<TOutputFile>& outputs, std::string& error, int
       const TOutputFile& out = outputs[i];
       TPlan& plan = plans[i];
       failedAt = i;
-      if (out.Fd >= 0) {
+      const int named = out.Fd >= 0 ? out.Fd : NamedDescriptor(out.Path);
+      if (named >= 0) {
         plan.Way = How::Direct;
-        plan.Fd = out.Fd;
+        plan.Fd = named;
+        // Known now, before any file is replaced: a descriptor that is not
+        // open, or open only for reading (/dev/stdin), takes nothing.
+        const int flags = ::fcntl(named, F_GETFL);
+        if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
+          e = EBADF;
+          return fail();
+        }
         continue;
       }
       const std::string& path = out.Path;
@@ -139,7 +350,8 @@ bool WriteFiles(const std::vector<TOutputFile>& outputs, std::string& error, int
         reason = "it is a block device, not a file";
         return fail();
       }
-      if (exists && S_ISREG(st.st_mode)) {
+      const bool regular = exists && S_ISREG(st.st_mode);
+      if (regular) {
         if (!MayWrite(path, st)) {
           e = EACCES;
           reason = "the file is read-only";
@@ -147,18 +359,31 @@ bool WriteFiles(const std::vector<TOutputFile>& outputs, std::string& error, int
         }
         mode = st.st_mode & 07777;
         keepOwner = true;
-      } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
       }
-      const std::filesystem::path target(path);
-      std::filesystem::path dir = target.parent_path();
-      if (dir.empty()) dir = ".";
-      std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-      const int fd = ::mkstemp(temp.data());
+      if (exists && OthersInSharedDirectory(path, st)) {
+        e = EPERM;
+        reason = "it is another user's file in a shared directory, which only its owner may replace";
+        return fail();
+      }
+      if (!regular) mode = static_cast<mode_t>(NewFileMode());
+      std::string temp;
+      const int fd = CreateTemporary(DirectoryOf(path), path, temp);
       if (fd < 0) {
         e = errno;
+        // A file we may write in a directory we may not: written in place,
+        // the one way left (echo > file does the same).
+        if (e == EACCES && regular) {
+          plan.Fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+          struct stat opened {};
+          if (plan.Fd >= 0 && ::fstat(plan.Fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+              opened.st_dev == st.st_dev && opened.st_ino == st.st_ino) {
+            plan.Way = How::InPlace;
+            plan.OwnFd = true;
+            continue;
+          }
+          if (plan.Fd >= 0) ::close(plan.Fd);
+          plan.Fd = -1;
+        }
         return fail();
       }
       plan.Temp = temp;
@@ -173,6 +398,19 @@ bool WriteFiles(const std::vector<TOutputFile>& outputs, std::string& error, int
       if (::close(fd) != 0 && ok) ok = (e = errno, false);
       if (!ok) return fail();
     }
+    // While another file may still fail, the old one stays linked aside:
+    // every file replaced but the last, when none is written in place after.
+    std::size_t last = outputs.size();
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+      if (plans[i].Way == How::Replace) last = i;
+    for (const TPlan& plan : plans)
+      if (plan.Way == How::InPlace) last = outputs.size();
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+      struct stat st {};
+      if (plans[i].Way != How::Replace || i == last || ::lstat(outputs[i].Path.c_str(), &st) != 0) continue;
+      failedAt = i;
+      if (!LinkAside(outputs[i].Path, plans[i].Backup, e)) return fail();
+    }
     // Put the files in place.
     for (std::size_t i = 0; i < outputs.size(); ++i) {
       TPlan& plan = plans[i];
@@ -183,6 +421,24 @@ bool WriteFiles(const std::vector<TOutputFile>& outputs, std::string& error, int
         return fail();
       }
       plan.Temp.clear();
+      plan.Renamed = true;
+    }
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+      TPlan& plan = plans[i];
+      if (plan.Way != How::InPlace) continue;
+      failedAt = i;
+      const off_t size = static_cast<off_t>(outputs[i].Data.size());
+      ::fcntl(plan.Fd, F_SETFL, ::fcntl(plan.Fd, F_GETFL) & ~O_NONBLOCK);
+      if (!WriteAll(plan.Fd, outputs[i].Data, e)) return fail();
+      if (::ftruncate(plan.Fd, size) != 0 || ::fsync(plan.Fd) != 0) {
+        e = errno;
+        return fail();
+      }
+    }
+    for (TPlan& plan : plans) {
+      if (!plan.Backup.empty()) ::unlink(plan.Backup.c_str());
+      plan.Backup.clear();
+      plan.Renamed = false;
     }
   }
   // Streams last, with signals free again: a reader that stalls can still

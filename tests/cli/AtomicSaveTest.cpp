@@ -162,4 +162,65 @@ TEST_F(AtomicSave, AFullFileSystemFailsTheWriteAndTheOldFileSurvives) {
                                          "and leave no temporary file";
 }
 
+// Two files go together: when the second cannot be renamed over (a file
+// mounted over its target: EBUSY), the first, already renamed, is put back
+// as it was, the same file (its inode), or removed when there was none.
+TEST_F(AtomicSave, WhenTheSecondRenameFailsTheFirstFileIsPutBack) {
+  if (geteuid() != 0) GTEST_SKIP() << "a bind mount needs root";
+  const fs::path first = dir_ / "first", second = dir_ / "second", other = dir_ / "OTHER";
+  enum { NoMount = 10 };
+  for (const bool firstExisted : {true, false}) {
+    SCOPED_TRACE(firstExisted ? "the first file existed" : "the first file was new");
+    fs::remove(first);
+    if (firstExisted) WriteAll(first, "old first");
+    WriteAll(second, "old second");
+    WriteAll(other, "mounted");
+    struct stat before {};
+    stat(first.c_str(), &before);
+    const int code = InChild([&]() -> int {
+      if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          mount(other.c_str(), second.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        return NoMount;
+      std::string error;
+      int osError = 0;
+      const bool written = util::WriteFiles({{first.string(), "new first"}, {second.string(), "new second"}},
+                                            error, &osError);
+      if (written) return Saved;
+      return osError == EBUSY ? FailedWithTheErrno : FailedOtherwise;
+    });
+    if (code == NoMount) GTEST_SKIP() << "this machine lets no test mount a file system";
+    EXPECT_EQ(code, FailedWithTheErrno);
+    if (firstExisted) {
+      EXPECT_EQ(ReadAll(first), "old first");
+      struct stat after {};
+      ASSERT_EQ(stat(first.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino) << "the first file is another one now";
+      EXPECT_EQ(Names(dir_), (std::vector<std::string>{"OTHER", "first", "second"}));
+    } else {
+      EXPECT_EQ(Names(dir_), (std::vector<std::string>{"OTHER", "second"}));
+    }
+    EXPECT_EQ(ReadAll(second), "old second");
+  }
+}
+
+// The temporary name adds to the file's: a name as long as the system
+// allows still gets a temporary file of a shorter name.
+TEST_F(AtomicSave, NamesAsLongAsTheSystemAllowsAreWritten) {
+  for (const std::size_t length : {240u, 248u, 255u}) {
+    SCOPED_TRACE(length);
+    const fs::path target = dir_ / std::string(length, 'n');
+    WriteAll(target, "old");
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(target.string(), "new", error)) << error;
+    EXPECT_EQ(ReadAll(target), "new");
+    EXPECT_EQ(Names(dir_), std::vector<std::string>{target.filename().string()});
+    fs::remove(target);
+  }
+  std::string error;
+  int osError = 0;
+  EXPECT_FALSE(WriteFileAtomically((dir_ / std::string(256, 'n')).string(), "new", error, &osError));
+  EXPECT_EQ(osError, ENAMETOOLONG) << error;
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
 }  // namespace

@@ -63,8 +63,6 @@ TEST_F(CommandLine, BadInputIsRefusedWithExitCode2AndNoFile) {
       {"--render DEMOVGA --raw " + out, "--frame"},
       {"--render DEMOVGA --frame 1 --time 25:00:00.00 --raw " + out, "--time"},
       {"--render DEMOVGA --frame 1 --time 12:00 --raw " + out, "--time"},
-      {"--render DEMOVGA --frame 1 --raw " + Path("no/such/dir/f.raw"), "no/such/dir"},
-      {"--render DEMOVGA --frame 1 --png /proc/vzt-f.png", "/proc/vzt-f.png"},  // even root cannot
       {"--render DEMOVGA --frame 1 --repeat 0", "--repeat"},
       {"--frobnicate", "--frobnicate"},
       {"--headless --keys \"Enter Bogus\"", "Bogus"},
@@ -87,13 +85,13 @@ TEST_F(CommandLine, BadInputIsRefusedWithExitCode2AndNoFile) {
 TEST_F(CommandLine, FailedWritesLeaveTheOldFileAndNoPartialFile) {
   fs::create_directory(Path("f.png"));
   Result r = Vzt("--render DEMOVGA --frame 1 --png " + Path("f.png"));
-  EXPECT_EQ(r.Code, 2) << r.Out;
+  EXPECT_EQ(r.Code, 1) << r.Out;
   EXPECT_NE(r.Out.find("cannot write " + Path("f.png")), std::string::npos) << r.Out;
   EXPECT_TRUE(fs::is_directory(Path("f.png")));
 
   std::ofstream(Path("f.raw")) << "old";
   r = Vzt("--render DEMOVGA --frame 1 --raw " + Path("f.raw"), "trap '' XFSZ; ulimit -f 8; ");
-  EXPECT_EQ(r.Code, 2) << r.Out;
+  EXPECT_EQ(r.Code, 1) << r.Out;
   EXPECT_NE(r.Out.find("cannot write " + Path("f.raw")), std::string::npos) << r.Out;
   std::ifstream in(Path("f.raw"));
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "old");
@@ -108,7 +106,7 @@ TEST_F(CommandLine, FailedWritesLeaveTheOldFileAndNoPartialFile) {
     fs::create_directory(Path("ro"));
     chmod(Path("ro").c_str(), 0555);
     r = Vzt("--render DEMOVGA --frame 1 --png " + Path("ro/f.png"));
-    EXPECT_EQ(r.Code, 2) << r.Out;
+    EXPECT_EQ(r.Code, 1) << r.Out;
     EXPECT_TRUE(fs::is_empty(Path("ro")));
     chmod(Path("ro").c_str(), 0755);
   }

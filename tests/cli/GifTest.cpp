@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <iterator>
 
 #include <cerrno>
 #include <cstring>
@@ -57,6 +62,7 @@ class Gif : public ::testing::Test {
   fs::path dir_;
 };
 
+// With --every-frame, every frame of the range.
 TEST_F(Gif, FramesFromAToBAreEachTheRenderedFrame) {
   struct Case {
     const char* Name;
@@ -67,7 +73,7 @@ TEST_F(Gif, FramesFromAToBAreEachTheRenderedFrame) {
     SCOPED_TRACE(c.Name);
     const std::string gif = Path(std::string(c.Name) + ".gif");
     const Result r = Vzt(std::string("--render ") + c.Name + " --gif " + gif + " --from " + std::to_string(c.From) +
-                         " --to " + std::to_string(c.To));
+                         " --to " + std::to_string(c.To) + " --every-frame");
     ASSERT_EQ(r.Code, 0) << r.Out;
     const auto frames = decode::Frames(gif);
     ASSERT_EQ(frames.size(), c.To - c.From + 1);
@@ -121,6 +127,74 @@ TEST(GifDelays, RoundedEndsKeepTheRate) {
 
 // A frame whose palette changed carries its own colour table; the decoder
 // shows every frame in its own colours and indices.
+// A recording that browsers play at speed: every delay at least 2
+// hundredths, each frame kept one of the machine's, starting where it
+// started on the machine (to the hundredth), and the clip as long as the
+// run (to the last frame's rounding).  --every-frame keeps them all.
+TEST_F(Gif, PlayableRecordingsKeepTheMachinesFramesAtTheirTimes) {
+  struct Case {
+    double Fps;
+    int Frames;
+    cli::GifFrames Which;
+    int Kept;  // how many frames the file holds
+  };
+  const Case cases[] = {
+      {70, 50, cli::GifFrames::Playable, 28},  // 1.43 hundredths: about every other frame
+      {140, 50, cli::GifFrames::Playable, 18},
+      {950, 60, cli::GifFrames::Playable, 4},  // as fast as possible, measured
+      {35, 20, cli::GifFrames::Playable, 20},  // 2.86: all of them
+      {70, 50, cli::GifFrames::Every, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Fps) + (c.Which == cli::GifFrames::Every ? " every frame" : ""));
+    // Frame k is all colour k, red k of 63.
+    vga::DacTable dac{};
+    for (int k = 0; k < 64; ++k) dac[3 * k] = static_cast<uint8_t>(k);
+    const std::string path = Path("r.gif");
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    std::string error;
+    auto gif = cli::GifRecorder::ToFd(fd, c.Which, error);
+    ASSERT_TRUE(gif) << error;
+    for (int k = 0; k < c.Frames; ++k) {
+      const std::vector<uint8_t> pixels(64000, static_cast<uint8_t>(k));
+      ASSERT_TRUE(gif->Add(pixels.data(), dac, c.Fps, error)) << error;
+    }
+    ASSERT_TRUE(gif->Close(error)) << error;
+    EXPECT_EQ(gif->Frames(), static_cast<uint64_t>(c.Kept));
+    close(fd);
+    const auto frames = decode::Frames(path);
+    ASSERT_EQ(frames.size(), static_cast<std::size_t>(c.Kept));
+    int shownMs = 0, last = -1;
+    for (const auto& f : frames) {
+      int k = 0;
+      while (k < 63 && vga::DacTo8Bit(static_cast<uint8_t>(k)) != static_cast<uint8_t>(f.Rgb[0])) ++k;
+      EXPECT_GT(k, last) << "frames out of order";
+      last = k;
+      // Where frame k started on the machine, to the hundredth.
+      EXPECT_EQ(shownMs, 10 * std::lround(k * 100.0 / c.Fps)) << "frame " << k;
+      if (c.Which == cli::GifFrames::Playable) EXPECT_GE(f.Duration, 20) << "frame " << k;
+      shownMs += f.Duration;
+    }
+    EXPECT_NEAR(shownMs, c.Frames * 1000.0 / c.Fps, 20);
+  }
+}
+
+// --render --gif keeps the same frames: at 70 a second frames 1, 3, 5, 7
+// of 1..8, each the frame --render takes.
+TEST_F(Gif, APlayableRenderIsEveryOtherFrameAt70) {
+  const std::string gif = Path("f.gif");
+  const Result r = Vzt("--render FIRE --gif " + gif + " --from 1 --to 8");
+  ASSERT_EQ(r.Code, 0) << r.Out;
+  const auto frames = decode::Frames(gif);
+  ASSERT_EQ(frames.size(), 4u);
+  const int durations[] = {30, 30, 30, 20};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(frames[i].Duration, durations[i]) << "GIF frame " << i;
+    EXPECT_TRUE(frames[i].Rgb == Rendered("FIRE", 1 + 2 * i)) << "GIF frame " << i << " is not frame " << 1 + 2 * i;
+  }
+}
+
 TEST_F(Gif, AChangedPaletteTravelsWithItsFrame) {
   vga::DacTable grey{}, red{};
   for (int i = 0; i < 256; ++i) {
@@ -182,21 +256,22 @@ TEST_F(Gif, BadRangesAreRefusedWithExitCode2AndNoFile) {
 TEST_F(Gif, AFileThatCannotBeWrittenIsRefusedWhole) {
   // No such directory; a read-only file, which stays as it was.
   const Result missing = Vzt("--render FIRE --gif " + Path("none/x.gif") + " --from 1 --to 2");
-  EXPECT_EQ(missing.Code, 2) << missing.Out;
+  EXPECT_EQ(missing.Code, 1) << missing.Out;
   EXPECT_NE(missing.Out.find("x.gif"), std::string::npos) << missing.Out;
   std::ofstream(Path("ro.gif")) << "old";
   ASSERT_EQ(chmod(Path("ro.gif").c_str(), 0444), 0);
   const Result ro = Vzt("--render FIRE --gif " + Path("ro.gif") + " --from 1 --to 2");
-  EXPECT_EQ(ro.Code, 2) << ro.Out;
+  EXPECT_EQ(ro.Code, 1) << ro.Out;
   EXPECT_EQ(decode::ReadFile(Path("ro.gif")), "old");
   // A full device.
   const Result full = Vzt("--render FIRE --gif /dev/full --from 1 --to 2");
-  EXPECT_EQ(full.Code, 2) << full.Out;
+  EXPECT_EQ(full.Code, 1) << full.Out;
   EXPECT_NE(full.Out.find("No space left"), std::string::npos) << full.Out;
 }
 
 TEST_F(Gif, DashIsStandardOutput) {
-  const Result r = clitest::Shell(std::string(VZT_BINARY) + " --render FIRE --gif - --from 2 --to 3 > " + Path("out.gif"));
+  const Result r =
+      clitest::Shell(std::string(VZT_BINARY) + " --render FIRE --gif - --from 2 --to 3 --every-frame > " + Path("out.gif"));
   ASSERT_EQ(r.Code, 0) << r.Out;
   const auto frames = decode::Frames(Path("out.gif"));
   ASSERT_EQ(frames.size(), 2u);
@@ -208,7 +283,7 @@ TEST_F(Gif, AFullDiskLeavesNoPartialGif) {
   if (disk.empty()) GTEST_SKIP() << "mounting a small tmpfs needs root";
   // A hundred frames of fire are far more than 32 KB.
   const Result r = Vzt("--render FIRE --gif " + disk + "/f.gif --from 1 --to 100");
-  EXPECT_EQ(r.Code, 2) << r.Out;
+  EXPECT_EQ(r.Code, 1) << r.Out;
   EXPECT_NE(r.Out.find("No space left"), std::string::npos) << r.Out;
   EXPECT_TRUE(fs::is_empty(disk)) << "a partial or temporary file was left";
 }
@@ -294,21 +369,68 @@ TEST_F(Gif, ATextScreenshotIsTheScreenDrawnFromTheFont) {
   }
 }
 
-TEST_F(Gif, AShotThatCannotBeWrittenSaysWhyAndLeavesNothing) {
+// Both say the same thing the same way: the file's name as it would be,
+// and why.
+TEST_F(Gif, AShotOrRecordingThatCannotBeWrittenSaysWhyAndLeavesNothing) {
   const Screen s;
   cli::FileCapture capture(Path("none"));
   std::string note;
   EXPECT_FALSE(capture.Shot("FIRE", 5, s.Picture(), note));
-  EXPECT_NE(note.find("FIRE-5.png"), std::string::npos) << note;
-  EXPECT_NE(note.find(std::strerror(ENOENT)), std::string::npos) << note;
+  EXPECT_EQ(note, std::string("cannot save FIRE-5.png: ") + std::strerror(ENOENT));
   EXPECT_FALSE(capture.StartRecording("FIRE", 5, note));
+  EXPECT_EQ(note, std::string("cannot save FIRE-5.gif: ") + std::strerror(ENOENT));
   EXPECT_FALSE(capture.Recording());
+}
+
+// A recording is written under a temporary name beside its own and named
+// when it is closed: a GIF under its name is always whole, also when the
+// program is killed meanwhile; a name taken meanwhile is not replaced.
+TEST_F(Gif, ARecordingGetsItsNameOnlyWhenWhole) {
+  const Screen s;
+  auto gifs = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string()[0] != '.') names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  {
+    cli::FileCapture capture(dir_.string());
+    std::string note;
+    ASSERT_TRUE(capture.StartRecording("FIRE", 7, note)) << note;
+    ASSERT_TRUE(capture.RecordFrame(s.Pixels.data(), s.Dac, 35, note)) << note;
+    EXPECT_TRUE(gifs().empty()) << "the recording has its name before it is whole";
+    std::ofstream(Path("FIRE-7.gif")) << "taken meanwhile";
+    ASSERT_TRUE(capture.RecordFrame(s.Pixels.data(), s.Dac, 35, note)) << note;
+    ASSERT_TRUE(capture.StopRecording(note)) << note;
+    EXPECT_EQ(note, "saved FIRE-7-2.gif, 2 frames");
+  }
+  EXPECT_EQ(decode::ReadFile(Path("FIRE-7.gif")), "taken meanwhile");
+  EXPECT_EQ(decode::Frames(Path("FIRE-7-2.gif")).size(), 2u);
+  EXPECT_EQ(gifs(), (std::vector<std::string>{"FIRE-7-2.gif", "FIRE-7.gif"}));
+  std::size_t all = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++all;
+  EXPECT_EQ(all, 2u) << "a temporary file was left";
+
+  // Killed while recording: no GIF of that name at all.
+  const pid_t child = fork();
+  if (child == 0) {
+    cli::FileCapture capture(dir_.string());
+    std::string note;
+    capture.StartRecording("TORE", 1, note);
+    for (int f = 0; f < 5; ++f) capture.RecordFrame(s.Pixels.data(), s.Dac, 35, note);
+    raise(SIGKILL);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(gifs(), (std::vector<std::string>{"FIRE-7-2.gif", "FIRE-7.gif"}));
 }
 
 TEST_F(Gif, ARecordingIsClosedProperlyAndAFullDiskRemovesIt) {
   const Screen s;
   {
-    cli::FileCapture capture(dir_.string());
+    cli::FileCapture capture(dir_.string(), 0, cli::GifFrames::Every);
     std::string note;
     ASSERT_TRUE(capture.StartRecording("FIRE", 7, note)) << note;
     EXPECT_EQ(note, "recording FIRE-7.gif");

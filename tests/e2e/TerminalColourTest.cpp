@@ -5,8 +5,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "EndToEnd.h"
 
@@ -74,18 +77,26 @@ TColourForms ColourForms(const std::string& pane) {
   return f;
 }
 
-// The 256 colour bars of DEMOVGA through three environments.  A 256-colour
-// terminal without COLORTERM (tmux's own default, xterm-256color) gets the
-// cube and the greys, not sixteen colours.
+// The 256 colour bars of DEMOVGA through the environments a terminal
+// tells its colours by.  A 256-colour terminal without COLORTERM (tmux's
+// own default, xterm-256color) gets the cube and the greys, not sixteen
+// colours; one whose terminfo has the RGB flag gets 24 bits (an entry of
+// the test's own: xterm-256color with the flag added).
 TEST_F(TerminalColour, ColoursAreTheTerminalsOwn) {
+  const std::string terminfo = dir_ + "/terminfo";
+  e2e::Shell("mkdir -p " + terminfo + " && printf 'vzt-rgb|xterm-256color with the RGB flag,\\n\\tRGB, "
+             "use=xterm-256color,\\n' > " + terminfo + "/src && tic -x -o " + terminfo + " " + terminfo + "/src");
+  ASSERT_NE(e2e::Shell("TERMINFO=" + terminfo + " infocmp -x vzt-rgb").find("RGB"), std::string::npos)
+      << "tic made no entry with the RGB flag";
   const struct {
-    const char* Env;
+    std::string Env;
     int Depth;  // 24, 256 or 16
   } cases[] = {
       {"TERM=xterm-256color", 256},
       {"TERM=tmux-256color", 256},
       {"TERM=xterm-256color COLORTERM=truecolor", 24},
       {"TERM=xterm COLORTERM=24bit", 24},
+      {"TERM=vzt-rgb TERMINFO=" + terminfo, 24},
       {"TERM=xterm", 16},
   };
   for (const auto& c : cases) {
@@ -163,14 +174,16 @@ TEST_F(TerminalColour, TheWheelScrollsTheSource) {
   EXPECT_EQ(Exit(), "EXIT=0\n") << Pane();
 }
 
-// Too small: a Russian message in the middle, and keys held back until the
-// screen they are meant for shows.
-TEST_F(TerminalColour, ATooSmallTerminalSaysSoAndHoldsTheKeysBack) {
+// Too small: a Russian message in the middle that says how to quit; keys
+// typed blind are dropped, not kept for a screen that is not shown, and
+// Ctrl-C and Alt-X quit meanwhile.
+TEST_F(TerminalColour, ATooSmallTerminalSaysSoDropsTheKeysAndStillQuits) {
   Start("TERM=xterm-256color", "", 60, 20);
-  ASSERT_TRUE(PaneHas("80 x 25")) << Pane();
+  ASSERT_TRUE(PaneHas("80 x 24")) << Pane();
   const std::string pane = Pane();
   EXPECT_NE(pane.find("Для VZT нужен терминал не меньше"), std::string::npos) << pane;
   EXPECT_NE(pane.find("Сейчас 60 x 20."), std::string::npos) << pane;
+  EXPECT_NE(pane.find("Выход: Ctrl-C или Alt-X."), std::string::npos) << pane;
   // Centred: no line starts at the left edge or runs past the 60 columns.
   int lines = 0;
   std::size_t from = 0;
@@ -181,13 +194,29 @@ TEST_F(TerminalColour, ATooSmallTerminalSaysSoAndHoldsTheKeysBack) {
     EXPECT_GT(line.find_first_not_of(' '), 0u) << "not centred: " << line;
   }
   EXPECT_GE(lines, 2);
-  // Enter would close the hidden notice, the second open group 1: held
-  // back, they act once the terminal is large enough.
-  Tmux("send-keys Enter Enter");
+  // Enter would close the hidden notice, the second open group 1, Esc twice
+  // would end the program: all dropped (given a moment to arrive), the
+  // notice shows when the terminal is large enough.
+  Tmux("send-keys Enter Enter Escape Escape");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   Tmux("resize-window -x 100 -y 30");
-  ASSERT_TRUE(PaneHas("Список эффектов")) << Pane();
+  ASSERT_TRUE(PaneHas("Внимание")) << Pane();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(Exit(0), "") << "a key typed while the message showed reached the catalogue";
+  EXPECT_EQ(Pane().find("Таблички перехода"), std::string::npos) << Pane();
   Tmux("send-keys M-x");
   EXPECT_EQ(Exit(), "EXIT=0\n") << Pane();
+  // The keys the message names, while it shows: Alt-X ends as everywhere,
+  // Ctrl-C as SIGINT does.
+  for (const auto& [key, code] : {std::pair{"M-x", "EXIT=0\n"}, std::pair{"C-c", "EXIT=130\n"}}) {
+    SCOPED_TRACE(key);
+    Tmux("kill-server");
+    e2e::Shell("rm -f " + dir_ + "/exit");
+    Start("TERM=xterm-256color", "", 60, 20);
+    ASSERT_TRUE(PaneHas("Ctrl-C или Alt-X")) << Pane();
+    Tmux(std::string("send-keys ") + key);
+    EXPECT_EQ(Exit(), code) << Pane();
+  }
 }
 
 }  // namespace

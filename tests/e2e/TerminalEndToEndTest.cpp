@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 #include <vector>
 #include <string>
 
@@ -127,24 +128,40 @@ std::map<int, std::pair<uint32_t, uint32_t>> CellColours(const std::string& line
 TEST_F(TerminalEndToEnd, DemoBarsInHalfBlocksThenEscEnds) {
   Start("--run DEMOVGA");
   ASSERT_TRUE(PaneHas("▀")) << Pane();
-  // 100 x 30: the picture is 80 x 30 cells from column 10, pixel row 2r on
-  // top of cell row r, 2r + 1 below it, over 60 pixel rows.
+  // 100 x 30: the picture is 80 x 30 cells from column 10 over 60 pixel
+  // rows; half cell k shows the mean colour of pixel rows k * 200 / 60 up to
+  // (k + 1) * 200 / 60 (row y of the bars is entry y).
   const std::string pane = Pane(true);
   const vga::DacTable& dac = vga::DefaultPalette();
+  // The mean of entries y0..y1-1, from the host's DAC and, where every one
+  // of them is pinned, from the BIOS's own values.
+  auto mean = [&](int y0, int y1, bool pinned) -> std::optional<uint32_t> {
+    uint32_t r = 0, g = 0, b = 0;
+    for (int y = y0; y < y1; ++y) {
+      uint32_t c = vga::DacRgb(dac, static_cast<uint8_t>(y));
+      if (pinned) {
+        const auto bios = support::BiosColour(static_cast<uint8_t>(y));
+        if (!bios) return std::nullopt;
+        c = *bios;
+      }
+      r += c >> 16, g += (c >> 8) & 0xFF, b += c & 0xFF;
+    }
+    const auto n = static_cast<uint32_t>(y1 - y0);
+    return (r + n / 2) / n << 16 | (g + n / 2) / n << 8 | (b + n / 2) / n;
+  };
   std::size_t start = 0;
   for (int r = 0; r < 30; ++r) {
     const std::size_t end = pane.find('\n', start);
     const auto cells = CellColours(pane.substr(start, end - start));
     start = end + 1;
-    const auto top = static_cast<uint8_t>(2 * r * 200 / 60), bottom = static_cast<uint8_t>((2 * r + 1) * 200 / 60);
+    const int y0 = 2 * r * 200 / 60, y1 = (2 * r + 1) * 200 / 60, y2 = (2 * r + 2) * 200 / 60;
     ASSERT_TRUE(cells.count(50)) << "row " << r;
-    EXPECT_EQ(cells.at(50).first, vga::DacRgb(dac, top)) << "row " << r;
-    EXPECT_EQ(cells.at(50).second, vga::DacRgb(dac, bottom)) << "row " << r;
-    // Where each entry lands is checked above; the values, where pinned.
-    if (const auto pinned = support::BiosColour(top)) {
+    EXPECT_EQ(cells.at(50).first, *mean(y0, y1, false)) << "row " << r;
+    EXPECT_EQ(cells.at(50).second, *mean(y1, y2, false)) << "row " << r;
+    if (const auto pinned = mean(y0, y1, true)) {
       EXPECT_EQ(cells.at(50).first, *pinned) << "row " << r;
     }
-    if (const auto pinned = support::BiosColour(bottom)) {
+    if (const auto pinned = mean(y1, y2, true)) {
       EXPECT_EQ(cells.at(50).second, *pinned) << "row " << r;
     }
   }
@@ -245,9 +262,60 @@ TEST_F(TerminalEndToEnd, EverySignalThatEndsTheProgramRestoresTheTerminal) {
   }
 }
 
+// The usual 80 x 24 terminal: each screen shows whole, the status line on
+// the last row, whatever row of the 25 is left out.
+TEST_F(TerminalEndToEnd, EightyByTwentyFourShowsEveryScreenWhole) {
+  // xterm's terminfo: its mouse reports are the ones sent below.
+  Start("", 80, 24, "COLORTERM=truecolor TERM=xterm-256color");
+  // Row r of the pane, and whether a frame's top and bottom edge both show.
+  auto row = [&](int r) {
+    const std::string pane = Pane();
+    std::size_t at = 0;
+    for (int i = 0; i < r && at != std::string::npos; ++i) at = pane.find('\n', at) + 1;
+    return at == std::string::npos ? std::string() : pane.substr(at, pane.find('\n', at) - at);
+  };
+  auto whole = [&](const std::string& title) {
+    const std::string pane = Pane();
+    const std::size_t top = pane.find(title), bottom = pane.find("╚═", top);
+    return top != std::string::npos && bottom != std::string::npos && row(23).find("Alt-X") != std::string::npos;
+  };
+  ASSERT_TRUE(e2e::WaitFor([&] { return whole("Внимание"); }, e2e::kPatience)) << Pane();
+  EXPECT_NE(Pane().find("Запустить VZT"), std::string::npos) << Pane();
+  Tmux("send-keys Enter");  // the notice's default button
+  ASSERT_TRUE(PaneHas("Таблички перехода")) << Pane();
+  Tmux("send-keys Enter");  // group 1
+  ASSERT_TRUE(e2e::WaitFor([&] { return whole("Список эффектов"); }, e2e::kPatience)) << Pane();
+  EXPECT_NE(Pane().find("Показать описание"), std::string::npos) << Pane();
+  Tmux("send-keys Down Enter");  // the fire
+  ASSERT_TRUE(e2e::WaitFor([&] { return Pane().find("▀") != std::string::npos && !whole("Список эффектов"); },
+                           e2e::kPatience)) << Pane();
+  Tmux("send-keys Escape");
+  ASSERT_TRUE(e2e::WaitFor([&] { return whole("Список эффектов"); }, e2e::kPatience)) << Pane();
+  Tmux("send-keys Tab Tab Enter");  // "Показать описание"
+  // The source window takes the whole desktop, rows 1 to 23 of the 25: its
+  // title row is the pane's first, its bottom edge the row above the status.
+  ASSERT_TRUE(e2e::WaitFor([&] { return row(0).find("Алгоритм пламени") != std::string::npos; }, e2e::kPatience))
+      << Pane();
+  EXPECT_NE(row(1).find("// FIRE"), std::string::npos) << Pane();
+  EXPECT_NE(row(22).find("╚═"), std::string::npos) << Pane();
+  EXPECT_NE(row(23).find("Alt-X"), std::string::npos) << Pane();
+  // The mouse points at the rows as shown: a click on the status line's
+  // "Esc Закрыть" (columns 52 to 64) closes the window, and in the group
+  // dialog (the desktop's last row left out now) one on "Alt-X Выход" quits.
+  auto click = [&](int col, int row1) {
+    const std::string at = std::to_string(col + 1) + ";" + std::to_string(row1);
+    Tmux("send-keys -l \"$(printf '\\033[<0;" + at + "M\\033[<0;" + at + "m')\"");
+  };
+  click(56, 24);
+  ASSERT_TRUE(e2e::WaitFor([&] { return whole("Список эффектов"); }, e2e::kPatience)) << Pane();
+  click(3, 24);
+  ASSERT_TRUE(Ended()) << Pane();
+  ExpectRestored();
+}
+
 TEST_F(TerminalEndToEnd, SmallTerminalGetsAMessageUntilEnlarged) {
   Start("", 60, 20);
-  ASSERT_TRUE(PaneHas("80 x 25")) << Pane();
+  ASSERT_TRUE(PaneHas("80 x 24")) << Pane();
   Tmux("resize-window -x 100 -y 30");
   ASSERT_TRUE(PaneHas("Внимание")) << Pane();
   Tmux("send-keys Enter");

@@ -40,7 +40,7 @@ struct OverlayLine {
 };
 
 OverlayLine ParseStatus(const std::string& text) {
-  static const std::regex re("FIRE  frame ([0-9]+)  ([0-9.]+) fps  pace ([0-9a-z]+)(  PAUSED)?");
+  static const std::regex re("[A-Z0-9]+  frame ([0-9]+)  ([0-9.]+) fps  pace ([0-9a-z]+)(  PAUSED)?");
   std::smatch m;
   OverlayLine s;
   if (!std::regex_search(text, m, re)) return s;
@@ -96,7 +96,7 @@ class Watch : public ::testing::Test {
     ASSERT_GE(count, 2u);
     const std::string ref = Path("ref.gif");
     e2e::Shell(std::string(VZT_BINARY) + " --render FIRE --from " + std::to_string(from) + " --to " +
-               std::to_string(from + count - 1) + " --gif " + ref);
+               std::to_string(from + count - 1) + " --every-frame --gif " + ref);
     const auto want = decode::Frames(ref);
     ASSERT_EQ(want.size(), count) << "--render wrote no GIF of frames " << from << ".." << from + count - 1;
     for (uint64_t i = 0; i < count; ++i)
@@ -140,9 +140,10 @@ class WindowWatch : public Watch {
   }
   e2e::Image Shot() { return e2e::ParsePpm(e2e::Shell("xwd -silent -id " + window_ + " | convert xwd:- ppm:-")); }
 
-  // FIRE in a 640 x 480 window, running, the overlay on.
-  void StartFire() {
-    Spawn({VZT_BINARY, "--window", "--scale", "1", "--run", "FIRE"});
+  // An entry (FIRE unless named) in a 640 x 480 window, running, the
+  // overlay on; its recordings keep every frame.
+  void StartFire(const std::string& entry = "FIRE") {
+    Spawn({VZT_BINARY, "--window", "--scale", "1", "--every-frame", "--run", entry});
     window_ = e2e::VisibleWindowOf(child_.Pid());
     ASSERT_FALSE(window_.empty()) << "no window appeared";
     // A key sent before the window has the focus can be lost in Xvfb: F12
@@ -153,6 +154,19 @@ class WindowWatch : public Watch {
       WaitStatus([](const OverlayLine& s) { return s.Valid; }, wait);
     }
     ASSERT_TRUE(ParseStatus(Title()).Valid) << "F12 showed no overlay: " << Title();
+  }
+
+  // Alt-R, then the file the overlay names and the frame it starts at.
+  void StartRecording(std::string& file, uint64_t& from) {
+    Key("alt+r");
+    std::smatch started;
+    std::string title;
+    ASSERT_TRUE(e2e::WaitFor([&] {
+      title = Title();
+      return std::regex_search(title, started, std::regex("recording (FIRE-([0-9]+)\\.gif)"));
+    }, e2e::kPatience)) << title;
+    file = started[1];
+    from = std::stoull(started[2]);
   }
 
   e2e::Child child_;
@@ -232,18 +246,28 @@ TEST_F(WindowWatch, ARecordingIsConsecutiveRenderedFrames) {
   EXPECT_EQ(WaitChild(0.5), -1) << "a key of the panel ended the effect";
 
   // A recording that the effect's end stops is closed all the same.
-  Key("alt+r");
-  std::smatch started;
-  ASSERT_TRUE(e2e::WaitFor([&] {
-    title = Title();
-    return std::regex_search(title, started, std::regex("recording (FIRE-([0-9]+)\\.gif)"));
-  }, e2e::kPatience)) << title;
-  const std::string file = started[1];
-  const uint64_t from = std::stoull(started[2]);
+  std::string file;
+  uint64_t from = 0;
+  ASSERT_NO_FATAL_FAILURE(StartRecording(file, from));
   usleep(500000);
   Key("Escape");
   ASSERT_EQ(WaitChild(e2e::kPatience), 0);
   ExpectRecordingIsFrames(file, from, decode::Frames(Path(file)).size());
+}
+
+// A hang-up ends the window as SIGTERM does: the recording is closed and
+// named, whole, and nothing is left under a temporary name.
+TEST_F(WindowWatch, AHangUpWhileRecordingLeavesTheRecordingWhole) {
+  StartFire();
+  std::string file;
+  uint64_t from = 0;
+  ASSERT_NO_FATAL_FAILURE(StartRecording(file, from));
+  usleep(500000);
+  kill(child_.Pid(), SIGHUP);
+  EXPECT_EQ(WaitChild(e2e::kPatience), 128 + SIGHUP);
+  ExpectRecordingIsFrames(file, from, decode::Frames(Path(file)).size());
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
 }
 
 TEST_F(WindowWatch, SpeedKeysChangeTheMeasuredRateAndNoPanelKeyReachesTheEffect) {
@@ -265,6 +289,19 @@ TEST_F(WindowWatch, SpeedKeysChangeTheMeasuredRateAndNoPanelKeyReachesTheEffect)
   // recording started and stopped, pause twice): the effect runs on.
   Key("alt+minus alt+equal F12 alt+o ctrl+F5 alt+r alt+r Pause alt+p");
   EXPECT_EQ(WaitChild(1), -1) << "a key of the panel ended the effect";
+  Key("Escape");
+  EXPECT_EQ(WaitChild(e2e::kPatience), 0);
+}
+
+// RAIN waits for the retrace every frame, so its pace is the retrace's:
+// above 70 the retrace must keep up with the pacing, or the speed keys do
+// nothing to it.
+TEST_F(WindowWatch, ARetracePacedEffectFollowsTheSpeedKeys) {
+  StartFire("RAIN");
+  Key("ctrl+F12");
+  const OverlayLine fast = WaitStatus([](const OverlayLine& s) { return s.Pace == "140" && s.Fps > 100; });
+  ASSERT_EQ(fast.Pace, "140") << Title();
+  EXPECT_GT(fast.Fps, 100) << "at pace 140 the retrace-paced RAIN measured " << fast.Fps;
   Key("Escape");
   EXPECT_EQ(WaitChild(e2e::kPatience), 0);
 }
@@ -310,15 +347,84 @@ class TerminalWatch : public Watch {
   bool Ended() { return fs::exists(Path("exit")); }
   void Start() {
     Tmux("-f /dev/null new-session -d -x 120 -y 40 \"cd " + dir_.string() + " && COLORTERM=truecolor " VZT_BINARY
-         " --terminal --run FIRE; echo \\$? > exit; sleep 600\"");
+         " --terminal --every-frame --run FIRE; echo \\$? > exit; sleep 600\"");
     for (double wait = 1; wait < e2e::kPatience && !ParseStatus(TopRows()).Valid; wait *= 2) {
       Tmux("send-keys M-o");
       WaitStatus([](const OverlayLine& s) { return s.Valid; }, wait);
     }
     ASSERT_TRUE(ParseStatus(TopRows()).Valid) << "Alt-O showed no overlay:\n" << TopRows();
   }
+  // FIRE paused: the frame it holds.
+  uint64_t Pause() {
+    Tmux("send-keys M-p");
+    const OverlayLine paused = WaitStatus([](const OverlayLine& s) { return s.Paused; });
+    EXPECT_TRUE(paused.Paused) << TopRows();
+    return paused.Frame;
+  }
+  // A recording made while paused from the frame held, `steps` frames on,
+  // one step at a time: 1 + steps frames of the machine, whatever the load.
+  // Returns the recording's delays in hundredths (none when it failed).
+  std::vector<int> RecordSteps(uint64_t from, int steps) {
+    const std::string file = "FIRE-" + std::to_string(from) + ".gif";
+    Tmux("send-keys M-r");
+    if (!e2e::WaitFor([&] { return TopRows().find("recording " + file) != std::string::npos; }, e2e::kPatience)) {
+      ADD_FAILURE() << "no recording " << file << " started:\n" << TopRows();
+      return {};
+    }
+    for (int i = 1; i <= steps; ++i) {
+      Tmux("send-keys .");
+      if (WaitStatus([&](const OverlayLine& s) { return s.Paused && s.Frame == from + i; }).Frame != from + i) {
+        ADD_FAILURE() << "step " << i << " did not show:\n" << TopRows();
+        return {};
+      }
+    }
+    Tmux("send-keys M-r");
+    if (!e2e::WaitFor([&] { return TopRows().find("saved " + file) != std::string::npos; }, e2e::kPatience)) {
+      ADD_FAILURE() << file << " was not saved:\n" << TopRows();
+      return {};
+    }
+    std::vector<int> delays;
+    for (const auto& f : decode::Frames(Path(file))) delays.push_back(f.Duration / 10);
+    EXPECT_FALSE(delays.empty()) << file << " holds no frames";
+    return delays;
+  }
+  // Resumes and ends FIRE with Esc.
+  void End() {
+    Tmux("send-keys M-p");
+    WaitStatus([](const OverlayLine& s) { return s.Valid && !s.Paused; });
+    Tmux("send-keys Escape");
+    EXPECT_TRUE(e2e::WaitFor([&] { return Ended(); }, e2e::kPatience)) << TopRows();
+  }
   std::string server_;
 };
+
+// The delays of a recording are the pace's: over the frames it spans, they
+// add up to their time at the pace it was made at.  Eleven frames are 31
+// hundredths at 35 a second (16 at the 70 it started at).
+TEST_F(TerminalWatch, ARecordingKeepsThePaceItWasMadeAt) {
+  Start();
+  const uint64_t n = Pause();
+  Tmux("send-keys M--");
+  ASSERT_EQ(WaitStatus([](const OverlayLine& s) { return s.Pace == "35"; }).Pace, "35") << TopRows();
+  const std::vector<int> delays = RecordSteps(n, 10);
+  int total = 0;
+  for (int d : delays) total += d;
+  EXPECT_NEAR(total, 11 * 100 / 35.0, 2) << "11 frames at pace 35; " << testing::PrintToString(delays);
+  End();
+}
+
+// A recording's delays start from its own first frame: the second one of
+// a run has the first one's pattern, not the continuation of the first's
+// rounding (eleven frames, not a whole period of the pattern at 70).
+TEST_F(TerminalWatch, EachRecordingStartsItsOwnDelays) {
+  Start();
+  const uint64_t n = Pause();
+  const std::vector<int> first = RecordSteps(n, 10);
+  const std::vector<int> second = RecordSteps(n + 10, 10);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(second, first);
+  End();
+}
 
 TEST_F(TerminalWatch, AltKeysPauseStepShootRecordAndSlowDown) {
   Start();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/FrontPanel.h"
+#include "vga/Keys.h"
 #include "host/RealTimeHost.h"
 #include "vga/Adapter.h"
 #include "vga/Keyboard.h"
@@ -169,7 +170,9 @@ class ScriptedHost final : public host::RealTimeHost {
   ScriptedHost() : RealTimeHost(70, {}) {}
   using RealTimeHost::Clock;
   using RealTimeHost::DeliverKey;
+  using RealTimeHost::OverlayNote;
   using RealTimeHost::OverlayStatus;
+  using RealTimeHost::WaitInput;
   using RealTimeHost::Panel;
   std::vector<std::function<void()>> Script;
   std::size_t Blocks = 0;  // waits while held
@@ -239,6 +242,31 @@ TEST_F(HeldMachine, AStepLetsExactlyOneFrameEndPass) {
   host_.FrameEnd();  // running: no hold
   EXPECT_EQ(host_.Blocks, 3u);
   EXPECT_FALSE(host_.Panel(PanelKey::Step)) << "'.' while running is the program's key";
+}
+
+// Over a text screen pause, step and speed do nothing but say so: the
+// catalogue is never held, '.' is an ordinary key, and the pace stays.
+TEST_F(HeldMachine, OnATextScreenPauseStepAndSpeedLeaveTheMachineAlone) {
+  host_.Panel(PanelKey::Pause);  // paused in the effect...
+  vga::SetVideoMode(3);          // ...which ends: the pause goes with it
+  host_.ModeChanged();
+  const std::string before = host_.OverlayStatus();
+  for (PanelKey k : {PanelKey::Pause, PanelKey::Slower, PanelKey::Faster}) {
+    EXPECT_TRUE(host_.Panel(k)) << "the key went to the catalogue";
+    EXPECT_EQ(host_.OverlayStatus(), before);
+  }
+  EXPECT_FALSE(host_.Panel(PanelKey::Step)) << "'.' is the catalogue's key";
+  EXPECT_EQ(host_.OverlayNote(), "pause, step and speed act on a running effect");
+  EXPECT_TRUE(host_.DeliverKey(vga::kbPgDn)) << "a key was held back";
+  host_.WaitInput(0);
+  EXPECT_EQ(host_.Blocks, 0u) << "the text screen was held";
+  // The effect's speed is as before: at 70 a second the machine steps on
+  // by the same pace, and a new effect starts unpaused.
+  vga::SetVideoMode(0x13);
+  host_.ModeChanged();
+  host_.FrameEnd();
+  EXPECT_EQ(host_.Blocks, 0u);
+  EXPECT_NE(host_.OverlayStatus().find("pace 70"), std::string::npos) << host_.OverlayStatus();
 }
 
 TEST_F(HeldMachine, AQuitEndsTheHold) {

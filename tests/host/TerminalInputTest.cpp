@@ -122,12 +122,41 @@ TEST(TerminalInput, TheSmallTerminalMessageFitsAndKeepsItsFigures) {
       EXPECT_LE(host::Utf8Width(l), std::max(cols, 8)) << l;  // no word is wider than 8
       all += l + "\n";
     }
-    EXPECT_NE(all.find("80 x 25"), std::string::npos) << all;
+    EXPECT_NE(all.find("80 x 24"), std::string::npos) << all;
+    EXPECT_NE(all.find("Ctrl-C"), std::string::npos) << all;
+    EXPECT_NE(all.find("Alt-X"), std::string::npos) << all;
     EXPECT_NE(all.find(std::to_string(cols) + " x 10."), std::string::npos) << all;
     EXPECT_EQ(all.find('\x01'), std::string::npos);
   }
   const std::vector<std::string> picture = host::TooSmallLines(2, 1, true);
-  EXPECT_EQ(picture.front().find("80 x 25"), std::string::npos);
+  EXPECT_EQ(picture.front().find("80 x 24"), std::string::npos);
+}
+
+// On 24 rows one text row is left out: one that repeats a single cell, so no
+// view loses a row of its own.
+TEST(TerminalInput, TwentyFourRowsLeaveOutARowThatHoldsNothing) {
+  const vga::TextCell desktop{0xB0, 0x71}, frame{0xCD, 0x1F}, bar{0x20, 0x70};
+  struct Case {
+    const char* What;
+    int Rows;
+    bool DesktopRowBare, TopRowBare;
+    int Hidden;
+  };
+  const Case cases[] = {
+      {"25 rows show all", 25, true, true, -1},
+      {"the desktop's last row is background", 24, true, true, 23},
+      {"a window reaches the last row: the empty menu bar goes", 24, false, true, 0},
+      {"neither is bare: the desktop's last row", 24, false, false, 23},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::vector<vga::TextCell> screen(vga::TextCols * vga::TextRows, desktop);
+    for (int x = 0; x < vga::TextCols; ++x) screen[x] = bar;
+    // One cell apart is enough to make a row hold something.
+    if (!c.DesktopRowBare) screen[23 * vga::TextCols + 40] = frame;
+    if (!c.TopRowBare) screen[3] = frame;
+    EXPECT_EQ(host::HiddenTextRow(screen.data(), c.Rows), c.Hidden);
+  }
 }
 
 }  // namespace

@@ -66,11 +66,32 @@ TEST(HalfBlocks, UpperPixelIsForegroundLowerIsBackground) {
   EXPECT_EQ(c.Glyph, U'▀');
   EXPECT_EQ(c.Fg, 0xFFFF55u);  // entries 14 and 15: yellow over white
   EXPECT_EQ(c.Bg, 0xFFFFFFu);
-  // Scaled down to 80 x 30 cells, the last cell still samples inside the picture.
+}
+
+// Smaller than 320 x 200, a half cell shows the mean of the pixels it
+// covers: a fine pattern becomes its mean colour, not noise.
+TEST(HalfBlocks, ASmallerPictureAveragesThePixelsACellCovers) {
+  vga::DacTable dac = vga::DefaultPalette();
+  dac[3 * 1 + 0] = 63, dac[3 * 1 + 1] = 0, dac[3 * 1 + 2] = 0;  // 1: red
+  dac[3 * 2 + 0] = 0, dac[3 * 2 + 1] = 0, dac[3 * 2 + 2] = 63;  // 2: blue
+  dac[3 * 0 + 0] = dac[3 * 0 + 1] = dac[3 * 0 + 2] = 0;         // 0: black
+  // A checkerboard of red and blue in rows 0 to 97, black below.
+  std::vector<uint8_t> seg(65536, 0);
+  for (int y = 0; y < 98; ++y)
+    for (int x = 0; x < 320; ++x) seg[320 * y + x] = static_cast<uint8_t>(1 + ((x + y) & 1));
+  // 80 x 30 cells: each half cell covers 4 columns by 3 or 4 rows.
   const host::HalfBlockLayout small{0, 0, 80, 30};
+  const host::TermCell top = host::HalfBlockCell(seg.data(), dac, small, 10, 3);
+  EXPECT_EQ(top.Fg, 0x800080u) << "half red, half blue: 127.5 rounds up";
+  EXPECT_EQ(top.Bg, 0x800080u);
+  // Rows 93 to 95 above (the pattern), 96 to 99 below (two of them black).
+  const host::TermCell edge = host::HalfBlockCell(seg.data(), dac, small, 10, 14);
+  EXPECT_EQ(edge.Fg, 0x800080u);
+  EXPECT_EQ(edge.Bg, 0x400040u) << "two of four rows of the pattern, two black";
+  // The last cell still reads inside the picture.
   const host::TermCell last = host::HalfBlockCell(seg.data(), dac, small, 79, 29);
-  EXPECT_EQ(last.Fg, 0xFF0000u);  // rows 193 and 196
-  EXPECT_EQ(last.Bg, 0x0000FFu);
+  EXPECT_EQ(last.Fg, 0u);
+  EXPECT_EQ(last.Bg, 0u);
 }
 
 TEST(TerminalColours, EachDepthHasItsSequence) {

@@ -16,6 +16,22 @@ case "$depends" in
   *libsdl2*) ;;
   *) echo "FAIL: vzt depends on '$depends', not on SDL2's package"; exit 1 ;;
 esac
+# Each package's synopsis is its own, and the long text does not repeat it.
+for deb in "${runtime[0]}" "${dev[0]}"; do
+  synopsis=$(dpkg-deb -f "$deb" Description | head -n 1)
+  second=$(dpkg-deb -f "$deb" Description | sed -n 2p)
+  [ "$second" != " $synopsis" ] || { echo "FAIL: $(basename "$deb") repeats its synopsis"; exit 1; }
+  case "$second" in "  "*) echo "FAIL: $(basename "$deb"): a long text line starts with two spaces"; exit 1 ;; esac
+done
+[ "$(dpkg-deb -f "${runtime[0]}" Description | head -n 1)" != "$(dpkg-deb -f "${dev[0]}" Description | head -n 1)" ] ||
+  { echo "FAIL: vzt and vzt-dev have one synopsis"; exit 1; }
+# lintian, where it is installed, finds nothing beyond what the project has not
+# chosen yet (its maintainer's address, a copyright file and a changelog).
+if command -v lintian >/dev/null; then
+  found=$(lintian --tag-display-limit 0 "${runtime[0]}" "${dev[0]}" 2>/dev/null |
+          grep -vE 'bogus-mail-host|no-copyright-file|no-changelog|pkg-config-unavailable-for-cross-compilation' || true)
+  [ -z "$found" ] || { echo "FAIL: lintian: $found"; exit 1; }
+fi
 dpkg-deb -x "${runtime[0]}" "$work/root"
 dpkg-deb -x "${dev[0]}" "$work/root"
 mkdir "$work/elsewhere"
@@ -28,7 +44,8 @@ entries=$("$work/root/usr/bin/vzt" --list | wc -l)
 # The source window finds the installed archive: F2 saves FIRE here.
 "$work/root/usr/bin/vzt" --headless --keys "Enter Enter Down Tab Tab Enter F2 Esc"
 [ -s FIRE ] || { echo "FAIL: no source saved from the installed archive"; exit 1; }
-for f in usr/share/applications/vzt.desktop usr/share/man/man1/vzt.1.gz usr/include/vzt/DEMOVGA.h \
+for f in usr/share/applications/vzt.desktop usr/share/man/man1/vzt.1.gz usr/share/man/man1/vzt-cc.1.gz \
+         usr/include/vzt/DEMOVGA.h \
          usr/bin/vzt-cc; do
   [ -e "$work/root/$f" ] || [ -e "$work/root/${f%.gz}" ] || { echo "FAIL: $f missing"; exit 1; }
 done

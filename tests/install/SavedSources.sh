@@ -51,6 +51,15 @@ for name in "${names[@]}"; do
   pids+=($!)
 done
 "$cc" "$work/alone/FIRE" > "$work/alone/log" 2>&1 || fail "FIRE alone did not build: $(cat "$work/alone/log")"
+# FIRE once more beside a DEMOVGA the learner changed: its SetPal swaps red
+# and blue, so the fire burns blue where it burnt red.
+mkdir "$work/edited"
+cp "$work/saved/FIRE" "$work/edited/FIRE"
+LC_ALL=C sed -E 's/^(void SetPal\([^)]*\) *\{)/\1 { const int T = R; R = B; B = T; }/' \
+  "$work/saved/DEMOVGA" > "$work/edited/DEMOVGA"
+LC_ALL=C grep -q 'R = B; B = T;' "$work/edited/DEMOVGA" || fail "the saved DEMOVGA has no SetPal to change"
+"$cc" "$work/edited/FIRE" > "$work/edited/log" 2>&1 ||
+  fail "FIRE beside a changed DEMOVGA did not build: $(cat "$work/edited/log")"
 for i in "${!names[@]}"; do
   wait "${pids[$i]}" || fail "${names[$i]} did not build: $(cat "$work/bin/${names[$i]}.log")"
 done
@@ -68,6 +77,37 @@ for name in "${names[@]}"; do
   same "$work/bin/$name" "$name" 30 2 || fail "$name frame 30 of run 2 differs from vzt --render"
 done
 same "$work/alone/fire" FIRE 60 1 || fail "FIRE built alone differs at frame 60"
+# The changed DEMOVGA's frame: the catalogue's pixels, and every palette
+# entry the catalogue's or the same with red and blue swapped, most of the
+# fire's ramp swapped.
+"$work/edited/fire" --frame 60 --raw "$work/a.raw" && "$vzt" --render FIRE --frame 60 --raw "$work/b.raw" &&
+  python3 - "$work/a.raw" "$work/b.raw" <<'PY' || fail "FIRE beside a changed DEMOVGA does not show the change"
+import sys
+edited, catalogue = (open(f, "rb").read() for f in sys.argv[1:])
+if edited[:64000] != catalogue[:64000]:
+    sys.exit("the pixels differ from the catalogue's")
+swapped = 0
+for i in range(256):
+    e, c = edited[64000 + 3 * i:64003 + 3 * i], catalogue[64000 + 3 * i:64003 + 3 * i]
+    if e == c:
+        continue
+    if e != bytes((c[2], c[1], c[0])):
+        sys.exit(f"palette entry {i} is {tuple(e)}: neither {tuple(c)} nor that with red and blue swapped")
+    swapped += 1
+if swapped < 50:
+    sys.exit(f"only {swapped} palette entries have red and blue swapped")
+PY
+
+# A DISPLAY no server answers at: the program built alone asked for a window
+# ends at once with exit code 1 and says why, as vzt does.
+dead=39
+while [ -e "/tmp/.X11-unix/X$dead" ] || [ -e "/tmp/.X$dead-lock" ]; do dead=$((dead + 1)); done
+set +e
+said=$(env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$dead" timeout 20 "$work/alone/fire" --window </dev/null 2>&1)
+code=$?
+set -e
+[ "$code" -eq 1 ] || fail "fire --window on a dead display ended with $code: $said"
+case "$said" in *"no display server answers at DISPLAY=:$dead"*) ;; *) fail "fire --window on a dead display said: $said" ;; esac
 
 [ "$failed" -eq 0 ] && echo "${#names[@]} saved sources built alone and matched the catalogue"
 exit "$failed"

@@ -151,9 +151,54 @@ TEST(ArchiveEntryTest, MissingArchiveOrNameGivesNoStream) {
   EXPECT_EQ(TArchiveEntry::Init("FIRE"), nullptr);
   TOpenArchive archive(dir, PlainArchiveOf({{"FIRE", "x"}}));
   EXPECT_EQ(TArchiveEntry::Init("LENS"), nullptr);
-  // The entry opens the file anew: once it is gone, there is no entry either.
-  std::filesystem::remove(archive.Path);
-  EXPECT_EQ(TArchiveEntry::Init("FIRE"), nullptr);
+}
+
+// The entries are read from the file opened at start-up, whatever its name
+// leads to later: another archive put in its place (whose offsets the
+// directory loaded would misread), the file removed, or a FIFO, whose open
+// would wait for a writer for ever.  A child process with an alarm keeps a
+// hang from holding the suite.
+TEST(ArchiveEntryTest, EntriesAreReadFromTheFileOpenedAtStartUp) {
+  enum Replacement { Another, Removed, Fifo };
+  for (const Replacement r : {Another, Removed, Fifo}) {
+    SCOPED_TRACE(r);
+    TTempDir dir;
+    const TOpenArchive archive(dir, PlainArchiveOf({{"FIRE", "the text read at start-up"}}));
+    const std::string other = dir.File("OTHER.DAT");
+    WriteBytes(other, Scrambled(PlainArchiveOf({{"LONGER", "0123456789"}, {"FIRE", "another text"}})));
+    std::filesystem::remove(archive.Path);
+    if (r == Another) std::filesystem::rename(other, archive.Path);
+    if (r == Fifo) ASSERT_EQ(mkfifo(archive.Path.c_str(), 0600), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      alarm(10);
+      auto e = TArchiveEntry::Init("FIRE");
+      _exit(e && ReadEntry(*e, 25) == "the text read at start-up" && e->Status == tv::stOk ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "the entry hung (ended by signal " << WTERMSIG(status) << ")";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the entry did not read the text of the file opened at start-up";
+  }
+}
+
+// At start-up, too, only a regular file is opened: a FIFO or a directory
+// given as the archive is refused at once.
+TEST(ArchiveDirTest, OnlyARegularFileIsOpened) {
+  TTempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("FIFO.DAT").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.File("DIR.DAT"));
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(10);
+    const bool refused = TArchiveDir::Init(dir.File("FIFO.DAT"), tv::stOpenRead) == nullptr &&
+                         TArchiveDir::Init(dir.File("DIR.DAT"), tv::stOpenRead) == nullptr;
+    _exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status)) << "opening a FIFO as the archive hung";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ArchiveDirTest, OtherOpenModesLoadNothing) {

@@ -70,6 +70,7 @@ bool StartsWith(const std::string& s, std::string_view what) { return s.rfind(wh
 // What a test entry saw when it started, and how often it ran.
 struct TEffectLog {
   int Runs = 0;
+  int SecondRuns = 0;  // of the entry TWO
   bool PointerShown = true;
   uint8_t Mode = 0;
   bool ScreenBlank = false;
@@ -91,12 +92,17 @@ void TestEffect() {
   for (int i = 0; i < 80 * 25; ++i) vga::TextScreen()[i] = {'#', 0x4E};
 }
 
+void SecondTestEffect() {
+  ++Log.SecondRuns;
+  TestEffect();
+}
+
 // A catalogue of test entries: two in group 1, the four of group 4.
 void TestCatalogue() {
   Log = {};
   shell::UnitEffectCatalog();
   RegisterEffect("ONE", TestEffect, 1, "Первый тестовый эффект"_866);
-  RegisterEffect("TWO", TestEffect, 1, "Второй тестовый эффект"_866);
+  RegisterEffect("TWO", SecondTestEffect, 1, "Второй тестовый эффект"_866);
   RegisterEffect("DESERT", TestEffect, 4, "Эффект Desert из демки Fractals by Kimo Raudavelt"_866);
   RegisterEffect("PLASINTR", TestEffect, 4, "Интерференция плазменных карт"_866);
   RegisterEffect("FLUID", TestEffect, 4, "Эффект из демки FluId by Grumblet"_866);
@@ -200,25 +206,30 @@ TEST(CatalogApp, RealGroupOneListsDemoVgaFirst) {
   EXPECT_EQ(r.Attr(ListText, ListTop), FocusedItem);
 }
 
-TEST(CatalogApp, EnterRunsTheFocusedEntryAndRepaintsEverything) {
-  const TRun r = RunScript("Enter Enter Down Enter", TestCatalogue);
-  ASSERT_TRUE(r.ScriptDone);
-  EXPECT_EQ(Log.Runs, 1);
-  // DoneEvents and DoneVideo before the effect: no pointer, text mode, a
-  // cleared screen.
-  EXPECT_FALSE(Log.PointerShown);
-  EXPECT_EQ(Log.Mode, 3);
-  EXPECT_TRUE(Log.ScreenBlank);
-  // The redraw after InitVideo and InitEvents: nothing of the effect's
-  // screen is left.
-  EXPECT_EQ(r.All().find('#'), std::string::npos);
-  EXPECT_NE(r.Row(0).find(' '), std::string::npos);
-  EXPECT_EQ(r.Text(0, 1, 1), "░");
-  EXPECT_NE(r.Row(24).find("Alt-X"), std::string::npos);
-  EXPECT_NE(r.Row(2).find(" Список эффектов "), std::string::npos);
-  EXPECT_TRUE(StartsWith(r.Text(ListText, ListTop + 1, 30), "Второй тестовый эффект"));
-  EXPECT_EQ(r.Attr(ListText, ListTop + 1), FocusedItem);
-  EXPECT_EQ(r.Attr(ListText, ListTop), ListNormal);
+// Enter is the dialog's default button; Space is the list's own "select".
+TEST(CatalogApp, EnterOrSpaceRunsTheFocusedEntryAndRepaintsEverything) {
+  for (const char* key : {"Enter", "Space"}) {
+    SCOPED_TRACE(key);
+    const TRun r = RunScript(std::string("Enter Enter Down ") + key, TestCatalogue);
+    ASSERT_TRUE(r.ScriptDone);
+    EXPECT_EQ(Log.Runs, 1);
+    ASSERT_EQ(Log.SecondRuns, 1) << "the focused entry did not run";
+    // DoneEvents and DoneVideo before the effect: no pointer, text mode, a
+    // cleared screen.
+    EXPECT_FALSE(Log.PointerShown);
+    EXPECT_EQ(Log.Mode, 3);
+    EXPECT_TRUE(Log.ScreenBlank);
+    // The redraw after InitVideo and InitEvents: nothing of the effect's
+    // screen is left.
+    EXPECT_EQ(r.All().find('#'), std::string::npos);
+    EXPECT_NE(r.Row(0).find(' '), std::string::npos);
+    EXPECT_EQ(r.Text(0, 1, 1), "░");
+    EXPECT_NE(r.Row(24).find("Alt-X"), std::string::npos);
+    EXPECT_NE(r.Row(2).find(" Список эффектов "), std::string::npos);
+    EXPECT_TRUE(StartsWith(r.Text(ListText, ListTop + 1, 30), "Второй тестовый эффект"));
+    EXPECT_EQ(r.Attr(ListText, ListTop + 1), FocusedItem);
+    EXPECT_EQ(r.Attr(ListText, ListTop), ListNormal);
+  }
 }
 
 TEST(CatalogApp, EffectRunsWithTheRealDemoBase) {

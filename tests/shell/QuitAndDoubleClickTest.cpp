@@ -1,9 +1,11 @@
 // The catalogue on the headless host: Alt-X ends the program from every
-// screen, and a double click on an entry runs it.
+// screen, every entry takes the key that ends it, and a double click or
+// Space on an entry runs it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,6 +48,41 @@ TRun RunScript(std::string_view keys) {
   r.Code = program::RunCatalog();
   r.Frames = h.Frames();
   return r;
+}
+
+// The catalogue as `vzt --list` gives it: each entry's group and its place
+// in the group's list, in catalogue order.
+struct TListed {
+  int Group = 0;
+  int Position = 0;
+  std::string Name;
+};
+
+std::vector<TListed> ListedEntries() {
+  std::vector<TListed> entries;
+  FILE* p = popen(VZT_BINARY " --list", "r");
+  if (!p) return entries;
+  int counts[16] = {};
+  char line[512];
+  while (std::fgets(line, sizeof line, p)) {
+    TListed e;
+    char name[64];
+    if (std::sscanf(line, "%d\t%63[^\t]", &e.Group, name) != 2 || e.Group < 1 || e.Group > 15) continue;
+    e.Name = name;
+    e.Position = counts[e.Group]++;
+    entries.push_back(e);
+  }
+  pclose(p);
+  return entries;
+}
+
+// The keys that open an entry's group from the notice and focus the entry.
+std::string KeysToFocus(const TListed& e) {
+  std::string keys = "Enter";
+  for (int i = 1; i < e.Group; ++i) keys += " Down";
+  keys += " Enter";
+  for (int i = 0; i < e.Position; ++i) keys += " Down";
+  return keys;
 }
 
 // In a directory of its own with the program's archive, so that the
@@ -111,6 +148,21 @@ TEST_F(CatalogueKeys, AnEffectThatDrainsTheKeysTakesOnlyItsOwn) {
   const TRun end = RunScript(wavefig);
   EXPECT_GT(end.Frames, 0u);
   EXPECT_EQ(end.Code, 0);
+}
+
+// The key that ends an effect is the effect's: left unread, the group
+// dialog would take the Esc as well and close.
+TEST_F(CatalogueKeys, EveryEntryTakesTheKeyThatEndsIt) {
+  const std::vector<TListed> entries = ListedEntries();
+  ASSERT_GE(entries.size(), 30u) << "vzt --list gave too few entries";
+  for (const TListed& e : entries) {
+    SCOPED_TRACE(e.Name);
+    const TRun r = RunScript(KeysToFocus(e) + " Enter Esc");
+    EXPECT_GT(r.Frames, 0u) << "the entry did not run";
+    EXPECT_TRUE(r.ScriptDone) << "the program ended";
+    EXPECT_NE(r.Screen.find("Список эффектов"), std::string::npos)
+        << "the Esc that ended " << e.Name << " closed the group dialog too";
+  }
 }
 
 TEST_F(CatalogueKeys, ADoubleClickOnAnEntryRunsIt) {

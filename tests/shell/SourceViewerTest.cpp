@@ -1,19 +1,25 @@
 // The source window: what it collects from an entry, what it shows, what F2
 // writes, and how a failed save is reported.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "program/Program.h"
 #include "host/Headless.h"
 #include "host/KeyScript.h"
+#include "shell/Archive.h"
 #include "shell/ArchiveFixture.h"
+#include "shell/SourceWindowFixture.h"
 #include "support/ScreenText.h"
 #include "shell/EffectCatalog.h"
 #include "shell/SourceViewer.h"
@@ -29,39 +35,8 @@ using archivetest::ReadBytes;
 using archivetest::TOpenArchive;
 using archivetest::TTempDir;
 using archivetest::WriteBytes;
-
-void NoEffect() {}
-
-// What the screen showed when the script ran out, and what F2 left behind.
-struct TShown {
-  std::vector<vga::TextCell> Cells;
-  bool WindowOpened = false;
-  std::string Row(int y) const { return support::ScreenRow(Cells.data(), y); }
-  // The text of a source line as the window shows it (interior columns 1..78).
-  std::string Line(int i) const { return Row(2 + i).substr(3, 78); }
-};
-
-// Runs ShowSource for an entry named NAME, typing keys into the window.
-TShown Show(const std::string& name, const std::string& keys) {
-  program::StartUnits();
-  RegisterEffect(name, NoEffect, 1, "Описание"_866);
-  std::string error;
-  host::HeadlessHost h;
-  h.SetScript(*host::ParseKeyScript(keys, error));
-  TShown shown;
-  h.OnScriptDone = [&] { shown.Cells.assign(vga::TextScreen(), vga::TextScreen() + 80 * 25); };
-  const vga::ScopedHost scope(&h);
-  tv::UnitDrivers();
-  {
-    tv::TApplication app;
-    tv::TCollection* list = shell::EffectsOfGroup(1);
-    shell::ShowSource(list->Count() - 1, *list);
-    delete list;
-  }
-  if (shown.Cells.empty()) shown.Cells.assign(vga::TextScreen(), vga::TextScreen() + 80 * 25);
-  shown.WindowOpened = shown.Row(1).find("Описание") != std::string::npos;
-  return shown;
-}
+using sourcewindow::Show;
+using sourcewindow::TShown;
 
 class SourceViewerTest : public ::testing::Test {
  protected:
@@ -213,6 +188,73 @@ TEST_F(SourceViewerTest, F2LeavesAnUnchangedFileAlone) {
       << "the file was written again";
 }
 
+// Runs body in a child process that an alarm ends after ten seconds, so a
+// hang fails the test instead of holding the suite; body's result is the
+// child's exit code.
+int WithinTenSeconds(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(10);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A FIFO of the entry's name (or a link to one) is not opened to compare:
+// F2 goes straight to the write, which says that nobody reads it, and
+// neither hangs nor asks.
+TEST_F(SourceViewerTest, F2OnAFifoNamedLikeTheEntrySaysNobodyReadsIt) {
+  const TOpenArchive archive(dir_, archivetest::PlainArchiveOf({{"NOTE", "A\r\n"}}));
+  ASSERT_EQ(mkfifo(dir_.File("PIPE").c_str(), 0600), 0);
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a link to a FIFO" : "a FIFO");
+    std::filesystem::remove(dir_.File("NOTE"));
+    if (link) std::filesystem::create_symlink(dir_.File("PIPE"), dir_.File("NOTE"));
+    else ASSERT_EQ(mkfifo(dir_.File("NOTE").c_str(), 0600), 0);
+    const int code = WithinTenSeconds([] {
+      const std::string said = Screen(Show("NOTE", "F2"));
+      const bool told = said.find("Не удалось записать файл NOTE") != std::string::npos &&
+                        said.find("файл никто не читает") != std::string::npos;
+      return told && said.find("Заменить") == std::string::npos ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0) << (code == 128 + SIGALRM ? "F2 hung" : "F2 did not say that nobody reads the FIFO");
+    EXPECT_TRUE(std::filesystem::is_fifo(dir_.File("NOTE")));
+  }
+}
+
+// Another file of the entry's name is compared without reading more than
+// the text and a byte: a large file differs by its size alone (the child
+// that asks stays small), and one of the text's size is read to its end.
+TEST_F(SourceViewerTest, F2ComparesAtMostTheTextsSizeAndAByte) {
+  const TOpenArchive archive(dir_, archivetest::PlainArchiveOf({{"NOTE", "A\r\n"}}));
+  const std::string text = "A \r\n \r\n";
+  struct Case {
+    const char* What;
+    std::string Content;
+    off_t Size;  // when not 0, the file is this large (and sparse)
+    bool Asks;
+  };
+  const Case cases[] = {
+      {"a gigabyte", "", off_t{1} << 30, true},
+      {"the same size, the last byte differs", "A \r\n \r\r", 0, true},
+      {"the text", text, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    WriteBytes(dir_.File("NOTE"), c.Content);
+    if (c.Size) std::filesystem::resize_file(dir_.File("NOTE"), static_cast<std::uintmax_t>(c.Size));
+    const int code = WithinTenSeconds([] {
+      return Screen(Show("NOTE", "F2")).find("Заменить его текстом эффекта?") != std::string::npos ? 10 : 11;
+    });
+    EXPECT_EQ(code, c.Asks ? 10 : 11);
+    rusage children {};
+    getrusage(RUSAGE_CHILDREN, &children);
+    EXPECT_LT(children.ru_maxrss, 512 * 1024) << "kilobytes at most in a child: the large file was read";
+  }
+}
+
 TEST_F(SourceViewerTest, F2MayBePressedAgainAndLeavesNoTemporaryFile) {
   const TOpenArchive archive(dir_, archivetest::PlainArchiveOf({{"NOTE", "A\r\n"}}));
   const TShown shown = Show("NOTE", "F2 F2 F2");
@@ -244,7 +286,41 @@ TEST_F(SourceViewerTest, FailedSaveIsShownAndTheWindowStays) {
   EXPECT_EQ(rest.find("Ошибка"), std::string::npos) << rest;
 }
 
-// No window, but a message: no source, and where it was looked for.
+// The text lines of a message box on the screen: what lies between its
+// sides, without the margins.
+std::vector<std::string> BoxLines(const TShown& shown) {
+  const std::string side = "║";
+  std::vector<std::string> lines;
+  for (int y = 0; y < 25; ++y) {
+    const std::string row = shown.Row(y);
+    const std::size_t left = row.find(side), right = row.rfind(side);
+    if (left == std::string::npos || right == left) continue;
+    std::string text = row.substr(left + side.size(), right - left - side.size());
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+// Where the message shows PLACE: the lines it takes from the first, which
+// begins with it, so that together they are PLACE; empty when it is not
+// shown whole.
+std::vector<std::string> LinesOfPlace(const std::vector<std::string>& lines, const std::string& place) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty() || place.rfind(lines[i], 0) != 0) continue;
+    std::string joined;
+    for (std::size_t k = i; k < lines.size() && joined.size() < place.size(); ++k) {
+      joined += lines[k];
+      if (joined == place) return {lines.begin() + static_cast<std::ptrdiff_t>(i), lines.begin() + static_cast<std::ptrdiff_t>(k + 1)};
+    }
+  }
+  return {};
+}
+
+// No window, but a message: no source, and where it was looked for, each
+// place whole on lines of its own wherever the tree is built.  A place
+// longer than a line goes on at a '/', so no name is cut in two.
 TEST_F(SourceViewerTest, MissingArchiveOrEntryIsExplained) {
   {
     const TOpenArchive archive(dir_, archivetest::PlainArchiveOf({{"OTHER", "A\r\n"}}));
@@ -253,11 +329,32 @@ TEST_F(SourceViewerTest, MissingArchiveOrEntryIsExplained) {
     EXPECT_NE(said.find("Исходного текста NOTE нет в архиве"), std::string::npos) << said;
     EXPECT_NE(said.find("ZYVATROV.DAT"), std::string::npos) << said;
   }
-  const std::string said = Screen(Show("NOTE", ""));
-  EXPECT_NE(said.find("архив ZYVATROV.DAT не найден"), std::string::npos) << said;
-  // The places, in the order they are tried: here first.
-  EXPECT_NE(said.find(dir_.File("ZYVATROV.DAT").substr(0, 70)), std::string::npos) << said;
-  EXPECT_NE(said.find("share/vzt/ZYVATROV.DAT"), std::string::npos) << said;
+  // Here first, then beside the program and in share/vzt beside its bin;
+  // here once as it is and once deep down.
+  const std::filesystem::path deep = std::filesystem::path(dir_.Path) / std::string(60, 'a') / std::string(60, 'b');
+  std::filesystem::create_directories(deep);
+  for (const std::filesystem::path& here : {std::filesystem::path(dir_.Path), deep}) {
+    SCOPED_TRACE(here.string());
+    std::filesystem::current_path(here);
+    const TShown shown = Show("NOTE", "");
+    const std::string said = Screen(shown);
+    EXPECT_NE(said.find("архив ZYVATROV.DAT не найден"), std::string::npos) << said;
+    const std::vector<std::string> places = shell::ArchivePlaces();
+    ASSERT_EQ(places.size(), 3u);
+    EXPECT_EQ(places[0], (std::filesystem::current_path() / "ZYVATROV.DAT").string());
+    EXPECT_NE(places[2].find("share/vzt/ZYVATROV.DAT"), std::string::npos) << places[2];
+    const std::vector<std::string> lines = BoxLines(shown);
+    for (const std::string& place : places) {
+      const std::vector<std::string> at = LinesOfPlace(lines, place);
+      ASSERT_FALSE(at.empty()) << place << " is not shown whole:\n" << said;
+      // A line ends at a '/' (before or after it), or is all one name too
+      // long for a line.
+      for (std::size_t k = 0; k + 1 < at.size(); ++k)
+        EXPECT_TRUE(at[k].back() == '/' || at[k + 1].front() == '/' || at[k].find('/') == std::string::npos)
+            << "a name is cut at the end of a line:\n" << said;
+    }
+    EXPECT_NE(said.find("OK"), std::string::npos) << said;
+  }
   // Closing the message leaves the group as it was: nothing else opens.
   const std::string closed = Screen(Show("NOTE", "Enter"));
   EXPECT_EQ(closed.find("Нет исходного текста"), std::string::npos) << closed;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Framework.h"
+#include "tv/MsgBox.h"
 
 namespace {
 
@@ -117,6 +118,28 @@ TEST_F(Dialog, DraggingTheTitleRowMovesTheDialog) {
 TEST_F(Dialog, QuitEndsTheModalRun) {
   vga::RequestQuit();
   EXPECT_EQ(Exec(), cmCancel);
+}
+
+// --- A Yes/No box: "No" is focused; Left and Right move between the two
+// buttons and Enter presses the focused one.
+class MessageBoxKeys : public tvtest::Framework {};
+
+TEST_F(MessageBoxKeys, LeftAndRightMoveBetweenYesAndNo) {
+  const struct {
+    std::vector<uint16_t> Keys;
+    uint16_t Result;
+  } cases[] = {
+      {{kbEnter}, cmNo},
+      {{kbLeft, kbEnter}, cmYes},
+      {{kbRight, kbEnter}, cmYes},  // round from the last button to the first
+      {{kbLeft, kbRight, kbEnter}, cmNo},
+      {{kbLeft, kbLeft, kbEnter}, cmNo},
+      {{kbLeft, kbEsc}, cmCancel},
+  };
+  for (const auto& c : cases) {
+    for (uint16_t k : c.Keys) vga::PushKey(k);
+    EXPECT_EQ(MessageBox("Q", "Replace it?", TMsgButtons::YesNo), c.Result) << c.Keys.size() << " keys";
+  }
 }
 
 }  // namespace

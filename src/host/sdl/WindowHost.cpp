@@ -1,6 +1,7 @@
 #include "host/sdl/WindowHost.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -21,7 +22,9 @@ namespace {
 
 // SDL turns SIGINT and SIGTERM into its quit event; the handlers below note
 // which signal it was first, so that the program can end with 128 + its
-// number as it does in the terminal, then hand the signal on to SDL.
+// number as it does in the terminal, then hand the signal on to SDL.  A
+// hang-up (the terminal that started the program went away) ends the window
+// as SIGTERM does, so that a recording is closed and named.
 volatile sig_atomic_t QuitSignal = 0;
 struct sigaction SdlActions[NSIG];
 
@@ -33,6 +36,13 @@ void NoteQuitSignal(int sig, siginfo_t* info, void* context) {
   } else if (sdl.sa_handler != SIG_DFL && sdl.sa_handler != SIG_IGN) {
     sdl.sa_handler(sig);
   }
+}
+
+// SDL leaves SIGHUP alone: it is noted, then sent on as the SIGTERM SDL
+// knows (kill() may be called in a handler; SDL's quit may not).
+void NoteHangUp(int sig, siginfo_t*, void*) {
+  if (QuitSignal == 0) QuitSignal = sig;
+  kill(getpid(), SIGTERM);
 }
 
 void NoteQuitSignals() {
@@ -49,6 +59,16 @@ void NoteQuitSignals() {
     note.sa_flags = SA_SIGINFO;
     sigemptyset(&note.sa_mask);
     sigaction(sig, &note, nullptr);
+  }
+  struct sigaction hup {};
+  sigaction(SIGHUP, nullptr, &hup);
+  const bool sdlQuits = SdlActions[SIGTERM].sa_handler != SIG_DFL || (SdlActions[SIGTERM].sa_flags & SA_SIGINFO);
+  // Ignored (nohup) it stays ignored.
+  if (sdlQuits && !(hup.sa_flags & SA_SIGINFO) && hup.sa_handler == SIG_DFL) {
+    hup.sa_sigaction = NoteHangUp;
+    hup.sa_flags = SA_SIGINFO;
+    sigemptyset(&hup.sa_mask);
+    sigaction(SIGHUP, &hup, nullptr);
   }
 }
 
@@ -67,8 +87,32 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::
 bool WindowHost::Create(std::string& error) {
   // Sharp pixels: every scaling of the picture is nearest-neighbour.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Only a driver that puts a window on a screen: when the display cannot
+  // be reached (a stale DISPLAY in a reattached tmux, sudo without the X
+  // authority) SDL would go on to an off-screen driver, and the program
+  // would run with nothing to see.  SDL_VIDEODRIVER still names any driver
+  // on purpose.
+  // on purpose.  Wayland is tried only where its variable points to it, so
+  // a plain X desktop gets no complaint from the Wayland library.
+  const auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (!set("SDL_VIDEODRIVER")) {
+    std::string drivers = set("DISPLAY") ? "x11" : "";
+    if (set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.empty() ? "x11" : drivers.c_str(), SDL_HINT_OVERRIDE);
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
+    error = std::string("cannot open a window: ");
+    if (set("SDL_VIDEODRIVER")) {
+      error += SDL_GetError();
+    } else {
+      std::string where;
+      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (set(name)) where += std::string(where.empty() ? "" : ", ") + name + "=" + std::getenv(name);
+      error += "no display server answers at " + where;
+    }
     return false;
   }
   NoteQuitSignals();

@@ -19,6 +19,7 @@
 #include "host/terminal/TerminalPanelKeys.h"
 #include "vga/Cp866.h"
 #include "vga/Keyboard.h"
+#include "vga/Keys.h"
 
 namespace host {
 namespace {
@@ -245,8 +246,10 @@ bool TerminalHost::TakeMouse() {
   while (getmouse(&ev) == OK) {
     if (!Fits()) continue;  // nothing of the screen shows to point at
     const int x0 = std::max(0, (cols_ - vga::TextCols) / 2), y0 = std::max(0, (rows_ - vga::TextRows) / 2);
+    int row = ev.y - y0;
+    if (hiddenRow_ >= 0 && row >= hiddenRow_) ++row;  // the rows below the hidden one moved up
     const auto cx = static_cast<int16_t>(std::clamp(ev.x - x0, 0, vga::TextCols - 1));
-    const auto cy = static_cast<int16_t>(std::clamp(ev.y - y0, 0, vga::TextRows - 1));
+    const auto cy = static_cast<int16_t>(std::clamp(row, 0, vga::TextRows - 1));
     for (const MouseStep& step : MouseSteps(static_cast<uint32_t>(ev.bstate), MouseButtons())) {
       if (step.Wheel != 0) got |= DeliverWheel(cx, cy, step.Wheel);
       else got |= DeliverMouse(cx, cy, step.Buttons);
@@ -257,18 +260,11 @@ bool TerminalHost::TakeMouse() {
 
 bool TerminalHost::Fits() const {
   if (vga::VideoMode() == 0x13) return FitHalfBlocks(cols_, rows_).Rows > 0;
-  return cols_ >= vga::TextCols && rows_ >= vga::TextRows;
+  return cols_ >= vga::TextCols && rows_ >= MinTextRows;
 }
 
 bool TerminalHost::Gather() {
   bool got = TakeSignals();
-  // Keys typed while the terminal was too small were held back: they go to
-  // the screen they were meant for once it shows.
-  if (!held_.empty() && Fits()) {
-    for (uint16_t k : held_) DeliverKey(k);
-    held_.clear();
-    got = true;
-  }
   wint_t ch = 0;
   int r;
   while ((r = wget_wch(stdscr, &ch)) != ERR) {
@@ -308,7 +304,12 @@ bool TerminalHost::Gather() {
       code = TerminalKeyCode(static_cast<int>(ch), function, alt);
     }
     if (code && !Fits()) {
-      held_.push_back(*code);
+      // The size message is up: typed blind, a key is dropped, not kept for
+      // a screen that is not shown.  Alt-X still quits, as the message says.
+      if (*code == vga::kbAltX) {
+        vga::RequestQuit();
+        got = true;
+      }
     } else if (code) {
       got |= DeliverKey(*code);
     }
@@ -339,19 +340,24 @@ bool TerminalHost::Compose() {
     ComposeOverlay();
     return true;
   }
-  if (cols_ < vga::TextCols || rows_ < vga::TextRows) return false;
-  const int x0 = (cols_ - vga::TextCols) / 2, y0 = (rows_ - vga::TextRows) / 2;
+  if (cols_ < vga::TextCols || rows_ < MinTextRows) return false;
   const vga::TextCell* cells = vga::TextScreen();
+  hiddenRow_ = HiddenTextRow(cells, rows_);
+  const int x0 = (cols_ - vga::TextCols) / 2, y0 = std::max(0, (rows_ - vga::TextRows) / 2);
+  // The terminal row of text row y: those below the hidden row move up one.
+  const auto rowOf = [&](int y) { return y0 + (hiddenRow_ >= 0 && y > hiddenRow_ ? y - 1 : y); };
   const vga::MouseState& m = vga::Mouse();
   const bool pointer = vga::MousePointerShown();
-  for (int y = 0; y < vga::TextRows; ++y)
+  for (int y = 0; y < vga::TextRows; ++y) {
+    if (y == hiddenRow_) continue;
     for (int x = 0; x < vga::TextCols; ++x)
-      want_[(y0 + y) * cols_ + x0 + x] =
+      want_[rowOf(y) * cols_ + x0 + x] =
           TextTermCell(cells[y * vga::TextCols + x], dac, pointer && m.X == x && m.Y == y);
+  }
   const vga::CursorState& c = vga::Cursor();
-  if (c.Visible && c.X >= 0 && c.X < vga::TextCols && c.Y >= 0 && c.Y < vga::TextRows) {
+  if (c.Visible && c.X >= 0 && c.X < vga::TextCols && c.Y >= 0 && c.Y < vga::TextRows && c.Y != hiddenRow_) {
     wantCursorX_ = x0 + c.X;
-    wantCursorY_ = y0 + c.Y;
+    wantCursorY_ = rowOf(c.Y);
   }
   ComposeOverlay();
   return true;

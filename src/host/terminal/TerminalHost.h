@@ -81,7 +81,7 @@ class TerminalHost final : public RealTimeHost {
   RefreshClock blockRefresh_{30};  // half-block pictures are heavy: 30 a second
   uint64_t lastPresent_ = UINT64_MAX;
   bool lastGraphics_ = false;
-  std::vector<uint16_t> held_;  // keys typed while the terminal was too small
+  int hiddenRow_ = -1;           // the text row a 24-row terminal leaves out
 };
 
 }  // namespace host

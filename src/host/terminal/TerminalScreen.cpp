@@ -65,12 +65,36 @@ HalfBlockLayout FitHalfBlocks(int cols, int rows) {
   return l;
 }
 
+namespace {
+
+// The mean colour of the pixels x0..x1-1 by y0..y1-1 (at least one each
+// way), each channel rounded to the nearest.
+uint32_t MeanColour(const uint8_t* seg, const vga::DacTable& dac, int x0, int x1, int y0, int y1) {
+  x1 = std::max(x1, x0 + 1);
+  y1 = std::max(y1, y0 + 1);
+  uint32_t r = 0, g = 0, b = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t c = vga::DacRgb(dac, seg[y * 320 + x]);
+      r += c >> 16;
+      g += (c >> 8) & 0xFF;
+      b += c & 0xFF;
+    }
+  const auto n = static_cast<uint32_t>((x1 - x0) * (y1 - y0));
+  return (r + n / 2) / n << 16 | (g + n / 2) / n << 8 | (b + n / 2) / n;
+}
+
+}  // namespace
+
 TermCell HalfBlockCell(const uint8_t* seg, const vga::DacTable& dac, const HalfBlockLayout& layout,
                        int cx, int cy) {
+  // Each half cell shows the mean of the pixels it covers: picking one of
+  // them turns fine patterns (the lens's picture, dithered ramps) to noise
+  // when the picture is smaller than 320 x 200.
   const int pixelRows = 2 * layout.Rows;
-  const int sx = cx * 320 / layout.Cols;
-  const int top = (2 * cy) * 200 / pixelRows, bottom = (2 * cy + 1) * 200 / pixelRows;
-  return {U'▀', vga::DacRgb(dac, seg[top * 320 + sx]), vga::DacRgb(dac, seg[bottom * 320 + sx])};
+  const int x0 = cx * 320 / layout.Cols, x1 = (cx + 1) * 320 / layout.Cols;
+  const int y0 = 2 * cy * 200 / pixelRows, y1 = (2 * cy + 1) * 200 / pixelRows, y2 = (2 * cy + 2) * 200 / pixelRows;
+  return {U'▀', MeanColour(seg, dac, x0, x1, y0, y1), MeanColour(seg, dac, x0, x1, y1, y2)};
 }
 
 ColourDepth DetectColourDepth(const char* colorterm, bool rgbFlag, int colours) {
@@ -87,14 +111,29 @@ int Utf8Width(std::string_view s) {
   return n;
 }
 
+int HiddenTextRow(const vga::TextCell* cells, int rows) {
+  if (rows >= vga::TextRows) return -1;
+  const auto uniform = [&](int row) {
+    const vga::TextCell* r = cells + row * vga::TextCols;
+    for (int x = 1; x < vga::TextCols; ++x)
+      if (r[x].Char != r[0].Char || r[x].Attr != r[0].Attr) return false;
+    return true;
+  };
+  const int desktopLast = vga::TextRows - 2;
+  if (uniform(desktopLast)) return desktopLast;
+  if (uniform(0)) return 0;
+  return desktopLast;
+}
+
 std::vector<std::string> TooSmallLines(int cols, int rows, bool graphics) {
   // A sentence a line, each word-wrapped to the terminal's width (a word
   // wider than it stands alone); \x01 is a space no line breaks at.
   const std::string size = std::to_string(cols) + "\x01x\x01" + std::to_string(rows);
   const std::string sentences[] = {
-      graphics ? "Для картинки эффекта терминал слишком мал." : "Для VZT нужен терминал не меньше 80\x01x\x01" "25 знаков.",
+      graphics ? "Для картинки эффекта терминал слишком мал." : "Для VZT нужен терминал не меньше 80\x01x\x01" "24 знаков.",
       "Сейчас " + size + ".",
       "Увеличьте окно терминала, чтобы продолжить.",
+      "Выход: Ctrl-C или Alt-X.",
   };
   std::vector<std::string> lines;
   for (const std::string& words : sentences) {

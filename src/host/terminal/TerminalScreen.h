@@ -47,8 +47,19 @@ TermCell HalfBlockCell(const uint8_t* seg, const vga::DacTable& dac, const HalfB
 // or more (the count start_color() reads), else the sixteen.
 ColourDepth DetectColourDepth(const char* colorterm, bool rgbFlag, int colours);
 
+// The least rows the text screen needs: one fewer than its 25, as a
+// terminal's usual 80 x 24 drops one row.
+constexpr int MinTextRows = vga::TextRows - 1;
+// The text row a terminal of rows rows leaves out, or -1 when all 25 show.
+// It is a row that holds one cell over and over, so nothing of a view is
+// lost: the desktop's last row (background only, the status line below it
+// moving up), else, when a view reaches down to it, the top row (the menu
+// bar, empty); with neither uniform, the desktop's last row all the same.
+int HiddenTextRow(const vga::TextCell* cells, int rows);
+
 // The message shown while the terminal is too small (cols x rows) for the
-// text screen (80 x 25) or for the picture, one UTF-8 line each, no line
+// text screen (80 x 24) or for the picture, one UTF-8 line each, with the
+// keys that quit meanwhile,, no line
 // wider than the terminal where words allow.
 std::vector<std::string> TooSmallLines(int cols, int rows, bool graphics);
 // Columns a UTF-8 text takes (every character one column).
