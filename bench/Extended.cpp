@@ -13,10 +13,7 @@ using vga::SoftExtended;
 
 // The x87's side: the C library's functions (the software's are found by
 // argument-dependent lookup).
-long double Sqrt(long double x) { return std::sqrt(x); }
-long double Fabs(long double x) { return std::fabs(x); }
-long double Sin(long double x) { return std::sin(x); }
-long double Atan(long double x) { return std::atan(x); }
+using namespace vga::x87;
 
 template <class T>
 std::array<T, 64> Operands() {

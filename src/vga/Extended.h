@@ -151,10 +151,9 @@ inline int32_t WholeToInt32(SoftExtended whole) {
 inline int32_t Round(SoftExtended x) { return WholeToInt32(Rint(x)); }
 inline int32_t Trunc(SoftExtended x) { return WholeToInt32(TruncWhole(x)); }
 
-// Where Extended is long double, the same functions on it (an argument of
-// any arithmetic type, as for std::sin).  Where Extended is the software
-// type there are none: Sin(0.5L) is the software sine.
-#if (defined(__x86_64__) || defined(__i386__)) && !defined(VZT_SOFT_EXTENDED)
+#if defined(__x86_64__) || defined(__i386__)
+// The same functions on the x87's long double: the C library's.
+namespace x87 {
 inline long double Sqrt(long double x) { return std::sqrt(x); }
 inline long double Sin(long double x) { return std::sin(x); }
 inline long double Cos(long double x) { return std::cos(x); }
@@ -163,6 +162,21 @@ inline long double Fabs(long double x) { return std::fabs(x); }
 inline long double Floor(long double x) { return std::floor(x); }
 inline long double Rint(long double x) { return std::rint(x); }
 inline long double TruncWhole(long double x) { return std::trunc(x); }
+}  // namespace x87
+#endif
+
+// Where Extended is long double, they stand beside the software type's (an
+// argument of any arithmetic type, as for std::sin).  Where Extended is the
+// software type they do not: Sin(0.5L) is the software sine.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(VZT_SOFT_EXTENDED)
+using x87::Atan;
+using x87::Cos;
+using x87::Fabs;
+using x87::Floor;
+using x87::Rint;
+using x87::Sin;
+using x87::Sqrt;
+using x87::TruncWhole;
 #endif
 
 inline ExtendedBits ToBits(SoftExtended x) { return x.Bits(); }

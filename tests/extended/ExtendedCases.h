@@ -27,14 +27,7 @@ using vga::ToBits;
 // The functions of either type: the software's found by argument-dependent
 // lookup, the x87's those of the C library.
 #if defined(__x86_64__) || defined(__i386__)
-inline long double Sqrt(long double x) { return std::sqrt(x); }
-inline long double Sin(long double x) { return std::sin(x); }
-inline long double Cos(long double x) { return std::cos(x); }
-inline long double Atan(long double x) { return std::atan(x); }
-inline long double Fabs(long double x) { return std::fabs(x); }
-inline long double Floor(long double x) { return std::floor(x); }
-inline long double Rint(long double x) { return std::rint(x); }
-inline long double TruncWhole(long double x) { return std::trunc(x); }
+using namespace vga::x87;
 #endif
 
 // SplitMix64.
