@@ -7,7 +7,8 @@ include(GNUInstallDirs)
 # --- The demo base's library: everything a saved effect needs to become a
 # program, in one archive: the demo base, the machine, the hosts, headless
 # rendering, the output files and the program's main.
-set(VZT_DEMO_LAYERS vzt_effectmain vzt_demo vzt_cli vzt_run vzt_host vzt_tv vzt_util vzt_vga)
+set(VZT_DEMO_LAYERS vzt_effectmain vzt_demo vzt_cli vzt_program vzt_host_sdl vzt_host_terminal vzt_host vzt_tv
+  vzt_util vzt_vga)
 set(VZT_DEMO_LIB "${CMAKE_BINARY_DIR}/libvztdemo.a")
 set(mri "create ${VZT_DEMO_LIB}\n")
 foreach(layer IN LISTS VZT_DEMO_LAYERS)
@@ -99,7 +100,7 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME vzt-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
-  "vzt (= ${PROJECT_VERSION}), g++, pkg-config, libsdl2-dev, libncurses-dev, libpng-dev, zlib1g-dev")
+  "vzt (= ${PROJECT_VERSION}), g++, pkg-config, libsdl2-dev, libncurses-dev, libpng-dev, zlib1g-dev, libgif-dev")
 # Each package's synopsis is the first line of its description, the long
 # text the lines after it (the packager indents them).
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION

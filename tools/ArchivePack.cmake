@@ -18,7 +18,3 @@ add_custom_command(OUTPUT "${VZT_ARCHIVE}"
   VERBATIM)
 add_custom_target(vzt_archive ALL DEPENDS "${VZT_ARCHIVE}")
 add_dependencies(vzt vzt_archive)
-
-if(VZT_FUZZ)
-  add_subdirectory("${CMAKE_SOURCE_DIR}/fuzz" "${CMAKE_BINARY_DIR}/fuzz")
-endif()

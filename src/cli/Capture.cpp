@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/Output.h"
-#include "host/sdl/Picture.h"
+#include "host/Picture.h"
 #include "util/Files.h"
 
 namespace cli {

@@ -37,38 +37,51 @@ std::optional<vga::TimeOfDay> ParseTime(const std::string& text) {
   return t;
 }
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error,
+                                    Program program) {
   Options o;
   using Setter = std::function<bool(const std::string&)>;
-  struct Valued {
+  // --frame, --from and --to: a frame the machine can count to, in 32 bits.
+  auto frameNumber = [](std::optional<uint64_t>& to) -> Setter {
+    return [&to](const std::string& v) {
+      uint64_t n = 0;
+      if (!ParseNumber(v, n) || n < 1 || n > MaxFrame) return false;
+      to = n;
+      return true;
+    };
+  };
+  constexpr const char* frameExpect = "a frame number from 1 to 4294967295";
+  // Every option, with the value it takes (Expect; none for a switch) and
+  // whether only the catalogue has it: a program built alone runs its one
+  // entry, so it has no list, no other entry to name, no key script.
+  constexpr bool catalogueOnly = true;
+  struct Option {
     const char* Name;
     Setter Set;
     const char* Expect;
+    bool CatalogueOnly = false;
+    const char* Short = nullptr;
   };
-  const Valued valued[] = {
-      {"--render", [&](const std::string& v) { o.Render = v; return !v.empty(); }, "a catalogue name"},
-      {"--frame", [&](const std::string& v) {
-         uint64_t n = 0;
-         // The machine counts frames in 32 bits.
-         if (!ParseNumber(v, n) || n < 1 || n > MaxFrame) return false;
-         o.Frame = n;
-         return true;
-       }, "a frame number from 1 to 4294967295"},
+  auto flag = [](auto set) -> Setter { return [set](const std::string&) { set(); return true; }; };
+  const Option table[] = {
+      {"--help", flag([&] { o.Help = true; }), nullptr, false, "-h"},
+      {"--version", flag([&] { o.Version = true; }), nullptr, catalogueOnly, "-V"},
+      {"--list", flag([&] { o.List = true; }), nullptr, catalogueOnly},
+      {"--window", flag([&] { o.Host = HostChoice::Window; }), nullptr},
+      {"--terminal", flag([&] { o.Host = HostChoice::Terminal; }), nullptr},
+      {"--headless", flag([&] { o.Host = HostChoice::Headless; }), nullptr},
+      {"--integer-scale", flag([&] { o.IntegerScale = true; }), nullptr},
+      {"--every-frame", flag([&] { o.EveryFrame = true; }), nullptr},
+      {"--keep-frame", flag([&] { o.KeepFrame = true; }), nullptr, catalogueOnly},
+      {"--force", flag([&] { o.Force = true; }), nullptr, catalogueOnly},
+      {"--render", [&](const std::string& v) { o.Render = v; return !v.empty(); }, "a catalogue name",
+       catalogueOnly},
+      {"--frame", frameNumber(o.Frame), frameExpect},
       {"--raw", [&](const std::string& v) { o.Raw = v; return !v.empty(); }, "a file name"},
       {"--png", [&](const std::string& v) { o.Png = v; return !v.empty(); }, "a file name"},
       {"--gif", [&](const std::string& v) { o.Gif = v; return !v.empty(); }, "a file name"},
-      {"--from", [&](const std::string& v) {
-         uint64_t n = 0;
-         if (!ParseNumber(v, n) || n < 1 || n > MaxFrame) return false;
-         o.From = n;
-         return true;
-       }, "a frame number from 1 to 4294967295"},
-      {"--to", [&](const std::string& v) {
-         uint64_t n = 0;
-         if (!ParseNumber(v, n) || n < 1 || n > MaxFrame) return false;
-         o.To = n;
-         return true;
-       }, "a frame number from 1 to 4294967295"},
+      {"--from", frameNumber(o.From), frameExpect},
+      {"--to", frameNumber(o.To), frameExpect},
       {"--repeat", [&](const std::string& v) { return ParseNumber(v, o.Repeat) && o.Repeat >= 1; },
        "a run count of 1 or more"},
       {"--time", [&](const std::string& v) {
@@ -76,32 +89,30 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
          if (t) o.Time = *t;
          return t.has_value();
        }, "a time of day as HH:MM:SS.hh"},
-      {"--run", [&](const std::string& v) { o.Run = v; return !v.empty(); }, "a catalogue name"},
-      {"--keys", [&](const std::string& v) { o.Keys = v; return true; }, "a key script"},
-      {"--screen", [&](const std::string& v) { o.Screen = v; return !v.empty(); }, "a file name"},
-      {"--live", [&](const std::string& v) { o.Live = v; return !v.empty(); }, "an effect's source file"},
+      {"--run", [&](const std::string& v) { o.Run = v; return !v.empty(); }, "a catalogue name",
+       catalogueOnly},
+      {"--keys", [&](const std::string& v) { o.Keys = v; return true; }, "a key script", catalogueOnly},
+      {"--screen", [&](const std::string& v) { o.Screen = v; return !v.empty(); }, "a file name",
+       catalogueOnly},
+      {"--live", [&](const std::string& v) { o.Live = v; return !v.empty(); }, "an effect's source file",
+       catalogueOnly},
       {"--fps", [&](const std::string& v) { return ParseNumber(v, o.Fps) && o.Fps >= 0 && o.Fps <= 1000; },
        "a frame rate from 0 to 1000"},
       {"--scale", [&](const std::string& v) { return ParseNumber(v, o.Scale) && o.Scale >= 1 && o.Scale <= 16; },
        "a scale from 1 to 16"},
-      {"--save", [&](const std::string& v) { o.Save = v; return !v.empty(); }, "a catalogue name"},
-      {"--save-all", [&](const std::string& v) { o.SaveAll = v; return !v.empty(); }, "a directory"},
+      {"--save", [&](const std::string& v) { o.Save = v; return !v.empty(); }, "a catalogue name",
+       catalogueOnly},
+      {"--save-all", [&](const std::string& v) { o.SaveAll = v; return !v.empty(); }, "a directory",
+       catalogueOnly},
       {"--shot-scale", [&](const std::string& v) {
          return ParseNumber(v, o.ShotScale) && o.ShotScale >= 1 && o.ShotScale <= 16;
        }, "a scale from 1 to 16"},
   };
+  const bool alone = program == Program::EffectAlone;
   // Every option counts once: a second --png, or --window after
   // --terminal, is a mistake to point out, not one to resolve by guessing.
   std::vector<std::string> seen;
   const char* hostOption = nullptr;
-  auto once = [&](const std::string& name) {
-    if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
-      error = "option " + name + " given twice";
-      return false;
-    }
-    seen.push_back(name);
-    return true;
-  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
     std::optional<std::string> inlineValue;
@@ -112,63 +123,54 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         arg = arg.substr(0, eq);
       }
     }
-    bool done = false;
-    for (const Valued& v : valued) {
-      if (arg != v.Name) continue;
-      if (!once(arg)) return std::nullopt;
-      std::string value;
+    const Option* option = nullptr;
+    for (const Option& candidate : table)
+      if (arg == candidate.Name || (candidate.Short && arg == candidate.Short)) option = &candidate;
+    if (!option && !alone && !arg.empty() && arg[0] != '-') {
+      // A bare word is most likely an entry's name.
+      error = "'" + arg + "' is no option; to run that entry: vzt --run " + arg +
+              ", to save its source: vzt --save " + arg;
+      return std::nullopt;
+    }
+    if (!option || (alone && option->CatalogueOnly)) {
+      error = "unknown option '" + arg + "'";
+      return std::nullopt;
+    }
+    const std::string name = option->Name;
+    std::string value;
+    if (!option->Expect && inlineValue) {
+      error = "option " + arg + " takes no value";
+      return std::nullopt;
+    }
+    if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+      error = "option " + name + " given twice";
+      return std::nullopt;
+    }
+    seen.push_back(name);
+    if (option->Expect) {
       if (inlineValue) {
         value = *inlineValue;
       } else if (i + 1 < args.size()) {
         value = args[++i];
       } else {
-        error = arg + " needs " + v.Expect;
+        error = arg + " needs " + option->Expect;
         return std::nullopt;
       }
-      if (!v.Set(value)) {
-        error = arg + " needs " + v.Expect + ", not '" + value + "'";
-        return std::nullopt;
-      }
-      done = true;
-      // --save NAME takes a directory after it, when one follows.
-      if (arg == "--save" && !inlineValue && i + 1 < args.size() && !args[i + 1].empty() &&
-          args[i + 1][0] != '-')
-        o.SaveDir = args[++i];
     }
-    if (done) continue;
-    if (inlineValue) {
-      error = "option " + arg + " takes no value";
+    const bool host = name == "--window" || name == "--terminal" || name == "--headless";
+    if (host && hostOption && name != hostOption) {
+      error = std::string(hostOption) + " and " + name + " cannot go together: choose one host";
       return std::nullopt;
     }
-    const char* host = arg == "--window"     ? "--window"
-                       : arg == "--terminal" ? "--terminal"
-                       : arg == "--headless" ? "--headless"
-                                             : nullptr;
-    if (host && hostOption && std::string_view(host) != hostOption) {
-      error = std::string(hostOption) + " and " + host + " cannot go together: choose one host";
+    if (host) hostOption = option->Name;
+    if (!option->Set(value)) {
+      error = arg + " needs " + option->Expect + ", not '" + value + "'";
       return std::nullopt;
     }
-    if (host) hostOption = host;
-    if (arg == "--help" || arg == "-h") o.Help = true;
-    else if (arg == "--version" || arg == "-V") o.Version = true;
-    else if (arg == "--list") o.List = true;
-    else if (arg == "--window") o.Host = HostChoice::Window;
-    else if (arg == "--terminal") o.Host = HostChoice::Terminal;
-    else if (arg == "--headless") o.Host = HostChoice::Headless;
-    else if (arg == "--integer-scale") o.IntegerScale = true;
-    else if (arg == "--keep-frame") o.KeepFrame = true;
-    else if (arg == "--force") o.Force = true;
-    else if (arg == "--every-frame") o.EveryFrame = true;
-    else if (!arg.empty() && arg[0] != '-') {
-      // A bare word is most likely an entry's name.
-      error = "'" + arg + "' is no option; to run that entry: vzt --run " + arg +
-              ", to save its source: vzt --save " + arg;
-      return std::nullopt;
-    } else {
-      error = "unknown option '" + arg + "'";
-      return std::nullopt;
-    }
-    if (!once(arg == "-h" ? "--help" : arg == "-V" ? "--version" : arg)) return std::nullopt;
+    // --save NAME takes a directory after it, when one follows.
+    if (name == "--save" && !inlineValue && i + 1 < args.size() && !args[i + 1].empty() &&
+        args[i + 1][0] != '-')
+      o.SaveDir = args[++i];
   }
   if (o.Help || o.Version) return o;  // they answer whatever else is asked
   if (o.Save || o.SaveAll) {
@@ -180,6 +182,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       }
   } else if (o.Force) {
     error = "--force goes with --save or --save-all";
+    return std::nullopt;
+  }
+  // A program built alone renders its own entry when given a frame or GIF;
+  // its messages name the option that asked for the render.
+  if (alone && (o.Frame || o.Gif)) o.Render = "";
+  const std::string render = !alone ? "--render" : o.Gif ? "--gif" : "--frame";
+  if (alone && o.Host == HostChoice::Headless && !o.Render) {
+    error = "--headless needs --frame N or --gif FILE";
     return std::nullopt;
   }
   // An option that would be accepted and then ignored is refused: the user
@@ -200,11 +210,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     return std::nullopt;
   }
   if (o.Render && (o.Host == HostChoice::Window || o.Host == HostChoice::Terminal)) {
-    error = "--render always runs headless; it takes no " + std::string(hostOption);
+    error = render + " always runs headless; it takes no " + std::string(hostOption);
     return std::nullopt;
   }
   if (const char* shown = anyOf({"--scale", "--integer-scale", "--shot-scale"}); shown && o.Render) {
-    error = "--render always runs headless; it takes no " + std::string(shown);
+    error = render + " always runs headless; it takes no " + std::string(shown);
     return std::nullopt;
   }
   if (o.Render && !o.Gif && (given("--fps") || o.EveryFrame)) {
@@ -222,7 +232,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     return std::nullopt;
   }
   if (given("--time") && !o.Render) {
-    error = "--time goes with --render NAME";
+    error = "--time goes with " + render + (alone ? " N" : " NAME");
     return std::nullopt;
   }
   if ((o.From || o.To) && !o.Gif) {
@@ -257,11 +267,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     return std::nullopt;
   }
   if (o.Render && !o.Raw && !o.Png && !o.Gif) {
-    error = "--render needs --png FILE or --raw FILE (or both) to write the frame to, or --gif FILE";
+    error = alone ? "--frame needs --png FILE or --raw FILE (or both) to write the frame to"
+                  : "--render needs --png FILE or --raw FILE (or both) to write the frame to, or --gif FILE";
     return std::nullopt;
   }
   if (!o.Render && (o.Frame || o.Raw || o.Png || given("--repeat"))) {
-    error = "--frame, --raw, --png and --repeat go with --render NAME";
+    error = alone ? "--raw, --png and --repeat go with --frame N (--repeat also with --gif FILE)"
+                  : "--frame, --raw, --png and --repeat go with --render NAME";
     return std::nullopt;
   }
   if ((o.Keys || o.Screen) && o.Host != HostChoice::Headless) {
@@ -407,6 +419,33 @@ std::string UsageText() {
              "Each option may be given once.\n"
              "\n") +
          KeysText + "\n" + PanelKeysText + "\n" + EnvironmentText + "\n" + ExitText;
+}
+
+std::string EffectUsageText(const std::string& program, const std::string& entry,
+                            const std::string& description) {
+  return "Usage: " + program + " [OPTION]...\n"
+         "Runs " + entry + " (" + description + "), an effect of the VZT catalogue built\n"
+         "alone, until a key is pressed: in a window when a display is available,\n"
+         "else in the terminal.\n"
+         "\n"
+         "      --window            run in a window\n"
+         "      --terminal          run in the terminal\n"
+         "      --fps N             frames per second (default 70; 0 as fast as possible)\n"
+         "      --scale N           start the window at N times 640x480\n"
+         "      --integer-scale     scale the window's picture by whole multiples only\n"
+         "      --shot-scale N      save screenshots as the 4:3 picture, N times 640x480\n"
+         "      --every-frame       keep every frame in recordings and --gif\n"
+         "      --frame N           run headless and take the frame of the N-th\n"
+         "                          KeyPressed call:\n"
+         "      --raw FILE            write display memory (64,000 bytes) and the DAC (768)\n"
+         "      --png FILE            write the frame as a 320x200 PNG\n"
+         "      --gif FILE          run headless and write frames A..B as an animated GIF\n"
+         "                          (with --from A --to B instead of --frame; delays\n"
+         "                          from --fps)\n"
+         "      --repeat K          run K times, take the frames of the last run\n"
+         "      --time HH:MM:SS.hh  the time of day that Randomize reads\n"
+         "  -h, --help              show this help and exit\n"
+         "\n" + PanelKeysText + "\n" + ExitText;
 }
 
 program::HostOptions HostOptionsOf(const Options& o) {

@@ -14,6 +14,14 @@ namespace cli {
 
 using program::HostChoice;
 
+// Exit codes of both mains: bad command-line input; a command line that was
+// right with nowhere to run (no display for a window and no terminal, or the
+// host asked for cannot be opened); and one whose output could not be
+// written, which is no bad input either.
+constexpr int ExitBadInput = 2;
+constexpr int ExitNoHost = 1;
+constexpr int ExitNotWritten = 1;
+
 // The last frame a render can reach: the machine counts frames in 32 bits.
 constexpr uint64_t MaxFrame = 0xFFFFFFFFu;
 
@@ -51,12 +59,23 @@ struct Options {
   bool EveryFrame = false;            // --every-frame: GIFs keep every frame
 };
 
+// Whose command line: the catalogue's, or that of a program built alone
+// from one entry's source, which has no option that names another entry
+// (--render, --run, --list, --keys, --screen, --version) and renders its
+// own when given --frame or --gif (Render is then set, and empty).
+enum class Program { Catalogue, EffectAlone };
+
 // Parses argv; on bad input returns nothing and sets error.
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error,
+                                    Program program = Program::Catalogue);
 // Parses HH:MM:SS.hh.
 std::optional<vga::TimeOfDay> ParseTime(const std::string& text);
 
 std::string UsageText();
+// The help of a program built alone: its name, and its entry's file name and
+// description (UTF-8).
+std::string EffectUsageText(const std::string& program, const std::string& entry,
+                            const std::string& description);
 
 // What the options ask of a window or terminal host.
 program::HostOptions HostOptionsOf(const Options& o);

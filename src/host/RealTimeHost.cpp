@@ -5,7 +5,7 @@
 #include <ctime>
 #include <thread>
 
-#include "host/sdl/Picture.h"
+#include "host/Picture.h"
 #include "vga/Adapter.h"
 #include "vga/Fonts.h"
 #include "vga/Keyboard.h"

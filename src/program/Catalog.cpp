@@ -6,35 +6,34 @@
 #include <cstring>
 #include <memory>
 
-#include "shell/Archive.h"
-#include "shell/SourceViewer.h"
-#include "vga/Cp866.h"
-
 #include "program/Program.h"
+#include "shell/Archive.h"
 #include "shell/ArchiveFormat.h"
 #include "shell/EffectCatalog.h"
+#include "shell/SourceViewer.h"
+#include "vga/Cp866.h"
 
 namespace program {
 namespace {
 
-const tv::TCollection& Catalog() {
+// The catalogue, registered once when nothing has started it yet.
+void EnsureCatalog() {
   if (!shell::EffectCatalog()) RegisterUnits();
-  return *shell::EffectCatalog();
 }
 
 }  // namespace
 
 int FindEntry(std::string_view name) {
-  const tv::TCollection& catalog = Catalog();
-  for (int i = 0; i < catalog.Count(); ++i)
-    if (shell::SameEntryName(shell::FileNameOf(i, catalog), name)) return i;
+  EnsureCatalog();
+  for (int i = 0; i < shell::EntryCount(); ++i)
+    if (shell::SameEntryName(shell::Entry(i).FileName, name)) return i;
   return -1;
 }
 
 std::vector<std::string> CatalogNames() {
+  EnsureCatalog();
   std::vector<std::string> names;
-  const tv::TCollection& catalog = Catalog();
-  for (int i = 0; i < catalog.Count(); ++i) names.emplace_back(shell::FileNameOf(i, catalog));
+  for (int i = 0; i < shell::EntryCount(); ++i) names.emplace_back(shell::Entry(i).FileName);
   return names;
 }
 
@@ -44,19 +43,23 @@ std::string NoEntryMessage(std::string_view name) {
   return "no catalogue entry named '" + std::string(name) + "' (known: " + known + ")";
 }
 
-std::optional<Frame> RenderEntry(std::string_view name, const RenderRequest& request) {
+vga::EffectProc FreshEntry(std::string_view name) {
   StartUnits();
   const int index = FindEntry(name);
-  if (index < 0) return std::nullopt;
-  const tv::TCollection& catalog = *shell::EffectCatalog();
-  return RenderProc(static_cast<const shell::TEffectItem*>(catalog.At(index))->Proc, request);
+  return index < 0 ? nullptr : shell::Entry(index).Proc;
+}
+
+std::optional<Frame> RenderEntry(std::string_view name, const RenderRequest& request) {
+  const vga::EffectProc proc = FreshEntry(name);
+  if (!proc) return std::nullopt;
+  return RenderProc(proc, request);
 }
 
 int SaveSources(std::string_view name, const std::string& dir, bool force, std::ostream& err) {
   StartUnits();
   std::vector<int> entries;
   if (name.empty()) {
-    for (int i = 0; i < Catalog().Count(); ++i) entries.push_back(i);
+    for (int i = 0; i < shell::EntryCount(); ++i) entries.push_back(i);
   } else if (const int i = FindEntry(name); i >= 0) {
     entries.push_back(i);
   } else {
@@ -79,9 +82,8 @@ int SaveSources(std::string_view name, const std::string& dir, bool force, std::
     return 1;
   }
   int code = 0;
-  const tv::TCollection& catalog = Catalog();
   for (int i : entries) {
-    const std::string file(shell::FileNameOf(i, catalog));
+    const std::string file(shell::Entry(i).FileName);
     const std::string path = dir == "." ? file : dir + (dir.back() == '/' ? "" : "/") + file;
     const std::unique_ptr<shell::TArchiveEntry> entry = shell::TArchiveEntry::Init(file);
     const shell::TSourceText text = entry ? shell::ReadSource(*entry) : shell::TSourceText{};

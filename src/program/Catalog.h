@@ -22,6 +22,10 @@ std::vector<std::string> CatalogNames();
 // "no catalogue entry named 'NAME' (known: ...)".
 std::string NoEntryMessage(std::string_view name);
 
+// Starts a fresh program (RandSeed 0, module state as at start) and returns
+// the procedure of the entry NAME; nullptr when NAME is not in the catalogue.
+vga::EffectProc FreshEntry(std::string_view name);
+
 // Renders the entry NAME in a fresh program (RandSeed 0, module state as at
 // start); nothing when NAME is not in the catalogue.
 std::optional<Frame> RenderEntry(std::string_view name, const RenderRequest& request);

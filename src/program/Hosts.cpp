@@ -26,10 +26,10 @@ bool DisplayAvailable() {
 }  // namespace
 
 std::optional<int> RunOnRealTimeHost(const HostOptions& o, const std::function<int()>& body,
-                                     std::string& error) {
+                                     NoHost& why) {
   std::string windowError;
   if (o.Host == HostChoice::Window && !DisplayAvailable()) {
-    error = "no display to open a window on (DISPLAY is not set)";
+    why = {NoHostReason::Window, "no display to open a window on (DISPLAY is not set)"};
     return std::nullopt;
   }
   if (o.Host == HostChoice::Window || (o.Host == HostChoice::Auto && DisplayAvailable())) {
@@ -42,7 +42,7 @@ std::optional<int> RunOnRealTimeHost(const HostOptions& o, const std::function<i
       return body();
     }
     if (o.Host == HostChoice::Window) {
-      error = windowError;
+      why = {NoHostReason::Window, windowError};
       return std::nullopt;
     }
   }
@@ -52,20 +52,21 @@ std::optional<int> RunOnRealTimeHost(const HostOptions& o, const std::function<i
   if (o.Host == HostChoice::Auto && terminal && !windowError.empty())
     std::fprintf(stderr, "%s: %s; running in the terminal\n", program_invocation_short_name, windowError.c_str());
   if (o.Host == HostChoice::Terminal || terminal) {
+    why.Reason = NoHostReason::Terminal;
     if (!terminal) {
-      error = "--terminal needs standard input and output to be a terminal";
+      why.Message = "--terminal needs standard input and output to be a terminal";
       return std::nullopt;
     }
     host::TerminalOptions t;
     t.Fps = o.Fps;
-    if (auto term = host::TerminalHost::Open(t, error, o.Panel)) {
+    if (auto term = host::TerminalHost::Open(t, why.Message, o.Panel)) {
       const vga::ScopedHost scope(term.get());
       return body();
     }
     return std::nullopt;
   }
-  error = "no display and no terminal to run in" +
-          (windowError.empty() ? std::string() : " (" + windowError + ")");
+  why = {NoHostReason::Neither, "no display and no terminal to run in" +
+                                    (windowError.empty() ? std::string() : " (" + windowError + ")")};
   return std::nullopt;
 }
 

@@ -20,13 +20,12 @@ void RegisterUnits() {
 }
 
 void StartUnits() {
-  // Step 1, the coprocessor check, has nothing to find on this machine:
-  // extended precision is always there.
+  // The coprocessor check, the program's first step, has nothing to find on
+  // this machine: extended precision is always there.
   vga::ResetRuntime();
   vga::ResetAdapter();
-  shell::UnitEffectCatalog();
   vga::ResetKeyboard();
-  VZT_START_UNITS();
+  RegisterUnits();
 }
 
 int RunCatalog() {

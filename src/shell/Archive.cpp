@@ -16,8 +16,9 @@ namespace shell {
 
 namespace {
 
-int32_t LittleEndian32(const uint8_t* b) {
-  const uint32_t u = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+int32_t LittleEndian32(const uint8_t* Bytes) {
+  const uint32_t u = uint32_t(Bytes[0]) | uint32_t(Bytes[1]) << 8 | uint32_t(Bytes[2]) << 16 |
+                     uint32_t(Bytes[3]) << 24;
   return static_cast<int32_t>(u);
 }
 
@@ -41,10 +42,10 @@ int16_t CompareNames(std::string_view A, std::string_view B, bool IgnoreCase) {
 
 // --- TArchiveDir
 
-TArchiveDir::TArchiveDir(std::string_view fileName, uint16_t mode) : TDosStream(fileName, mode) {}
+TArchiveDir::TArchiveDir(std::string_view AFileName, uint16_t Mode) : TDosStream(AFileName, Mode) {}
 
-TArchiveDir::TArchiveDir(int handle, std::string_view fileName, int osError)
-    : TDosStream(handle, fileName, osError) {}
+TArchiveDir::TArchiveDir(int Handle, std::string_view AFileName, int OsError)
+    : TDosStream(Handle, AFileName, OsError) {}
 
 namespace {
 
@@ -70,16 +71,16 @@ int OpenRegularFile(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<TArchiveDir> TArchiveDir::Init(std::string_view fileName, uint16_t mode) {
+std::unique_ptr<TArchiveDir> TArchiveDir::Init(std::string_view AFileName, uint16_t Mode) {
   std::unique_ptr<TArchiveDir> dir;
-  if (mode == tv::stOpenRead) {
-    const int fd = OpenRegularFile(std::string(fileName));
-    dir.reset(new TArchiveDir(fd, fileName, errno));
+  if (Mode == tv::stOpenRead) {
+    const int fd = OpenRegularFile(std::string(AFileName));
+    dir.reset(new TArchiveDir(fd, AFileName, errno));
   } else {
-    dir.reset(new TArchiveDir(fileName, mode));
+    dir.reset(new TArchiveDir(AFileName, Mode));
   }
   if (dir->Status != tv::stOk) return nullptr;
-  if (mode == tv::stOpenRead) dir->LoadDirectory();
+  if (Mode == tv::stOpenRead) dir->LoadDirectory();
   return dir;
 }
 
@@ -103,16 +104,16 @@ void TArchiveDir::LoadDirectory() {
   }
 }
 
-void TArchiveDir::Read(void* buf, std::size_t count) {
-  TDosStream::Read(buf, count);
-  Scramble(buf, count);
+void TArchiveDir::Read(void* Buf, std::size_t Count) {
+  TDosStream::Read(Buf, Count);
+  Scramble(Buf, Count);
 }
 
-void TArchiveDir::Write(const void* buf, std::size_t count) {
-  const auto* in = static_cast<const uint8_t*>(buf);
+void TArchiveDir::Write(const void* Buf, std::size_t Count) {
+  const auto* in = static_cast<const uint8_t*>(Buf);
   uint8_t chunk[512];
-  for (std::size_t done = 0; done < count && Status == tv::stOk;) {
-    const std::size_t n = count - done < sizeof chunk ? count - done : sizeof chunk;
+  for (std::size_t done = 0; done < Count && Status == tv::stOk;) {
+    const std::size_t n = Count - done < sizeof chunk ? Count - done : sizeof chunk;
     std::memcpy(chunk, in + done, n);
     Scramble(chunk, n);
     TDosStream::Write(chunk, n);
@@ -160,8 +161,8 @@ int32_t FindSize(std::string_view Name, const TArchiveDir* Dir) {
 
 // --- TArchiveEntry
 
-TArchiveEntry::TArchiveEntry(int handle, const std::string& fileName, int osError)
-    : TDosStream(handle, fileName, osError) {}
+TArchiveEntry::TArchiveEntry(int Handle, const std::string& AFileName, int OsError)
+    : TDosStream(Handle, AFileName, OsError) {}
 
 std::unique_ptr<TArchiveEntry> TArchiveEntry::Init(std::string_view Name) {
   if (FindOffset(Name, ArchiveDir) == -1) return nullptr;
@@ -182,15 +183,15 @@ int32_t TArchiveEntry::GetPos() {
 
 int32_t TArchiveEntry::GetSize() { return EntrySize; }
 
-void TArchiveEntry::Read(void* buf, std::size_t count) {
-  TDosStream::Read(buf, count);
-  Scramble(buf, count);
+void TArchiveEntry::Read(void* Buf, std::size_t Count) {
+  TDosStream::Read(Buf, Count);
+  Scramble(Buf, Count);
 }
 
-void TArchiveEntry::Seek(int32_t pos) {
+void TArchiveEntry::Seek(int32_t Pos) {
   // A hostile offset plus a position can leave the 32-bit range; such a
   // place is no place in a DOS file, so the seek fails instead of wrapping.
-  const int64_t target = int64_t(Base) + pos;
+  const int64_t target = int64_t(Base) + Pos;
   if (target < 0 || target > INT32_MAX) {
     if (Status == tv::stOk) {
       OsError = EINVAL;
@@ -207,9 +208,9 @@ namespace {
 
 // Only a readable regular file counts: a directory or a FIFO of that name
 // (opening a FIFO would block start-up) leaves the next place its turn.
-bool IsReadableFile(const std::string& path) {
+bool IsReadableFile(const std::string& Path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0;
+  return ::stat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(Path.c_str(), R_OK) == 0;
 }
 
 std::string ExecutableDir() {

@@ -34,12 +34,12 @@ class TArchiveDir : public tv::TDosStream {
   // short keeps the records read whole before the end.  Entries of such a
   // file point where they point; reading them past the end of the file runs
   // into the stream's error state, which readers stop at.
-  static std::unique_ptr<TArchiveDir> Init(std::string_view fileName, uint16_t mode);
+  static std::unique_ptr<TArchiveDir> Init(std::string_view AFileName, uint16_t Mode);
 
   // Stream reads and writes unscrambled.  Write scrambles a copy: the
   // caller's buffer is left as it was.
-  void Read(void* buf, std::size_t count) override;
-  void Write(const void* buf, std::size_t count) override;
+  void Read(void* Buf, std::size_t Count) override;
+  void Write(const void* Buf, std::size_t Count) override;
 
   // A descriptor of its own on the file this stream has open (a position
   // of its own, the same file even when its name has gone to another);
@@ -52,8 +52,8 @@ class TArchiveDir : public tv::TDosStream {
   std::array<int32_t, MaxArchiveEntries> Sizes{};
 
  private:
-  TArchiveDir(std::string_view fileName, uint16_t mode);
-  TArchiveDir(int handle, std::string_view fileName, int osError);
+  TArchiveDir(std::string_view AFileName, uint16_t Mode);
+  TArchiveDir(int Handle, std::string_view AFileName, int OsError);
   void LoadDirectory();
 };
 
@@ -78,14 +78,14 @@ class TArchiveEntry : public tv::TDosStream {
   // readers stop at GetSize themselves.
   int32_t GetPos() override;
   int32_t GetSize() override;
-  void Read(void* buf, std::size_t count) override;
-  void Seek(int32_t pos) override;
+  void Read(void* Buf, std::size_t Count) override;
+  void Seek(int32_t Pos) override;
 
   int32_t Base = 0;
   int32_t EntrySize = 0;
 
  private:
-  TArchiveEntry(int handle, const std::string& fileName, int osError);
+  TArchiveEntry(int Handle, const std::string& AFileName, int OsError);
 };
 
 // Where the program looks for the archive: ZYVATROV.DAT in the current

@@ -26,9 +26,9 @@ constexpr uint8_t ArchiveKey = 0x0D;
 
 // Scrambling and unscrambling are the same step: every byte exclusive-or the
 // key, in place.
-inline void Scramble(void* bytes, std::size_t count) {
-  auto* b = static_cast<uint8_t*>(bytes);
-  for (std::size_t i = 0; i < count; ++i) b[i] ^= ArchiveKey;
+inline void Scramble(void* Bytes, std::size_t Count) {
+  auto* b = static_cast<uint8_t*>(Bytes);
+  for (std::size_t i = 0; i < Count; ++i) b[i] ^= ArchiveKey;
 }
 
 constexpr int MaxArchiveEntries = 200;
@@ -54,14 +54,14 @@ inline constexpr std::array<uint8_t, 181> CaseFoldTable = [] {
   return t;
 }();
 
-constexpr uint8_t FoldNameChar(uint8_t c) { return c >= 65 && c <= 245 ? CaseFoldTable[c - 65] : c; }
+constexpr uint8_t FoldNameChar(uint8_t C) { return C >= 65 && C <= 245 ? CaseFoldTable[C - 65] : C; }
 
 // Two whole names that differ at most in case.  (The program's look-up by
 // CompareNames also lets a name match a longer one that starts with it.)
-constexpr bool SameEntryName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (FoldNameChar(static_cast<uint8_t>(a[i])) != FoldNameChar(static_cast<uint8_t>(b[i]))) return false;
+constexpr bool SameEntryName(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return false;
+  for (std::size_t i = 0; i < A.size(); ++i)
+    if (FoldNameChar(static_cast<uint8_t>(A[i])) != FoldNameChar(static_cast<uint8_t>(B[i]))) return false;
   return true;
 }
 

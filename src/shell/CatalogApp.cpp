@@ -20,16 +20,16 @@ const tv::TString<70> NoticeLines[NoticeLineCount + 1] = {
     "то в окошке просмотра нажмите клавишу F2."_866,
 };
 
-// Item k of the group menu, a separator, and the items after it.
-tv::TMenuItem* NewGroupItems(int k) {
-  tv::TMenuItem* rest = k < GroupCount ? tv::NewLine(NewGroupItems(k + 1)) : nullptr;
-  return tv::NewItem(GroupName(k), "", 0, static_cast<uint16_t>(cmGroupBase + k), 0, rest);
+// Item Group of the group menu, a separator, and the items after it.
+tv::TMenuItem* NewGroupItems(int Group) {
+  tv::TMenuItem* rest = Group < GroupCount ? tv::NewLine(NewGroupItems(Group + 1)) : nullptr;
+  return tv::NewItem(GroupName(Group), "", 0, static_cast<uint16_t>(cmGroupBase + Group), 0, rest);
 }
 
 }  // namespace
 
-std::string_view NoticeLine(int i) {
-  return i >= 1 && i <= NoticeLineCount ? NoticeLines[i].View() : std::string_view{};
+std::string_view NoticeLine(int Line) {
+  return Line >= 1 && Line <= NoticeLineCount ? NoticeLines[Line].View() : std::string_view{};
 }
 
 TCatalogApp::TCatalogApp() {
@@ -108,6 +108,12 @@ void ShowGroup(int16_t Group) {
       tv::TRect{d.X / 2 - 40, d.Y / 2 - 10, d.X / 2 + 40, d.Y / 2 + 10}, Group);
   list.reset(dialog->ListBox->List);
   tv::Desktop->ExecView(dialog.get());
+}
+
+std::string_view FocusedEntry() {
+  auto* dialog = tv::Desktop ? dynamic_cast<TGroupDialog*>(tv::Desktop->Current) : nullptr;
+  if (!dialog || !dialog->ListBox || !dialog->ListBox->List || dialog->ListBox->Range == 0) return {};
+  return FileNameOf(dialog->ListBox->Focused, *dialog->ListBox->List);
 }
 
 }  // namespace shell

@@ -14,8 +14,8 @@ constexpr uint16_t cmShowSource = 101;
 constexpr uint16_t cmRunEffect = 102;
 constexpr uint16_t cmGroupBase = 110;
 
-// Line i (1..7) of the start-up notice, CP866.
-std::string_view NoticeLine(int i);
+// The start-up notice's line Line (1..7), CP866.
+std::string_view NoticeLine(int Line);
 constexpr int NoticeLineCount = 7;
 
 class TCatalogApp : public tv::TApplication {
@@ -46,5 +46,9 @@ class TGroupDialog : public tv::TDialog {
 
 // Runs the dialog of one group modally, then disposes it and its list.
 void ShowGroup(int16_t Group);
+
+// The file name (CP866) of the entry focused in the group dialog on the
+// desktop, the one that runs or is running; empty when no group is open.
+std::string_view FocusedEntry();
 
 }  // namespace shell

@@ -16,15 +16,15 @@ const tv::TString<170> GroupNames[GroupCount + 1] = {
     "Таблички перехода"_866,
 };
 
-const TEffectItem& ItemAt(int index, const tv::TCollection& list) {
-  return *static_cast<const TEffectItem*>(list.At(index));
+const TEffectItem& ItemAt(int Index, const tv::TCollection& List) {
+  return *static_cast<const TEffectItem*>(List.At(Index));
 }
 
 }  // namespace
 
-TEffectItem::TEffectItem(std::string_view aFileName, EffectProc aProc, int16_t aGroup,
-                         std::string_view aDescription)
-    : FileName(aFileName), Proc(aProc), Group(aGroup), Description(aDescription) {}
+TEffectItem::TEffectItem(std::string_view AFileName, EffectProc AProc, int16_t AGroup,
+                         std::string_view ADescription)
+    : FileName(AFileName), Proc(AProc), Group(AGroup), Description(ADescription) {}
 
 tv::TCollection* EffectCatalog() { return Catalog; }
 
@@ -38,27 +38,31 @@ void DoneEffectCatalog() {
   Catalog = nullptr;
 }
 
-tv::TCollection* EffectsOfGroup(int16_t group) {
+int EntryCount() { return Catalog ? Catalog->Count() : 0; }
+
+const TEffectItem& Entry(int Index) { return ItemAt(Index, *Catalog); }
+
+tv::TCollection* EffectsOfGroup(int16_t Group) {
   auto* result = new tv::TCollection(1, 1);
-  for (int i = 0; i < Catalog->Count(); ++i) {
-    const TEffectItem& e = ItemAt(i, *Catalog);
-    if (e.Group == group) result->Insert(new TEffectItem(e.FileName, e.Proc, e.Group, e.Description));
+  for (int i = 0; i < EntryCount(); ++i) {
+    const TEffectItem& e = Entry(i);
+    if (e.Group == Group) result->Insert(new TEffectItem(e.FileName, e.Proc, e.Group, e.Description));
   }
   return result;
 }
 
-void RunEffectAt(int index, const tv::TCollection& list) { ItemAt(index, list).Proc(); }
+void RunEffectAt(int Index, const tv::TCollection& List) { ItemAt(Index, List).Proc(); }
 
-std::string_view FileNameOf(int index, const tv::TCollection& list) {
-  return ItemAt(index, list).FileName;
+std::string_view FileNameOf(int Index, const tv::TCollection& List) {
+  return ItemAt(Index, List).FileName;
 }
 
-std::string_view DescriptionOf(int index, const tv::TCollection& list) {
-  return ItemAt(index, list).Description;
+std::string_view DescriptionOf(int Index, const tv::TCollection& List) {
+  return ItemAt(Index, List).Description;
 }
 
-std::string_view GroupName(int group) {
-  return group >= 1 && group <= GroupCount ? GroupNames[group].View() : std::string_view{};
+std::string_view GroupName(int Group) {
+  return Group >= 1 && Group <= GroupCount ? GroupNames[Group].View() : std::string_view{};
 }
 
 }  // namespace shell

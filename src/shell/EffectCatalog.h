@@ -14,8 +14,8 @@ using vga::EffectProc;
 
 class TEffectItem : public tv::TObject {
  public:
-  TEffectItem(std::string_view aFileName, EffectProc aProc, int16_t aGroup,
-              std::string_view aDescription);
+  TEffectItem(std::string_view AFileName, EffectProc AProc, int16_t AGroup,
+              std::string_view ADescription);
 
   tv::TString<12> FileName;
   EffectProc Proc;
@@ -30,14 +30,19 @@ void UnitEffectCatalog();
 // Disposes the catalogue (at program end and between fresh runs in tests).
 void DoneEffectCatalog();
 
+// The global catalogue's entries, typed: how many there are, and the one at
+// Index (0 .. EntryCount() - 1), in registration order.
+int EntryCount();
+const TEffectItem& Entry(int Index);
+
 // A new collection of copies of the entries of one group, in catalogue order.
-tv::TCollection* EffectsOfGroup(int16_t group);
-void RunEffectAt(int index, const tv::TCollection& list);
-std::string_view FileNameOf(int index, const tv::TCollection& list);
-std::string_view DescriptionOf(int index, const tv::TCollection& list);
+tv::TCollection* EffectsOfGroup(int16_t Group);
+void RunEffectAt(int Index, const tv::TCollection& List);
+std::string_view FileNameOf(int Index, const tv::TCollection& List);
+std::string_view DescriptionOf(int Index, const tv::TCollection& List);
 
 // Captions of groups 1..5 (index 0 unused), CP866.
-std::string_view GroupName(int group);
+std::string_view GroupName(int Group);
 constexpr int GroupCount = 5;
 
 }  // namespace shell

@@ -16,7 +16,7 @@ namespace shell {
 // The lines of a text, each a NewStr string.
 class TLineCollection : public tv::TCollection {
  public:
-  TLineCollection(int aLimit, int aDelta) : TCollection(aLimit, aDelta) {}
+  TLineCollection(int ALimit, int ADelta) : TCollection(ALimit, ADelta) {}
   ~TLineCollection() override { FreeAll(); }
   void FreeItem(void* Item) override { tv::DisposeStr(static_cast<tv::PString>(Item)); }
 };

@@ -46,6 +46,41 @@ bool WriteAll(int fd, std::string_view data, int& e) {
   return true;
 }
 
+// Writes out's bytes to fd: its Data, or what its Filled file holds, in
+// pieces.
+bool WriteContents(int fd, const TOutputFile& out, int& e) {
+  if (out.Filled < 0) return WriteAll(fd, out.Data, e);
+  char buffer[1 << 16];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(out.Filled, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return (e = errno, false);
+    if (n == 0) return true;
+    if (!WriteAll(fd, {buffer, static_cast<std::size_t>(n)}, e)) return false;
+    at += n;
+  }
+}
+
+// Gives an unnamed file (OpenUnnamedBeside) the name temp, a fresh name from
+// mkstemp's pattern; false when it cannot be (another file system: the bytes
+// are then copied).
+bool LinkUnnamed(int fd, std::string& temp) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int tries = 0; tries < 100; ++tries) {
+    std::string name = temp;
+    const int probe = ::mkstemp(name.data());
+    if (probe < 0) return false;
+    ::close(probe);
+    ::unlink(name.c_str());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temp = name;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
 // Whether we may write an existing regular file, by its permission bits; for
 // root, whom the system lets write anything, a file its owner may not write
 // is read-only all the same, as it is to an editor.
@@ -216,14 +251,23 @@ unsigned NewFileMode() {
   return 0666 & ~mask;
 }
 
-int CreateTemporary(const std::string& dir, const std::string& target, std::string& path) {
+namespace {
+
+// mkstemp's pattern for a temporary file beside target.
+std::string TemporaryPattern(const std::string& dir, const std::string& target) {
   const std::string ending = ".XXXXXX";
   std::string name = "." + fs::path(target).filename().string() + ending;
   // The random ending lengthens the name; one that would then be too long
   // for the directory gets a short one of its own.
   const long max = ::pathconf(dir.c_str(), _PC_NAME_MAX);
   if (name.size() > static_cast<std::size_t>(max > 0 ? max : NAME_MAX)) name = ".vzt" + ending;
-  path = (fs::path(dir) / name).string();
+  return (fs::path(dir) / name).string();
+}
+
+}  // namespace
+
+int CreateTemporary(const std::string& dir, const std::string& target, std::string& path) {
+  path = TemporaryPattern(dir, target);
   return ::mkostemp(path.data(), O_CLOEXEC);
 }
 
@@ -366,8 +410,11 @@ bool WriteFiles(const std::vector<TOutputFile>& outputs, std::string& error, int
         return fail();
       }
       if (!regular) mode = static_cast<mode_t>(NewFileMode());
-      std::string temp;
-      const int fd = CreateTemporary(DirectoryOf(path), path, temp);
+      // An unnamed file already holding the bytes is given the temporary
+      // name itself; else the bytes are written to a new temporary file.
+      std::string temp = TemporaryPattern(DirectoryOf(path), path);
+      const bool linked = out.Filled >= 0 && LinkUnnamed(out.Filled, temp);
+      const int fd = linked ? out.Filled : ::mkostemp(temp.data(), O_CLOEXEC);
       if (fd < 0) {
         e = errno;
         // A file we may write in a directory we may not: written in place,
@@ -387,7 +434,7 @@ bool WriteFiles(const std::vector<TOutputFile>& outputs, std::string& error, int
         return fail();
       }
       plan.Temp = temp;
-      bool ok = WriteAll(fd, out.Data, e);
+      bool ok = linked || WriteContents(fd, out, e);
       // mkstemp makes the file private: give it the mode (and owner) it
       // replaces, or the usual mode of a new file.
       if (ok && ::fchmod(fd, mode) != 0) ok = (e = errno, false);
@@ -395,7 +442,7 @@ bool WriteFiles(const std::vector<TOutputFile>& outputs, std::string& error, int
         (void)!::fchown(fd, st.st_uid, st.st_gid);
       // The data is on disk before the name points at it.
       if (ok && ::fsync(fd) != 0) ok = (e = errno, false);
-      if (::close(fd) != 0 && ok) ok = (e = errno, false);
+      if (!linked && ::close(fd) != 0 && ok) ok = (e = errno, false);
       if (!ok) return fail();
     }
     // While another file may still fail, the old one stays linked aside:
@@ -427,9 +474,17 @@ bool WriteFiles(const std::vector<TOutputFile>& outputs, std::string& error, int
       TPlan& plan = plans[i];
       if (plan.Way != How::InPlace) continue;
       failedAt = i;
-      const off_t size = static_cast<off_t>(outputs[i].Data.size());
+      off_t size = static_cast<off_t>(outputs[i].Data.size());
+      struct stat filled {};
+      if (outputs[i].Filled >= 0) {
+        if (::fstat(outputs[i].Filled, &filled) != 0) {
+          e = errno;
+          return fail();
+        }
+        size = filled.st_size;
+      }
       ::fcntl(plan.Fd, F_SETFL, ::fcntl(plan.Fd, F_GETFL) & ~O_NONBLOCK);
-      if (!WriteAll(plan.Fd, outputs[i].Data, e)) return fail();
+      if (!WriteContents(plan.Fd, outputs[i], e)) return fail();
       if (::ftruncate(plan.Fd, size) != 0 || ::fsync(plan.Fd) != 0) {
         e = errno;
         return fail();
@@ -447,10 +502,16 @@ bool WriteFiles(const std::vector<TOutputFile>& outputs, std::string& error, int
     TPlan& plan = plans[i];
     if (plan.Way != How::Direct) continue;
     failedAt = i;
-    if (!WriteAll(plan.Fd, outputs[i].Data, e)) return fail();
+    if (!WriteContents(plan.Fd, outputs[i], e)) return fail();
   }
   cleanUp();
   return true;
+}
+
+int OpenUnnamedBeside(const std::string& path) {
+  std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  if (dir.empty()) dir = ".";
+  return ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error,

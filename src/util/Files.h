@@ -30,6 +30,11 @@ struct TOutputFile {
   std::string Path;       // for messages; the file unless Fd is set
   std::string_view Data;
   int Fd = -1;            // an open descriptor to write to instead (standard output)
+  // The bytes are already in this file (open for reading, its data from
+  // offset 0) instead of Data: one from OpenUnnamedBeside(Path) takes
+  // Path's place with no copy, any other is copied in pieces, so an output
+  // written as it went (a long GIF) is never held in memory.
+  int Filled = -1;
 };
 
 // The open descriptor of this process that path names (/dev/stdout,
@@ -41,6 +46,12 @@ int NamedDescriptor(const std::string& path);
 // or one file by device and inode.  False with "A and B are the same file"
 // in error.
 bool DistinctOutputs(const std::vector<TOutputFile>& outputs, std::string& error);
+
+// An unnamed file on the file system of path's directory, open for reading
+// and writing, which vanishes if the process ends before WriteFiles puts it
+// in place (O_TMPFILE); -1 with errno set where there can be none (the
+// directory cannot be written, the file system has no such files).
+int OpenUnnamedBeside(const std::string& path);
 
 // On failure returns false with "cannot write PATH: REASON" in error and the
 // system's errno in osError (EISDIR for a directory, EACCES for a file

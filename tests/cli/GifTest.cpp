@@ -22,7 +22,7 @@
 #include "cli/Decode.h"
 #include "cli/Gif.h"
 #include "cli/RunVzt.h"
-#include "host/sdl/Picture.h"
+#include "host/Picture.h"
 #include "vga/Adapter.h"
 #include "vga/Fonts.h"
 
@@ -286,6 +286,32 @@ TEST_F(Gif, AFullDiskLeavesNoPartialGif) {
   EXPECT_EQ(r.Code, 1) << r.Out;
   EXPECT_NE(r.Out.find("No space left"), std::string::npos) << r.Out;
   EXPECT_TRUE(fs::is_empty(disk)) << "a partial or temporary file was left";
+}
+
+// The frames go straight into a file beside the target, never through the
+// system's scratch directory: with a /tmp of 64 KB (a private mount, as
+// root) a GIF of about a megabyte is written whole all the same.
+TEST_F(Gif, AGifNeedsNoRoomInTmp) {
+  if (geteuid() != 0) GTEST_SKIP() << "a private /tmp needs root";
+  const fs::path beside = fs::current_path() / ("vzt-gif-beside-" + std::to_string(getpid()));
+  fs::remove_all(beside);
+  fs::create_directories(beside);
+  struct Gone {
+    fs::path Dir;
+    ~Gone() { fs::remove_all(Dir); }
+  } gone{beside};
+  const std::string gif = (beside / "f.gif").string();
+  const Result r = clitest::Shell("unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs /tmp && " +
+                                  std::string(VZT_BINARY) + " --render FIRE --gif " + gif +
+                                  " --from 1 --to 60 --every-frame' 2>&1");
+  if (r.Out.find("unshare") != std::string::npos || r.Out.find("mount") != std::string::npos)
+    GTEST_SKIP() << "no private mount here: " << r.Out;
+  EXPECT_EQ(r.Code, 0) << r.Out;
+  ASSERT_TRUE(fs::exists(gif)) << r.Out;
+  EXPECT_GT(fs::file_size(gif), 64u * 1024);
+  EXPECT_EQ(decode::Frames(gif).size(), 60u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(beside), fs::directory_iterator{}), 1)
+      << "a temporary file was left beside the GIF";
 }
 
 // --- Screenshots and recordings of the front panel.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "RunVzt.h"
+#include "cli/Options.h"
 
 namespace fs = std::filesystem;
 using clitest::Result;
@@ -77,6 +78,52 @@ TEST(OptionRules, RefusedOrRunAsTheyShould) {
     }
   }
   fs::remove_all(dir);
+}
+
+// A program built alone has no option that names another entry, renders
+// its own when given --frame or --gif, and its messages speak of the
+// options it has: none of them mentions --render.
+TEST(OptionRules, AProgramBuiltAloneSpeaksOfItsOwnOptions) {
+  const struct {
+    std::vector<std::string> Args;
+    std::string Says;  // empty: accepted, a render of its entry
+  } cases[] = {
+      {{"--frame", "5"}, "--frame needs --png FILE or --raw FILE"},
+      {{"--gif", "x.gif"}, "--gif needs --from A and --to B"},
+      {{"--png", "x.png"}, "--raw, --png and --repeat go with --frame N"},
+      {{"--headless"}, "--headless needs --frame N or --gif FILE"},
+      {{"--frame", "3", "--png", "x.png", "--terminal"}, "--frame always runs headless"},
+      {{"--gif", "x.gif", "--from", "1", "--to", "2", "--window"}, "--gif always runs headless"},
+      {{"--render", "FIRE"}, "unknown option '--render'"},
+      {{"--run", "FIRE"}, "unknown option '--run'"},
+      {{"--list"}, "unknown option '--list'"},
+      {{"--keys", "Esc"}, "unknown option '--keys'"},
+      {{"--screen", "s.txt"}, "unknown option '--screen'"},
+      {{"-V"}, "unknown option '-V'"},
+      {{"--frame", "3", "--png", "x.png"}, ""},
+      {{"--gif", "x.gif", "--from", "1", "--to", "2", "--headless"}, ""},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.Args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    std::string error;
+    const auto o = cli::ParseOptions(c.Args, error, cli::Program::EffectAlone);
+    if (c.Says.empty()) {
+      ASSERT_TRUE(o) << error;
+      ASSERT_TRUE(o->Render);
+      EXPECT_EQ(*o->Render, "");
+      continue;
+    }
+    EXPECT_FALSE(o);
+    EXPECT_NE(error.find(c.Says), std::string::npos) << error;
+    if (c.Says.rfind("unknown option", 0) != 0) {
+      EXPECT_EQ(error.find("--render"), std::string::npos) << error;
+    }
+  }
+  // The catalogue's own command line keeps them.
+  std::string error;
+  EXPECT_TRUE(cli::ParseOptions({"--render", "FIRE", "--frame", "3", "--png", "x.png"}, error)) << error;
 }
 
 // --help is the user's one reference: every key, the environment and the

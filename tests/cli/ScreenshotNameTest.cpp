@@ -11,7 +11,7 @@
 
 #include "cli/Capture.h"
 #include "cli/RunVzt.h"
-#include "host/sdl/Picture.h"
+#include "host/Picture.h"
 
 namespace {
 

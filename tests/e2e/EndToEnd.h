@@ -307,4 +307,32 @@ inline bool ProvideDisplay(std::unique_ptr<XLock>& lock, std::string& why, NoDis
   return false;
 }
 
+// A test of the window in a real X server: the display, the program under
+// test as a child, and screenshots of its windows.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Have("xdotool") && Have("xwd") && Have("convert"))
+        << "xdotool, xwd and convert are needed: scripts/setup --test installs them";
+    std::string why;
+    NoDisplay then;
+    if (ProvideDisplay(lock_, why, then)) return;
+    if (then == NoDisplay::Fail) FAIL() << why;
+    GTEST_SKIP() << why;
+  }
+
+  // Starts vzt with args; its standard error goes to errFile when given.
+  void Spawn(const std::vector<std::string>& args, const std::string& errFile = "") {
+    ASSERT_TRUE(child_.Spawn(args, "", errFile));
+  }
+  int WaitChild(double seconds) { return child_.Wait(seconds); }
+  static std::string WindowOf(pid_t pid) { return VisibleWindowOf(pid); }
+  static Image Shot(const std::string& window) {
+    return ParsePpm(Shell("xwd -silent -id " + window + " | convert xwd:- ppm:-"));
+  }
+
+  Child child_;
+  std::unique_ptr<XLock> lock_;
+};
+
 }  // namespace e2e

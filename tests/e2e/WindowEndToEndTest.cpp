@@ -19,7 +19,7 @@
 #include "EndToEnd.h"
 #include "XWindow.h"
 #include "support/BiosColours.h"
-#include "host/sdl/Picture.h"
+#include "host/Picture.h"
 #include "host/sdl/WindowHost.h"
 #include "vga/Adapter.h"
 #include "vga/Fonts.h"
@@ -35,27 +35,8 @@ uint32_t Text(int index) { return support::TextColours[index]; }
 // them.
 uint32_t Rgb(uint8_t index) { return host::DacColour(vga::DefaultPalette(), index) & 0xFFFFFF; }
 
-class WindowEndToEnd : public ::testing::Test {
+class WindowEndToEnd : public e2e::WindowTest {
  protected:
-  // An X server of the test's own, or the display there is (ProvideDisplay).
-  void SetUp() override {
-    ASSERT_TRUE(e2e::Have("xdotool") && e2e::Have("xwd") && e2e::Have("convert"))
-        << "xdotool, xwd and convert are needed: scripts/setup --test installs them";
-    std::string why;
-    e2e::NoDisplay then;
-    if (e2e::ProvideDisplay(lock_, why, then)) return;
-    if (then == e2e::NoDisplay::Fail) FAIL() << why;
-    GTEST_SKIP() << why;
-  }
-
-  void Spawn(const std::vector<std::string>& args) { ASSERT_TRUE(child_.Spawn(args)); }
-  int WaitChild(double seconds) { return child_.Wait(seconds); }
-  static std::string WindowOf(pid_t pid) { return e2e::VisibleWindowOf(pid); }
-
-  static e2e::Image Shot(const std::string& window) {
-    return e2e::ParsePpm(e2e::Shell("xwd -silent -id " + window + " | convert xwd:- ppm:-"));
-  }
-
   // Waits until a window of pid shows a picture that ready accepts, and
   // returns that window (empty if none did).  The window is looked up anew
   // at every try: SDL replaces the window it made first when the renderer
@@ -73,9 +54,6 @@ class WindowEndToEnd : public ::testing::Test {
     }, e2e::kPatience);
     return shown ? id : std::string();
   }
-
-  e2e::Child child_;
-  std::unique_ptr<e2e::XLock> lock_;
 };
 
 // Without a graphics card (as in Xvfb) the window draws into its frame buffer;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "EndToEnd.h"
-#include "host/sdl/Picture.h"
+#include "host/Picture.h"
 #include "host/sdl/WindowHost.h"
 #include "vga/Adapter.h"
 #include "vga/Keyboard.h"
@@ -29,33 +29,12 @@ namespace {
 
 uint32_t Rgb(uint8_t index) { return host::DacColour(vga::DefaultPalette(), index) & 0xFFFFFF; }
 
-class WindowMouse : public ::testing::Test {
+class WindowMouse : public e2e::WindowTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(e2e::Have("xdotool") && e2e::Have("xwd") && e2e::Have("convert"))
-        << "xdotool, xwd and convert are needed: scripts/setup --test installs them";
-    std::string why;
-    e2e::NoDisplay then;
-    if (e2e::ProvideDisplay(lock_, why, then)) return;
-    if (then == e2e::NoDisplay::Fail) FAIL() << why;
-    GTEST_SKIP() << why;
-  }
-  // Starts vzt with args; its standard error goes to errFile when given.
-  void Spawn(const std::vector<std::string>& args, const std::string& errFile = "") {
-    ASSERT_TRUE(child_.Spawn(args, "", errFile));
-  }
-  int WaitChild(double seconds) { return child_.Wait(seconds); }
-  static std::string WindowOf(pid_t pid) { return e2e::VisibleWindowOf(pid); }
-  static e2e::Image Shot(const std::string& window) {
-    return e2e::ParsePpm(e2e::Shell("xwd -silent -id " + window + " | convert xwd:- ppm:-"));
-  }
   // The centre of a text cell in a 640 x 480 picture (8 x 19.2 pixels).
   static int CellX(int cx) { return cx * 8 + 4; }
   static int CellY(int cy) { return (cy * 96 + 48) / 5; }
   static std::string At(int cx, int cy) { return std::to_string(CellX(cx)) + " " + std::to_string(CellY(cy)); }
-
-  e2e::Child child_;
-  std::unique_ptr<e2e::XLock> lock_;
 };
 
 // X sends the wheel as buttons 4 (away from the user) and 5; the PC's

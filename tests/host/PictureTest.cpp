@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/sdl/Picture.h"
+#include "host/Picture.h"
 #include "support/BiosColours.h"
 #include "vga/Adapter.h"
 #include "vga/Fonts.h"

@@ -98,6 +98,31 @@ if swapped < 50:
     sys.exit(f"only {swapped} palette entries have red and blue swapped")
 PY
 
+# A program built alone speaks of itself: its entry in --help, its own
+# options in its messages, a GIF as the catalogue's, and exit code 1 with
+# no display and no terminal, as vzt.
+fire="$work/alone/fire"
+"$fire" --help | grep -q "^Usage: fire " || fail "fire --help does not name the program"
+"$fire" --help | grep -q "Runs FIRE (" || fail "fire --help does not name its entry"
+"$fire" --help | grep -q -- "--gif FILE" || fail "fire --help offers no --gif"
+says() {  # expected-code expected-text args...
+  local code=$1 text=$2 out rc=0
+  shift 2
+  out=$("$fire" "$@" 2>&1 </dev/null) || rc=$?
+  [ "$rc" -eq "$code" ] || fail "fire $* exits $rc, not $code: $out"
+  case "$out" in *"$text"*) ;; *) fail "fire $* says '$out', not '$text'" ;; esac
+  case "$out" in *--render*) fail "fire $* speaks of --render: $out" ;; esac
+}
+says 2 "--frame needs --png FILE or --raw FILE" --frame 5
+says 2 "--gif needs --from A and --to B" --gif "$work/x.gif"
+says 2 "unknown option '--list'" --list
+nowhere=(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER)
+out=$("${nowhere[@]}" "$fire" 2>&1 </dev/null) && rc=0 || rc=$?
+[ "$rc" -eq 1 ] || fail "fire with no display and no terminal exits $rc, not 1: $out"
+"$fire" --gif "$work/a.gif" --from 1 --to 5 || fail "fire --gif failed"
+"$vzt" --render FIRE --gif "$work/b.gif" --from 1 --to 5 || fail "vzt --render FIRE --gif failed"
+cmp -s "$work/a.gif" "$work/b.gif" || fail "fire --gif differs from vzt --render FIRE --gif"
+
 # A DISPLAY no server answers at: the program built alone asked for a window
 # ends at once with exit code 1 and says why, as vzt does.
 dead=39

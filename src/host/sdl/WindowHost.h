@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/Picture.h"
+#include "host/Picture.h"
 #include "host/RealTimeHost.h"
 
 struct SDL_Window;

@@ -1,4 +1,4 @@
-#include "host/sdl/Picture.h"
+#include "host/Picture.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,7 @@
 // What the window shows, as plain pixels: the text screen drawn cell by cell
 // from the CP866 font, mode 13h through the DAC, and where the 4:3 picture
-// sits in a window of any size.  No SDL here, so all of it can be tested.
+// sits in a window of any size.  Plain pixels with no SDL, shared by the
+// window, the real-time hosts and the screenshots, and tested as they are.
 #pragma once
 
 #include <cstdint>
