@@ -27,7 +27,8 @@ set(arrows
   "main:cli")
 # Headers an effect includes as a saved source does, by name alone (the
 # installed demo base's folder), and the layers they come from.
-set(public_headers "DEMOVGA.h:demo" "Pipeline.h:demo" "Machine.h:vga" "Real48.h:vga" "Cp866.h:vga")
+set(public_headers "DEMOVGA.h:demo" "Pipeline.h:demo" "Machine.h:vga" "Real48.h:vga" "Extended.h:vga"
+  "Cp866.h:vga")
 
 foreach(arrow IN LISTS arrows)
   string(REPLACE ":" ";" parts "${arrow}")

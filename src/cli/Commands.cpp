@@ -13,6 +13,7 @@
 #include "program/Program.h"
 #include "shell/CatalogApp.h"
 #include "shell/EffectCatalog.h"
+#include "shell/SourceViewer.h"
 #include "util/Files.h"
 #include "vga/Cp866.h"
 #include "vga/Keyboard.h"
@@ -20,9 +21,19 @@
 namespace cli {
 namespace {
 
-// One entry (--run) or the catalogue, on the current host.
+// One entry (--run) or the catalogue, on the current host.  F4 in the
+// catalogue's source window starts live editing on the file it saved.
 int RunProgram(const Options& o) {
-  if (!o.Run) return program::RunCatalog();
+  if (!o.Run) {
+    shell::SetLiveEditor([](const std::string& file) {
+      std::string why;
+      live::RunLive(live::LiveOptions{file, false}, why);
+      return why;
+    });
+    const int code = program::RunCatalog();
+    shell::SetLiveEditor(nullptr);
+    return code;
+  }
   shell::Entry(program::FindEntry(*o.Run)).Proc();
   return 0;
 }

@@ -11,11 +11,13 @@
 //   KeyPressed ReadKey Delay Random Randomize RandSeed Round Trunc
 //   GetMem GetMemSpan FreeMem MarkHeap ReleaseHeap PortIn PortOut Plane
 //   Real48 Pi
+//   Extended             the x87's extended real (long double on x86-64), with
+//                        Sin Cos Atan Sqrt Fabs Floor
 //   "..."_866            a text in code page 866, converted when compiled
 //   RegisterEffect       the module's one call into the catalogue
 //
-// The header stands alone: with Machine.h, Real48.h and Cp866.h beside it
-// it is the demo base's installed interface.
+// The header stands alone: with Machine.h, Extended.h, Real48.h and Cp866.h
+// beside it it is the demo base's installed interface.
 #ifndef VZT_DEMOVGA_H
 #define VZT_DEMOVGA_H
 
@@ -23,10 +25,16 @@
 #include <string_view>
 
 #include "Cp866.h"
+#include "Extended.h"
 #include "Machine.h"
 #include "Real48.h"
 
+using vga::Atan;
+using vga::Cos;
 using vga::Delay;
+using vga::Extended;
+using vga::Fabs;
+using vga::Floor;
 using vga::FreeMem;
 using vga::GetMem;
 // A block addressed by 16-bit offsets that run past its end: GetMemSpan
@@ -44,6 +52,8 @@ using vga::Randomize;
 using vga::ReadKey;
 using vga::Real48;
 using vga::Round;
+using vga::Sin;
+using vga::Sqrt;
 using vga::Trunc;
 using vga::VgaSeg;
 using HeapMark = vga::HeapMark;

@@ -8,18 +8,18 @@
 
 void BuildTorus(TPoint3* Verts, TFace4* Faces) {
   // theta = i / (8 / pi) round the ring, phi = j / (4.5 / pi) round the tube.
-  constexpr long double RingStep = 8.0L / Pi;
-  constexpr long double TubeStep = 4.5L / Pi;
+  const Extended RingStep = 8.0L / Pi;
+  const Extended TubeStep = 4.5L / Pi;
   for (int i = 0; i < TorusRing; ++i) {
-    const long double Theta = i / RingStep;
-    const long double A = 65 * std::cos(Theta);
-    const long double B = 65 * std::sin(Theta);
+    const Extended Theta = i / RingStep;
+    const Extended A = 65 * Cos(Theta);
+    const Extended B = 65 * Sin(Theta);
     for (int j = 0; j < TorusTube; ++j) {
-      const long double Phi = j / TubeStep;
+      const Extended Phi = j / TubeStep;
       TPoint3& V = Verts[TorusTube * i + j];
-      V.X = Round(A + std::cos(Phi) * std::cos(Theta) * 30);
-      V.Y = Round(B + std::cos(Phi) * std::sin(Theta) * 30);
-      V.Z = Round(std::sin(Phi) * 30);
+      V.X = Round(A + Cos(Phi) * Cos(Theta) * 30);
+      V.Y = Round(B + Cos(Phi) * Sin(Theta) * 30);
+      V.Z = Round(Sin(Phi) * 30);
     }
   }
   for (int i = 0; i < TorusRing; ++i) {
@@ -74,21 +74,21 @@ void MakeNormals(const TPoint3* Verts, const TFace4* Faces,
 }
 
 TRotation MakeRotation(uint16_t AngleX, uint16_t AngleY, uint16_t AngleZ) {
-  const long double Ax = AngleX * Pi / 180;
-  const long double Ay = AngleY * Pi / 180;
-  const long double Az = AngleZ * Pi / 180;
-  return {std::sin(Ax), std::cos(Ax), std::sin(Ay),
-          std::cos(Ay), std::sin(Az), std::cos(Az)};
+  const Extended Ax = AngleX * Pi / 180;
+  const Extended Ay = AngleY * Pi / 180;
+  const Extended Az = AngleZ * Pi / 180;
+  return {Sin(Ax), Cos(Ax), Sin(Ay),
+          Cos(Ay), Sin(Az), Cos(Az)};
 }
 
 void RotatePoint(const TRotation& R, const TPoint3& Source, TPoint3& Dest) {
-  const long double X = Source.X, Y = Source.Y, Z = Source.Z;
-  const long double Y1 = Y * R.CosX - Z * R.SinX;
-  const long double Z1 = Y * R.SinX + Z * R.CosX;
-  const long double X2 = X * R.CosY + Z1 * R.SinY;
-  const long double Z2 = -X * R.SinY + Z1 * R.CosY;
-  const long double X3 = X2 * R.CosZ - Y1 * R.SinZ;
-  const long double Y3 = X2 * R.SinZ + Y1 * R.CosZ;
+  const Extended X = Source.X, Y = Source.Y, Z = Source.Z;
+  const Extended Y1 = Y * R.CosX - Z * R.SinX;
+  const Extended Z1 = Y * R.SinX + Z * R.CosX;
+  const Extended X2 = X * R.CosY + Z1 * R.SinY;
+  const Extended Z2 = -X * R.SinY + Z1 * R.CosY;
+  const Extended X3 = X2 * R.CosZ - Y1 * R.SinZ;
+  const Extended Y3 = X2 * R.SinZ + Y1 * R.CosZ;
   Dest = {Round(X3), Round(Y3), Round(Z2)};
 }
 

@@ -54,7 +54,7 @@ void MakeNormals(const TPoint3* Verts, const TFace4* Faces,
 // The sines and cosines of the three angles, converted to radians once per
 // frame.
 struct TRotation {
-  long double SinX, CosX, SinY, CosY, SinZ, CosZ;
+  Extended SinX, CosX, SinY, CosY, SinZ, CosZ;
 };
 TRotation MakeRotation(uint16_t AngleX, uint16_t AngleY, uint16_t AngleZ);
 

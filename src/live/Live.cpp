@@ -128,12 +128,16 @@ class Session {
     builder_ = std::make_unique<Builder>(work_.Path(), *headers);
     realTime_ = dynamic_cast<host::RealTimeHost*>(&vga::CurrentHost());
     vga::SetVideoMode(0x13);
-    Say(name_ + ": building (the first build also prepares the demo base's headers)");
+    Say(name_ + ": edit " + std::filesystem::absolute(o_.Source).string() +
+        " in an editor: every save runs it again; a key ends (building it now)");
     vga::CurrentHost().Sleep(0);
     builder_->PrepareHeaders();
     StartBuild(Clock::now());
     const int code = Loop();
     FlushLog();
+    // Back to the text screen, as an effect leaves it, whatever ended it.
+    if (realTime_) realTime_->SetMessage("");
+    if (vga::VideoMode() != 3) vga::SetVideoMode(3);
     return code;
   }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -55,7 +56,8 @@ std::string Reason(int osError) {
 
 // The commands of the source window's keys; the status line turns the keys
 // into them, and a click on its items posts them.
-constexpr uint16_t cmSaveSource = 0x5101, cmFind = 0x5102, cmFindNext = 0x5103, cmLineNumbers = 0x5104;
+constexpr uint16_t cmSaveSource = 0x5101, cmFind = 0x5102, cmFindNext = 0x5103, cmLineNumbers = 0x5104,
+                   cmEditLive = 0x5105;
 constexpr uint16_t kbShiftF7 = 0x5A00;
 
 // While a source window is open the status line names its keys.
@@ -68,12 +70,14 @@ class TSourceStatus {
         tv::NewStatusKey(vga::Utf8ToCp866("~F2~ Сохранить"), vga::kbF2, cmSaveSource,
         tv::NewStatusKey(vga::Utf8ToCp866("~F7~ Найти"), vga::kbF7, cmFind,
         tv::NewStatusKey(vga::Utf8ToCp866("~Shift-F7~ Дальше"), kbShiftF7, cmFindNext,
-        tv::NewStatusKey(vga::Utf8ToCp866("~F4~ Номера"), vga::kbF4, cmLineNumbers,
+        tv::NewStatusKey(vga::Utf8ToCp866("~F4~ Изменить"), vga::kbF4, cmEditLive,
+        tv::NewStatusKey(vga::Utf8ToCp866("~F5~ Номера"), vga::kbF5, cmLineNumbers,
         // Shown only: Esc reaches the window as a key (a search's prompt
         // takes it first); a click closes the window.
         tv::NewStatusKey(vga::Utf8ToCp866("~Esc~ Закрыть"), 0, tv::cmCancel,
-        tv::NewStatusKey(vga::Utf8ToCp866("~Alt-X~ Выход"), vga::kbAltX, tv::cmQuit,
-        tv::StdStatusKeys(nullptr))))))),
+        // Alt-X still ends the program; the row has no room to name it.
+        tv::NewStatusKey(std::string(), vga::kbAltX, tv::cmQuit,
+        tv::StdStatusKeys(nullptr)))))))),
         tv::StatusLine->Defs);
     tv::StatusLine->Defs = def_;
     Show(hcSourceWindow);
@@ -258,7 +262,8 @@ bool TSourceViewer::TakeKey(tv::TEvent& Event) {
   // The keys themselves, where no status line turned them into commands.
   if (Event.What == tv::evKeyDown)
     command = Event.KeyCode == vga::kbF2 ? cmSaveSource : Event.KeyCode == vga::kbF7 ? cmFind
-              : Event.KeyCode == kbShiftF7 ? cmFindNext : Event.KeyCode == vga::kbF4 ? cmLineNumbers : 0;
+              : Event.KeyCode == kbShiftF7 ? cmFindNext : Event.KeyCode == vga::kbF4 ? cmEditLive
+              : Event.KeyCode == vga::kbF5 ? cmLineNumbers : 0;
   switch (command) {
     case cmSaveSource:
       // F2 may be pressed again, and rewrites the file.
@@ -278,6 +283,9 @@ bool TSourceViewer::TakeKey(tv::TEvent& Event) {
       } else {
         FindFrom(Delta.Y, 0);  // the last place is out of view: from the top line
       }
+      break;
+    case cmEditLive:
+      EditLive();
       break;
     case cmLineNumbers:
       Numbers = !Numbers;
@@ -376,7 +384,7 @@ TSourceText ReadSource(TArchiveEntry& Entry) {
   return text;
 }
 
-void TSourceViewer::SaveText() {
+bool TSourceViewer::SaveText(bool keepTheirs) {
   const std::string name(FileName.View());
   // A text that could not be read whole (a damaged entry, or one cut at the
   // collection's limit) is never written: it would replace a good file with
@@ -384,7 +392,7 @@ void TSourceViewer::SaveText() {
   if (!Whole) {
     tv::MessageBox("Ошибка"_866, std::string("Текст прочитан не полностью, файл "_866) + name +
                                      std::string(" не записан."_866));
-    return;
+    return false;
   }
   const std::string text = SavedText(*Lines);
   // A file of that name may be the learner's edited copy: it is replaced
@@ -399,11 +407,36 @@ void TSourceViewer::SaveText() {
     const std::string question = vga::Utf8ToCp866("Файл " + vga::Cp866ToUtf8(name) +
                                                   " уже есть, и в нём другой текст.\r"
                                                   "Заменить его текстом эффекта?");
-    if (tv::MessageBox("Замена файла"_866, question, tv::TMsgButtons::YesNo) != tv::cmYes) return;
+    const uint16_t answer = tv::MessageBox("Замена файла"_866, question, tv::TMsgButtons::YesNo);
+    // No keeps the learner's copy, which is then the one to edit.
+    if (answer == tv::cmNo) return keepTheirs;
+    if (answer != tv::cmYes) return false;
     result = SaveSourceText(name, text, true, error, osError);
   }
-  if (result != TSaveResult::Failed) return;
+  if (result != TSaveResult::Failed) return true;
   tv::MessageBox("Ошибка"_866, std::string("Не удалось записать файл "_866) + name + ":\r" + Reason(osError));
+  return false;
+}
+
+namespace {
+std::function<std::string(const std::string&)>& LiveEditor() {
+  static std::function<std::string(const std::string&)> editor;
+  return editor;
+}
+}  // namespace
+
+void SetLiveEditor(std::function<std::string(const std::string&)> Editor) { LiveEditor() = std::move(Editor); }
+
+void TSourceViewer::EditLive() {
+  if (!LiveEditor() || !SaveText(true)) return;
+  // Live mode owns the screen and the keyboard as a running effect does.
+  tv::DoneEvents();
+  tv::DoneVideo();
+  const std::string error = LiveEditor()(std::string(FileName.View()));
+  tv::InitVideo();
+  tv::InitEvents();
+  tv::Application->Redraw();
+  if (!error.empty()) tv::MessageBox("Ошибка"_866, vga::Utf8ToCp866(error));
 }
 
 void ShowSource(int Index, const tv::TCollection& List) {

@@ -3,6 +3,7 @@
 // a file named after the entry in the current directory.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,9 +63,19 @@ class TSourceViewer : public tv::TScroller {
   TPrompt prompt_ = TPrompt::None;
   std::string typed_, pattern_;  // code page 866
 
-  // Writes every line with CR LF to FileName; on failure tells the user why.
-  void SaveText();
+  // Writes every line with CR LF to FileName, asking before it replaces a
+  // file that holds other text; on failure tells the user why.  True when
+  // the file holds the text now, or, with keepTheirs, when the user kept
+  // the file that was there.
+  bool SaveText(bool keepTheirs = false);
+  // F4: the text saved as F2 saves it, then live editing on that file.
+  void EditLive();
 };
+
+// What F4 in the source window starts on the file it saved: live editing,
+// which the program provides (unset: F4 does nothing).  It returns why it
+// could not start (empty: it ran).
+void SetLiveEditor(std::function<std::string(const std::string&)> Editor);
 
 // The status line's keys while a source window is open.
 constexpr uint16_t hcSourceWindow = 0x5100;

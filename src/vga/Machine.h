@@ -2,9 +2,9 @@
 // ports, the keyboard, Delay, the random generator, rounding, run-time
 // errors and the heap.
 //
-// This header stands alone (it includes only the standard library), so it is
-// installed with the demo base and a saved source compiles against it
-// outside this tree.  The machine's own headers (Adapter.h, Keyboard.h,
+// This header stands alone (it includes only the standard library and the
+// extended real's Extended.h), so it is installed with the demo base and a
+// saved source compiles against it outside this tree.  The machine's own headers (Adapter.h, Keyboard.h,
 // Timer.h, Runtime.h) include it and add what only the machine, the hosts
 // and the framework need.
 // An include guard, not #pragma once: the build tree holds a second copy of
@@ -15,6 +15,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+
+#include "Extended.h"
 
 namespace vga {
 
@@ -62,9 +64,8 @@ constexpr int HeapOverflow = 203;
 constexpr int InvalidPointer = 204;
 constexpr int FloatOverflow = 205;
 
-// --- pi in extended precision, as the runtime's Pi gives it.
-constexpr long double Pi = 3.141592653589793238462643383279502884L;
-
+// --- The extended real (Extended, long double on x86-64), its functions
+// and Pi.
 // --- Rounding, extended precision in, 32-bit integer out.
 // A whole number outside 32 bits is error 205.  It is converted through a
 // double, which holds it exactly: converted straight from an extended real

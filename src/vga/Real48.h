@@ -1,7 +1,7 @@
 // The 6-byte real: sign, 8-bit exponent (bias 129, 0 meaning zero) and a
 // 40-bit significand with an implicit leading 1.
 //
-// Arithmetic happens in extended precision (long double); only a store into
+// Arithmetic happens in extended precision (Extended); only a store into
 // a Real48 rounds, to 40 significant bits with halves away from zero.  So
 //     Real48 r = 0;  r = r + 0.63L;
 // accumulates exactly as a 6-byte variable does, and palette ramps built that
@@ -10,9 +10,9 @@
 #define VZT_REAL48_H
 
 #include <cstdint>
-#include <cstring>
-#include <limits>
+#include <type_traits>
 
+#include "Extended.h"
 #include "Machine.h"
 
 namespace vga {
@@ -20,17 +20,26 @@ namespace vga {
 class Real48 {
  public:
   constexpr Real48() = default;
-  Real48(long double x) : value_(Store(x)) {}  // NOLINT: a store, like `:=`
-  Real48& operator=(long double x) {
+  Real48(Extended x) : value_(Store(x)) {}  // NOLINT: a store, like `:=`
+  template <class T>
+    requires std::is_arithmetic_v<T>
+  Real48(T x) : value_(Store(Extended(x))) {}  // NOLINT: a store
+  Real48& operator=(Extended x) {
     value_ = Store(x);
     return *this;
   }
-  operator long double() const { return value_; }  // NOLINT: loading is exact
+  template <class T>
+    requires std::is_arithmetic_v<T>
+  Real48& operator=(T x) {
+    value_ = Store(Extended(x));
+    return *this;
+  }
+  operator Extended() const { return value_; }  // NOLINT: loading is exact
 
-  Real48& operator+=(long double x) { return *this = value_ + x; }
-  Real48& operator-=(long double x) { return *this = value_ - x; }
-  Real48& operator*=(long double x) { return *this = value_ * x; }
-  Real48& operator/=(long double x) { return *this = value_ / x; }
+  Real48& operator+=(Extended x) { return *this = value_ + x; }
+  Real48& operator-=(Extended x) { return *this = value_ - x; }
+  Real48& operator*=(Extended x) { return *this = value_ * x; }
+  Real48& operator/=(Extended x) { return *this = value_ / x; }
 
   // Rounds x as a store into a 6-byte real does.  The rule: with
   // x = m * 2^e and 0.5 <= |m| < 1, the result is round(m * 2^40) * 2^(e - 40),
@@ -38,13 +47,8 @@ class Real48 {
   // or more is error 205.  It is done on the bits of the extended real,
   // whose 64-bit significand keeps its top 40 bits: adding half of the 24
   // bits it drops, then cutting them, rounds the magnitude half up.
-  static long double Store(long double x) {
-    static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended reals");
-    struct {
-      uint64_t Significand;
-      uint16_t SignExponent;
-    } b{};
-    std::memcpy(&b, &x, 10);
+  static Extended Store(Extended x) {
+    ExtendedBits b = ToBits(x);
     int exponent = b.SignExponent & 0x7FFF;
     if (exponent == 0x7FFF) {  // infinity, or not a number (stored as 0)
       if (b.Significand << 1) return 0;
@@ -62,13 +66,11 @@ class Real48 {
     if (power >= 127) RunError(FloatOverflow);
     b.Significand = m;
     b.SignExponent = static_cast<uint16_t>((b.SignExponent & 0x8000) | exponent);
-    long double r = 0;
-    std::memcpy(&r, &b, 10);
-    return r;
+    return ExtendedFromBits(b);
   }
 
  private:
-  long double value_ = 0;
+  Extended value_ = 0;
 };
 
 }  // namespace vga

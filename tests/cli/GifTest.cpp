@@ -173,7 +173,9 @@ TEST_F(Gif, PlayableRecordingsKeepTheMachinesFramesAtTheirTimes) {
       last = k;
       // Where frame k started on the machine, to the hundredth.
       EXPECT_EQ(shownMs, 10 * std::lround(k * 100.0 / c.Fps)) << "frame " << k;
-      if (c.Which == cli::GifFrames::Playable) EXPECT_GE(f.Duration, 20) << "frame " << k;
+      if (c.Which == cli::GifFrames::Playable) {
+        EXPECT_GE(f.Duration, 20) << "frame " << k;
+      }
       shownMs += f.Duration;
     }
     EXPECT_NEAR(shownMs, c.Frames * 1000.0 / c.Fps, 20);

@@ -408,7 +408,7 @@ TEST_F(OutputTargets, ASecondOutputThatFailsLeavesTheFirstOldFileWhole) {
   ASSERT_EQ(chmod((shared + "/theirs.png").c_str(), 0666), 0);
   ASSERT_EQ(AsNobody("echo mine > " + shared + "/mine.raw").Code, 0);
   const ino_t before = Inode(shared + "/mine.raw");
-  for (const std::string order : {"--raw " + shared + "/mine.raw --png " + shared + "/theirs.png",
+  for (const std::string& order : {"--raw " + shared + "/mine.raw --png " + shared + "/theirs.png",
                                   "--png " + shared + "/mine.raw --raw " + shared + "/theirs.png"}) {
     SCOPED_TRACE(order);
     const Result r = AsNobody(std::string(VZT_BINARY) + " --render DEMOVGA --frame 1 " + order);

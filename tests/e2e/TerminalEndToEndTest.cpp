@@ -298,15 +298,15 @@ TEST_F(TerminalEndToEnd, EightyByTwentyFourShowsEveryScreenWhole) {
       << Pane();
   EXPECT_NE(row(1).find("// FIRE"), std::string::npos) << Pane();
   EXPECT_NE(row(22).find("╚═"), std::string::npos) << Pane();
-  EXPECT_NE(row(23).find("Alt-X"), std::string::npos) << Pane();
+  EXPECT_NE(row(23).find("Esc Закрыть"), std::string::npos) << Pane();
   // The mouse points at the rows as shown: a click on the status line's
-  // "Esc Закрыть" (columns 52 to 64) closes the window, and in the group
+  // "Esc Закрыть" (columns 65 to 77) closes the window, and in the group
   // dialog (the desktop's last row left out now) one on "Alt-X Выход" quits.
   auto click = [&](int col, int row1) {
     const std::string at = std::to_string(col + 1) + ";" + std::to_string(row1);
     Tmux("send-keys -l \"$(printf '\\033[<0;" + at + "M\\033[<0;" + at + "m')\"");
   };
-  click(56, 24);
+  click(70, 24);
   ASSERT_TRUE(e2e::WaitFor([&] { return whole("Список эффектов"); }, e2e::kPatience)) << Pane();
   click(3, 24);
   ASSERT_TRUE(Ended()) << Pane();

@@ -85,17 +85,29 @@ shot_is_reference() {
 screen() { tmux -L "$tmux_server" capture-pane -p -t live; }
 keys() { tmux -L "$tmux_server" send-keys -t live "$@"; }
 shows() { screen | grep -q -- "$1"; }
-tmux -L "$tmux_server" new-session -d -s live -x 120 -y 50 \
-  "cd '$work/src' && TMPDIR='$work/tmp' '$vzt' --live FIRE --terminal 2> '$work/term.err'; echo exit=\$? > '$work/term.exit'; sleep 60"
-until_true 30 at_least "reloaded" "$work/term.err" || fail "terminal: the first build never ran: $(cat "$work/term.err")"
+# live_in_terminal WHAT [OPTION]: vzt --live FIRE in the tmux pane, its
+# standard error in term.err, its exit code in term.exit; until its first
+# build ran.
+live_in_terminal() {
+  rm -f "$work/term.err" "$work/term.exit"
+  tmux -L "$tmux_server" kill-session -t live 2>/dev/null || true
+  tmux -L "$tmux_server" new-session -d -s live -x 120 -y 50 \
+    "cd '$work/src' && TMPDIR='$work/tmp' '$vzt' --live FIRE ${2:-} --terminal 2> '$work/term.err'; echo exit=\$? > '$work/term.exit'; sleep 60"
+  until_true 30 at_least "reloaded" "$work/term.err" || fail "$1: the first build never ran: $(cat "$work/term.err")"
+}
+# pause_and_shoot WHAT: Alt-P, then Alt-S, until the screenshot is there.
+pause_and_shoot() {
+  keys M-p
+  until_true 10 shows "PAUSED\|paused" || fail "$1: Alt-P did not pause"
+  keys M-s
+  until_true 10 bash -c 'ls FIRE-*.png >/dev/null 2>&1' || fail "$1: Alt-S saved no screenshot"
+  sleep 0.5
+}
+live_in_terminal terminal
 
 save_by_rename "$work/FIRE.palette"
 until_true 30 at_least "reloaded" "$work/term.err" 2 || fail "terminal: a save by rename was not picked up"
-keys M-p
-until_true 10 shows "PAUSED\|paused" || fail "terminal: Alt-P did not pause"
-keys M-s
-until_true 10 bash -c 'ls FIRE-*.png >/dev/null 2>&1' || fail "terminal: Alt-S saved no screenshot"
-sleep 0.5
+pause_and_shoot terminal
 shot_is_reference "terminal, after a reload"
 keys M-p
 
@@ -116,11 +128,7 @@ keys M-o
 before=$(count "reloaded" "$work/term.err")
 save_by_rename "$work/FIRE.utf8"
 until_true 30 at_least "reloaded" "$work/term.err" $((before + 1)) || fail "terminal: the UTF-8 save was not reloaded"
-keys M-p
-until_true 10 shows "PAUSED\|paused" || fail "terminal: Alt-P did not pause"
-keys M-s
-until_true 10 bash -c 'ls FIRE-*.png >/dev/null 2>&1' || fail "terminal: Alt-S saved no screenshot"
-sleep 0.5
+pause_and_shoot "terminal, UTF-8"
 shot_is_reference "terminal, a UTF-8 source"
 keys M-p
 keys Escape
@@ -131,25 +139,38 @@ grep -q "exit=0" "$work/term.exit" 2>/dev/null || fail "terminal: live mode ende
 # --keep-frame: a reload returns to the frame reached, the edited source's
 # frame as a program built alone shows it there.
 cp "$work/FIRE.orig" FIRE
-rm -f "$work/term.err" "$work/term.exit"
-tmux -L "$tmux_server" kill-session -t live
-tmux -L "$tmux_server" new-session -d -s live -x 120 -y 50 \
-  "cd '$work/src' && TMPDIR='$work/tmp' '$vzt' --live FIRE --keep-frame --terminal 2> '$work/term.err'; echo exit=\$? > '$work/term.exit'; sleep 60"
-until_true 30 at_least "reloaded" "$work/term.err" || fail "keep-frame: the first build never ran"
+live_in_terminal keep-frame --keep-frame
 sleep 2
 save_by_rename "$work/FIRE.palette"
 until_true 30 at_least "reloaded" "$work/term.err" 2 || fail "keep-frame: the save was not reloaded"
-keys M-p
-until_true 10 shows "PAUSED\|paused" || fail "keep-frame: Alt-P did not pause"
-keys M-s
-until_true 10 bash -c 'ls FIRE-*.png >/dev/null 2>&1' || fail "keep-frame: Alt-S saved no screenshot"
-sleep 0.5
+pause_and_shoot keep-frame
 kept=$(ls FIRE-*.png | head -n 1 | sed -E 's/FIRE-([0-9]+).*/\1/')
 [ "${kept:-0}" -gt 100 ] || fail "keep-frame: the reload started again at frame ${kept:-?}"
 shot_is_reference "keep-frame"
 keys M-p
 keys Escape
 until_true 10 test -s "$work/term.exit" || fail "keep-frame: a key did not end live mode"
+
+# --- From the catalogue: F4 in the source window saves the source as F2
+# does and starts live editing on it; a learner's copy that holds other text
+# is kept when the answer is No (Enter: the question's default) and is the
+# one that runs; Esc asks nothing more and runs nothing.
+mkdir "$work/f4" && cd "$work/f4"
+to_source="Enter Enter Down Tab Tab Enter"
+"$vzt" --headless --keys "$to_source F4 Esc Esc Esc Esc" 2> "$work/f4.err" || fail "F4: exit $?"
+cmp -s FIRE "$work/FIRE.orig" || fail "F4: the source was not saved as F2 saves it"
+grep -q "reloaded" "$work/f4.err" || fail "F4: live editing did not run: $(cat "$work/f4.err")"
+grep -q "edit $work/f4/FIRE in an editor" "$work/f4.err" || fail "F4: the file to edit was not named"
+cp "$work/FIRE.palette" FIRE
+"$vzt" --headless --keys "$to_source F4 Enter Esc Esc Esc Esc" 2> "$work/f4.err"
+cmp -s FIRE "$work/FIRE.palette" || fail "F4: No replaced the learner's copy"
+grep -q "reloaded" "$work/f4.err" || fail "F4: No did not run the learner's copy"
+"$vzt" --headless --keys "$to_source F4 Esc Esc Esc Esc" 2> "$work/f4.err"
+cmp -s FIRE "$work/FIRE.palette" || fail "F4: Esc replaced the learner's copy"
+grep -q "reloaded" "$work/f4.err" && fail "F4: Esc ran live editing all the same"
+"$vzt" --headless --keys "$to_source F4 Left Enter Esc Esc Esc Esc" 2> "$work/f4.err"
+cmp -s FIRE "$work/FIRE.orig" || fail "F4: Yes did not replace the copy"
+cd "$work/src"
 
 # --- Headless: saves, failures, a hundred reloads, a signal.
 cp "$work/FIRE.orig" FIRE

@@ -168,7 +168,9 @@ TEST(ArchiveEntryTest, EntriesAreReadFromTheFileOpenedAtStartUp) {
     WriteBytes(other, Scrambled(PlainArchiveOf({{"LONGER", "0123456789"}, {"FIRE", "another text"}})));
     std::filesystem::remove(archive.Path);
     if (r == Another) std::filesystem::rename(other, archive.Path);
-    if (r == Fifo) ASSERT_EQ(mkfifo(archive.Path.c_str(), 0600), 0);
+    if (r == Fifo) {
+      ASSERT_EQ(mkfifo(archive.Path.c_str(), 0600), 0);
+    }
     const pid_t child = fork();
     if (child == 0) {
       alarm(10);

@@ -1,5 +1,5 @@
 // The source window for a learner: search (F7 asks, Shift-F7 finds the next
-// place), line numbers (F4), and the status line that names those keys.
+// place), line numbers (F5), and the status line that names those keys.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -117,16 +117,16 @@ TEST_F(SourceSearch, ThePromptAndANoteSayWhatGoesOnAndTheNoteGoesWithTheNextKey)
   EXPECT_EQ(s.Line(0).substr(0, 8), "line 21 ");
 }
 
-TEST_F(SourceSearch, F4NumbersTheLinesAndTheStatusLineNamesTheKeys) {
-  TShown s = Show("NOTE", "F4");
+TEST_F(SourceSearch, F5NumbersTheLinesAndTheStatusLineNamesTheKeys) {
+  TShown s = Show("NOTE", "F5");
   // 61 lines in the collection: two digits and a space.
   EXPECT_EQ(s.Line(0).substr(0, 10), " 1 line 1 ");
   EXPECT_EQ(s.Line(9).substr(0, 11), "10 line 10 ");
-  s = Show("NOTE", "F4 PgDn");
+  s = Show("NOTE", "F5 PgDn");
   EXPECT_EQ(s.Line(0).substr(0, 11), "21 line 21 ");
-  s = Show("NOTE", "F4 F4");
+  s = Show("NOTE", "F5 F5");
   EXPECT_EQ(s.Line(0).substr(0, 7), "line 1 ");
-  for (const char* key : {"F2", "F7", "Shift-F7", "F4", "Esc", "Alt-X"})
+  for (const char* key : {"F2 Сохранить", "F7 Найти", "Shift-F7 Дальше", "F4 Изменить", "F5 Номера", "Esc Закрыть"})
     EXPECT_NE(s.Row(24).find(key), std::string::npos) << key << " is not named: " << s.Row(24);
   // The window's keys go with the window: back in the group dialog the
   // status line is the program's own again.

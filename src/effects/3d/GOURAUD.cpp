@@ -31,7 +31,7 @@ TPoint3* FaceNormals = nullptr;
 TPoint3* VertNormals = nullptr;
 TPoint3* RotNormals = nullptr;
 // The light comes from the viewer.
-const long double LightVec[3] = {0, 0, 1};
+const Extended LightVec[3] = {0, 0, 1};
 uint16_t AngleX = 0;
 uint16_t AngleY = 0;
 uint16_t AngleZ = 0;
@@ -39,14 +39,14 @@ uint16_t AngleZ = 0;
 // The normals of this mesh point into the torus: turned round, the unit
 // normal's agreement with the light gives the shade 0 .. 62.
 uint8_t VertexShade(int V) {
-  long double Nx = RotNormals[V].X;
-  long double Ny = RotNormals[V].Y;
-  long double Nz = RotNormals[V].Z;
-  const long double Len = std::sqrt(Nx * Nx + Ny * Ny + Nz * Nz);
+  Extended Nx = RotNormals[V].X;
+  Extended Ny = RotNormals[V].Y;
+  Extended Nz = RotNormals[V].Z;
+  const Extended Len = Sqrt(Nx * Nx + Ny * Ny + Nz * Nz);
   Nx = -Nx / Len;
   Ny = -Ny / Len;
   Nz = -Nz / Len;
-  long double D = Nx * LightVec[0] + Ny * LightVec[1] + Nz * LightVec[2];
+  Extended D = Nx * LightVec[0] + Ny * LightVec[1] + Nz * LightVec[2];
   if (D > 1) D = 1;
   if (D < 0) D = 0;
   return static_cast<uint8_t>(Round(D * 62));

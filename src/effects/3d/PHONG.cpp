@@ -44,9 +44,9 @@ uint16_t AngleZ = 0;
 void MakePhongMaps() {
   PhongMap1 = static_cast<uint8_t*>(GetMem(65536));
   PhongMap2 = static_cast<uint8_t*>(GetMem(65536));
-  long double P[256];
+  Extended P[256];
   for (int k = 0; k < 256; ++k) {
-    const long double S = std::sin(k * Pi / 256);
+    const Extended S = Sin(k * Pi / 256);
     P[k] = (S * S) * (S * S);
   }
   for (int r = 0; r < 256; ++r) {
@@ -59,12 +59,12 @@ void MakePhongMaps() {
 }
 
 struct TUnit {
-  long double X, Y, Z;
+  Extended X, Y, Z;
 };
 
 TUnit NormalizeVec(const TPoint3& P) {
   const int32_t Squares = P.X * P.X + P.Y * P.Y + P.Z * P.Z;
-  const long double Len = std::sqrt(static_cast<long double>(Squares));
+  const Extended Len = Sqrt(static_cast<Extended>(Squares));
   return {P.X / Len, P.Y / Len, P.Z / Len};
 }
 
@@ -127,7 +127,8 @@ void RunPhong() {
   // Black to yellow for the first map; dark green to near white for the
   // second, from entry 60 on, over the yellow ramp's last four.
   for (int i = 0; i <= 63; ++i) SetPal(i, i, i, 0);
-  for (int i = 0; i <= 63; ++i) SetPal(60 + i, i, Round(i / 1.1L + 5), i);
+  for (int i = 0; i <= 63; ++i)
+    SetPal(60 + i, i, Round(Extended(i) / 1.1L + 5), i);
   MakePhongMaps();
   AngleX = AngleY = AngleZ = 0;
   ClearVirtual();

@@ -92,9 +92,9 @@ void MakeFigure() {
   for (int A = 1; A <= 200; ++A) {
     const int Rho = A < 100 ? A : 200 - A;
     for (int B = 1; B <= 30; ++B) {
-      const long double Angle = B * Pi / 15;
-      const int32_t X = Round(Rho * std::cos(Angle));
-      const int32_t Y = Round(Rho * std::sin(Angle));
+      const Extended Angle = B * Pi / 15;
+      const int32_t X = Round(Rho * Cos(Angle));
+      const int32_t Y = Round(Rho * Sin(Angle));
       Fig(FigTab, A, B) = {static_cast<int16_t>(X), static_cast<int16_t>(Y)};
     }
   }
@@ -146,14 +146,14 @@ void RunPseudo3D() {
   // 64 less it; green i, which the DAC shows modulo 64.  Index 256 is
   // entry 0 and gets black.
   for (int i = 1; i <= 256; ++i)
-    SetPal(i, Round(62 * std::sin(i * Pi / 128)), i, 0);
+    SetPal(i, Round(62 * Sin(i * Pi / 128)), i, 0);
   MakeFigure();
   FigAngle = 0;
 
   do {
-    const long double Angle = FigAngle * Pi / 128;
-    const int16_t C = static_cast<int16_t>(Round(256 * std::cos(Angle)));
-    const int16_t S = static_cast<int16_t>(Round(256 * std::sin(Angle)));
+    const Extended Angle = FigAngle * Pi / 128;
+    const int16_t C = static_cast<int16_t>(Round(256 * Cos(Angle)));
+    const int16_t S = static_cast<int16_t>(Round(256 * Sin(Angle)));
     ClearVirtual();
     TurnFigure(C, S);
     DrawFigure();

@@ -105,8 +105,8 @@ void RunTexMap() {
   // goes negative past 128, where the DAC's 6 bits show 64 less it: a
   // second red hump, falling to 4 at entry 192.
   for (int i = 1; i <= 255; ++i)
-    SetPal(i, Round(60 * std::sin(i * Pi / 128)),
-           Round(60 * std::sin(i * Pi / 256)), 0);
+    SetPal(i, Round(60 * Sin(i * Pi / 128)),
+           Round(60 * Sin(i * Pi / 256)), 0);
   MakeCubeTexture();
   AngleX = AngleY = AngleZ = 0;
 

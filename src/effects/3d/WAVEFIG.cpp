@@ -50,11 +50,11 @@ uint16_t WavePhase = 0;
 
 void MakeTables() {
   for (int k = 0; k < 256; ++k) {
-    SinTab[k] = Round(1024 * std::sin(k * Pi / 128));
-    CosTab[k] = Round(1024 * std::cos(k * Pi / 128));
+    SinTab[k] = Round(1024 * Sin(k * Pi / 128));
+    CosTab[k] = Round(1024 * Cos(k * Pi / 128));
   }
   for (int k = 0; k < 1024; ++k) {
-    const int32_t Turn = Round(128 * std::sin(k * Pi / 212) + 128);
+    const int32_t Turn = Round(128 * Sin(k * Pi / 212) + 128);
     TwistTab[k] = static_cast<uint8_t>(Turn);
   }
 }

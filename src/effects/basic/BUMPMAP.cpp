@@ -39,8 +39,8 @@ void MakeLightMap() {
   LightMap = static_cast<uint8_t*>(GetMem(65536));
   Real48 S[256];
   for (int i = 0; i <= 255; ++i) {
-    const long double s = std::sin(Pi * i / 256);
-    const long double s2 = s * s;
+    const Extended s = Sin(Pi * i / 256);
+    const Extended s2 = s * s;
     S[i] = s2 * s2;
   }
   for (int32_t r = 0; r <= 255; ++r)

@@ -9,8 +9,8 @@
 //   - 100 * xa as 100 * 319 in AdjustPixel: every point draws from the
 //     full range, and the clouds spread over the whole screen, not only
 //     its right part.
-//   - q - 0.26L as q - 0.05L: a weak pull downward, the left part smooths
-//     out into one even wash of colour.
+//   - Extended(q) - 0.26L as Extended(q) - 0.05L: a weak pull downward,
+//     the left part smooths out into one even wash of colour.
 //   - FreqR = 0.7L as FreqR = 0.1L: red follows a slow wave, the clouds
 //     turn teal, green and pink.
 #include <cmath>
@@ -42,10 +42,10 @@ uint8_t AdjustPixel(int16_t xa, int16_t ya, int16_t xb, int16_t yb,
                     int16_t x, int16_t y) {
   const int32_t dx = xb - xa;
   const int32_t dy = yb - ya;
-  const Real48 Dist = std::sqrt(static_cast<long double>(dy * dy + dx * dx));
+  const Real48 Dist = Sqrt(static_cast<Extended>(dy * dy + dx * dx));
   const uint16_t q = static_cast<uint16_t>(
       Random(static_cast<uint16_t>(100 * xa)) / 12000);
-  const int32_t t = Round((q - 0.26L) * 2 * Dist);
+  const int32_t t = Round((Extended(q) - 0.26L) * 2 * Dist);
   // Below 0 or above 255 the byte wraps: sharp breaks in the colours.
   const int16_t v = static_cast<int16_t>(
       (GetPixel(xb, yb) + GetPixel(xa, ya)) / 2 + t);
@@ -88,9 +88,9 @@ void CyclePalette(uint8_t p) {
   for (int i = 1; i <= 255; ++i) {
     const int n = (i + p) % 256;
     const int m = 2 * n;
-    SetPal(i, Round(63 * std::sin(Pi * FreqR * m / 128)),
-           Round(63 * std::sin(Pi * FreqG * n / 128)),
-           Round(63 * std::sin(Pi * FreqB * n / 128)));
+    SetPal(i, Round(63 * Sin(Pi * FreqR * m / 128)),
+           Round(63 * Sin(Pi * FreqG * n / 128)),
+           Round(63 * Sin(Pi * FreqB * n / 128)));
   }
 }
 

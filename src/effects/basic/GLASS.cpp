@@ -50,9 +50,9 @@ void MakeLens() {
   // corners, so the middle is spread out and the rim pressed together.
   for (int32_t y = -40; y <= 39; ++y) {
     for (int32_t x = -40; x <= 39; ++x) {
-      const int32_t d = Round(std::sqrt(static_cast<long double>(x * x) +
-                                        static_cast<long double>(y * y)));
-      const int32_t f = Round(2500 * std::sin(d * Pi / 160 + Pi / 2));
+      const int32_t d = Round(Sqrt(static_cast<Extended>(x * x) +
+                                        static_cast<Extended>(y * y)));
+      const int32_t f = Round(2500 * Sin(d * Pi / 160 + Pi / 2));
       const int32_t u = x * f / 2170;
       const int32_t v = y * f / 2300;
       // The first pixel to land on a cell keeps it.  The centre pixel

@@ -29,8 +29,8 @@ uint8_t* ZoomTex = nullptr;
 
 void MakeTexture() {
   for (int i = 0; i <= 255; ++i) {
-    SinTab[i] = static_cast<int16_t>(Round(256 * std::sin(Pi * i / 128)));
-    CosTab[i] = static_cast<int16_t>(Round(256 * std::cos(Pi * i / 128)));
+    SinTab[i] = static_cast<int16_t>(Round(256 * Sin(Pi * i / 128)));
+    CosTab[i] = static_cast<int16_t>(Round(256 * Cos(Pi * i / 128)));
   }
 
   // Passed as bytes, kept as 6 bits: red climbs twice over the palette,

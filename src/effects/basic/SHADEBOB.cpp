@@ -37,7 +37,7 @@ void RunShadeBobs() {
 
   // Red only, up to 63 at entries 64 and 192, down to 0 at 128.
   for (int i = 1; i <= 255; ++i)
-    SetPal(i, Round(63 * std::fabs(std::sin(Pi * i / 128))), 0, 0);
+    SetPal(i, Round(63 * Fabs(Sin(Pi * i / 128))), 0, 0);
 
   // No bounds: the position wanders freely, wrapping as 16-bit numbers.
   int16_t BobX = 10;

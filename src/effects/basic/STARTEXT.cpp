@@ -68,9 +68,9 @@ void MakeRowSpans() {
   int16_t a = 105;
   int16_t b = 210;
   for (TRowSpan* Row : RowSpans) {
-    const long double Step = 220.0L / (b - a);
+    const Extended Step = 220.0L / Extended(b - a);
     Row->SpanLeft = a;
-    long double SrcX = 0;
+    Extended SrcX = 0;
     for (int16_t n = 1; n <= b - a + 1; ++n) {
       Row->SpanSrcX[n - 1] = static_cast<int16_t>(Round(SrcX));
       SrcX += Step;

@@ -36,7 +36,7 @@ int16_t DropDY = 1;
 // slowly; height 0 is a dark blue.
 void MakeWaterPalette() {
   for (int i = 0; i <= 255; ++i)
-    SetPal(i, i / 10, i / 10, Round(63 * std::sin(Pi * i / 255)));
+    SetPal(i, i / 10, i / 10, Round(63 * Sin(Pi * i / 255)));
   SetPal(0, 0, 0, 10);
 }
 

@@ -41,9 +41,9 @@ void MakeRayTables() {
   RaySin = static_cast<int32_t*>(GetMem(RayTabSize));
   RayCos = static_cast<int32_t*>(GetMem(RayTabSize));
   for (uint16_t a = 0; a <= RaySteps; ++a) {
-    const long double Angle = static_cast<long double>(2 * a) * Pi / RaySteps;
-    RaySin[a] = Round(100000 * std::sin(Angle));
-    RayCos[a] = Round(100000 * std::cos(Angle));
+    const Extended Angle = static_cast<Extended>(2 * a) * Pi / RaySteps;
+    RaySin[a] = Round(100000 * Sin(Angle));
+    RayCos[a] = Round(100000 * Cos(Angle));
   }
 }
 

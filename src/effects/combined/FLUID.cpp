@@ -23,9 +23,9 @@ namespace {
 // Blue at both ends of the index range, so a wrapped sum shows no seam.
 void MakePalette() {
   for (int i = 0; i < 256; ++i) {
-    SetPal(i, Round(std::fabs(63 * std::sin(Pi * i / 256))),
-           Round(std::fabs(63 * std::sin(Pi * i / 128))),
-           Round(std::fabs(63 * std::cos(Pi * i / 256))));
+    SetPal(i, Round(Fabs(63 * Sin(Pi * i / 256))),
+           Round(Fabs(63 * Sin(Pi * i / 128))),
+           Round(Fabs(63 * Cos(Pi * i / 256))));
   }
 }
 
@@ -55,7 +55,7 @@ void RunFluid() {
   // a negative entry subtracts.
   int8_t SinTab[256];
   for (int i = 0; i < 256; ++i)
-    SinTab[i] = static_cast<int8_t>(Round(60 * std::sin(Pi * i / 128)));
+    SinTab[i] = static_cast<int8_t>(Round(60 * Sin(Pi * i / 128)));
   MakePalette();
 
   Real48 Phase = 0;
@@ -67,8 +67,8 @@ void RunFluid() {
     ClearVirtual();
     Angle = Phase;
     for (int w = 0; w <= 4; ++w) {
-      const int16_t du = static_cast<int16_t>(Round(R * std::sin(Angle)));
-      const int16_t dv = static_cast<int16_t>(Round(R * std::cos(Angle)));
+      const int16_t du = static_cast<int16_t>(Round(R * Sin(Angle)));
+      const int16_t dv = static_cast<int16_t>(Round(R * Cos(Angle)));
       AddWave(SinTab, du, dv, Shift);
       Angle = Angle + 2.5L;
       Shift = static_cast<uint16_t>(Shift + 1);

@@ -89,7 +89,7 @@ void RunPlasIntr() {
   SinTab = static_cast<uint8_t*>(GetMem(256));
   MakePalette();
   for (int i = 0; i < 256; ++i) {
-    const long double s = std::sin(Pi * i / 256);
+    const Extended s = Sin(Pi * i / 256);
     SinTab[i] = static_cast<uint8_t>(Round(53 * (s * s)) + 10);
   }
   MakePlasmaMap(MapA, 100, 160);

@@ -7,9 +7,9 @@
 // the spiral.
 //
 // Try:
-//   - 2 * std::atan as 6 * std::atan: the colours go three times round
+//   - 2 * Atan as 6 * Atan: the colours go three times round
 //     the centre, and the spiral gets three times as many arms.
-//   - std::sqrt(x * x + y * y) as 3 * std::sqrt(x * x + y * y): the
+//   - Sqrt(x * x + y * y) as 3 * Sqrt(x * x + y * y): the
 //     rings lie three times as close and break up into a moire.
 //   - Q + 0.13L as Q + 0.03L: neighbouring entries differ less, and the
 //     colour bands widen into soft sweeps.
@@ -34,10 +34,10 @@ void DrawSpiral() {
   for (int i = 1; i <= 200; ++i) {
     Real48 X = -12.0L;
     for (int j = 1; j <= 320; ++j) {
-      const long double x = X;
-      const long double y = Y;
-      const long double Rings = std::sin(std::sqrt(x * x + y * y));
-      const long double Turn = 2 * std::atan(x / y) / Pi;
+      const Extended x = X;
+      const Extended y = Y;
+      const Extended Rings = Sin(Sqrt(x * x + y * y));
+      const Extended Turn = 2 * Atan(x / y) / Pi;
       const int32_t v = Round(256 * (Rings + Turn));
       PutPixel(j, i, static_cast<uint8_t>(static_cast<uint8_t>(v) / 2 + 1));
       X = X + 0.075L;
@@ -50,9 +50,9 @@ void DrawSpiral() {
 void SetColours(Real48& P) {
   Real48 Q = P;
   for (int i = 1; i <= 255; ++i) {
-    const Real48 a = std::fabs(std::sin(1.2L * Q));
-    const Real48 b = std::fabs(std::sin(1.2L * P));
-    const Real48 c = std::fabs(std::cos(1.9L * P * Q));
+    const Real48 a = Fabs(Sin(1.2L * Q));
+    const Real48 b = Fabs(Sin(1.2L * P));
+    const Real48 c = Fabs(Cos(1.9L * P * Q));
     SetPal(i, Round(63 * a), Round(43 * b), Round(33 * c));
     Q = Q + 0.13L;
     P = P - 0.02L;

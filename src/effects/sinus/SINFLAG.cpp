@@ -6,8 +6,9 @@
 // step a frame, so the ripples run across the flag corner to corner.
 //
 // Try:
-//   - 8 * std::sin as 16 * std::sin: the flag waves twice as deep.
-//   - i / 10.0L as i / 4.0L: shorter waves, the flag crinkles.
+//   - 8 * Sin as 16 * Sin: the flag waves twice as deep.
+//   - Extended(i) / 10.0L as Extended(i) / 4.0L: shorter waves, the flag
+//     crinkles.
 //   - 320 * (3 * i + d) as 320 * (3 * i - d): the dots move right and up,
 //     and the deep folds flatten into a gentle sway of the edges.
 #include <cmath>
@@ -24,7 +25,7 @@ void RunSinFlag() {
   // than four periods and the wave jumps slightly where the index wraps.
   int16_t FlagWave[256];
   for (int i = 0; i < 256; ++i)
-    FlagWave[i] = static_cast<int16_t>(Round(8 * std::sin(i / 10.0L)));
+    FlagWave[i] = static_cast<int16_t>(Round(8 * Sin(Extended(i) / 10.0L)));
 
   // A yellow ramp on 1..19, then blues on 20..40 (entry 20 is written
   // twice and ends blue).

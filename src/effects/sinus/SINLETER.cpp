@@ -76,7 +76,7 @@ void RunSinScroller() {
   for (int i = 1; i <= 8; ++i)
     for (int j = -8; j <= 329; ++j)
       WaveTab[i][j + 8] = static_cast<int16_t>(
-          Round(std::sin(j * Pi / 110) * (2 * i + 10)) + 30);
+          Round(Sin(j * Pi / 110) * (2 * i + 10)) + 30);
 
   const int16_t L = static_cast<int16_t>(ScrollText.size());
   do {

@@ -56,7 +56,7 @@ void MakePalette() {
 void DrawBlock(int y, int32_t a, int32_t k) {
   const int h = y + 30 > 200 ? 201 - y : 30;
   const uint16_t Offset =
-      static_cast<uint16_t>(320 * y + 160 + Round(a * std::sin(k * Pi / 80)));
+      static_cast<uint16_t>(320 * y + 160 + Round(a * Sin(k * Pi / 80)));
   FillBlock(Offset, 10, h, static_cast<uint8_t>(y));
 }
 

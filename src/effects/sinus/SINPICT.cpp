@@ -7,7 +7,7 @@
 // ends of the picture, so it tiles with no bounds tests.
 //
 // Try:
-//   - 25 * std::sin as 60 * std::sin: the letters wobble far and tear.
+//   - 25 * Sin as 60 * Sin: the letters wobble far and tear.
 //   - Pass < 5 as Pass < 1: one blur pass, the letters' edges turn hard.
 //   - p > 16 as p > 40: only the brightest cores are drawn, the words
 //     fall apart into spots.
@@ -123,7 +123,7 @@ void RunSinPict() {
   int16_t ShiftTab[256];
   for (int i = 0; i < 256; ++i)
     ShiftTab[i] = static_cast<int16_t>(
-        Round(25 * std::sin(2 * i * Pi / 256)) + 10);
+        Round(25 * Sin(2 * i * Pi / 256)) + 10);
 
   uint8_t T1 = 0;
   uint8_t T2 = 0;

@@ -65,7 +65,7 @@ void RunSinPlas1() {
   MakePalette();
   for (int i = 0; i < 256; ++i)
     SinTab[i] =
-        static_cast<uint8_t>(Round(66 * std::sin(2.0L * i * Pi / 256)) + 66);
+        static_cast<uint8_t>(Round(66 * Sin(2.0L * i * Pi / 256)) + 66);
 
   uint8_t PhaseA = 100;
   uint8_t PhaseB = 160;

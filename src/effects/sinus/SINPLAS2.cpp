@@ -8,7 +8,7 @@
 // Try:
 //   - p + 3 as p + 1 in the row loop: the blobs stretch out sideways.
 //   - C - 4 as C - 12: the rows' waves race upward, the blobs churn.
-//   - 60 * std::fabs as 30 * std::fabs: the sum stays below 121, so only
+//   - 60 * Fabs as 30 * Fabs: the sum stays below 121, so only
 //     the first half of the palette shows: paler, softer blobs.
 #include <cmath>
 #include <cstdint>
@@ -47,7 +47,7 @@ void RunSinPlas2() {
   SinTab = static_cast<uint8_t*>(GetMem(256));
   for (int i = 0; i < 256; ++i)
     SinTab[i] = static_cast<uint8_t>(
-        Round(60 * std::fabs(std::sin(Pi * i / 128))));
+        Round(60 * Fabs(Sin(Pi * i / 128))));
   MakePalette();
 
   // Only the low byte of each phase is ever used, so they may run

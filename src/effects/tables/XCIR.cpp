@@ -34,9 +34,9 @@ uint8_t* TabLo = nullptr;
 
 void MakePalette() {
   for (int u = 1; u <= 255; ++u) {
-    SetPal(u, Round(std::fabs(33 * std::cos(Pi * u / 66))),
-           Round(std::fabs(33 * std::sin(Pi * u / 18))),
-           Round(std::fabs(33 * std::sin(Pi * u / 16))));
+    SetPal(u, Round(Fabs(33 * Cos(Pi * u / 66))),
+           Round(Fabs(33 * Sin(Pi * u / 18))),
+           Round(Fabs(33 * Sin(Pi * u / 16))));
   }
 }
 
@@ -100,9 +100,9 @@ void RunXCir() {
   SinTab = static_cast<int16_t*>(GetMem(Steps * sizeof(int16_t)));
   CosTab = static_cast<int16_t*>(GetMem(Steps * sizeof(int16_t)));
   for (uint16_t u = 1; u <= Steps; ++u) {
-    const long double Angle = static_cast<long double>(2 * u) * Pi / Steps;
-    SinTab[u - 1] = static_cast<int16_t>(Round(1024 * std::sin(Angle)));
-    CosTab[u - 1] = static_cast<int16_t>(Round(1024 * std::cos(Angle)));
+    const Extended Angle = static_cast<Extended>(2 * u) * Pi / Steps;
+    SinTab[u - 1] = static_cast<int16_t>(Round(1024 * Sin(Angle)));
+    CosTab[u - 1] = static_cast<int16_t>(Round(1024 * Cos(Angle)));
   }
 
   Texture = static_cast<uint8_t*>(GetMem(65536));

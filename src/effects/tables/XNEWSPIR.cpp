@@ -12,8 +12,9 @@
 //     fast, and the clouds set into large flat areas with hard edges.
 //   - q - 1 as q + 1 where c is written back: the write lands on a byte
 //     still to be read, and the picture hangs in vertical curtains.
-//   - y / 1.1L and x / 1.1L as y / 2.0L and x / 2.0L: a view enlarged
-//     twice, the screen shows little more than one soft colour.
+//   - Extended(y) / 1.1L and Extended(x) / 1.1L as Extended(y) / 2.0L and
+//     Extended(x) / 2.0L: a view enlarged twice, the screen shows little
+//     more than one soft colour.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -71,8 +72,8 @@ void MapSpoke(int a) {
     const int32_t y = r * CosTab[a] / 1000 + 100;
     // Row 200, just below the screen, gets entries too.
     if (x < 0 || x > 319 || y < 0 || y > 200) continue;
-    const int32_t sx = Round(y / 1.1L) + 160;
-    const int32_t sy = Round(x / 1.1L) + 100;
+    const int32_t sx = Round(Extended(y) / 1.1L) + 160;
+    const int32_t sy = Round(Extended(x) / 1.1L) + 100;
     const uint16_t v = static_cast<uint16_t>(320 * sy + sx);
     const uint16_t i = static_cast<uint16_t>(320 * y + x);
     TabLo[i] = static_cast<uint8_t>(v % 256);
@@ -97,9 +98,9 @@ void ApplyTable(uint16_t Offset) {
 void RunXNewSpir() {
   InitVGA();
   for (int a = 0; a <= 3000; ++a) {
-    const long double Angle = static_cast<long double>(2 * a) * Pi / 3000;
-    SinTab[a] = Round(1000 * std::sin(Angle));
-    CosTab[a] = Round(1000 * std::cos(Angle));
+    const Extended Angle = static_cast<Extended>(2 * a) * Pi / 3000;
+    SinTab[a] = Round(1000 * Sin(Angle));
+    CosTab[a] = Round(1000 * Cos(Angle));
   }
 
   TabLo = static_cast<uint8_t*>(GetMem(65536));

@@ -34,8 +34,8 @@ void MakeStripeTexture(uint8_t* Texture) {
       Texture[320 * y + x] = static_cast<uint8_t>(y + 1);
   // A red hump in 1..100 and the same hump in green in 101..200.
   for (int i = 1; i <= 100; ++i) {
-    SetPal(i, Round(63 * std::sin(Pi * i / 100)), 0, 0);
-    SetPal(i + 100, 0, Round(63 * std::sin(Pi * i / 100)), 0);
+    SetPal(i, Round(63 * Sin(Pi * i / 100)), 0, 0);
+    SetPal(i + 100, 0, Round(63 * Sin(Pi * i / 100)), 0);
   }
 }
 
@@ -50,12 +50,12 @@ void BuildVortexTable() {
       const int32_t dy = y - 100;
       const int32_t d = dy * dy + dx * dx;
       // Each step is stored in a 6-byte real, rounded as it is stored.
-      t = (std::sqrt(static_cast<long double>(d)) - 200) / -199;
-      T = std::sin(t) / std::cos(t);
+      t = (Sqrt(static_cast<Extended>(d)) - 200) / -199;
+      T = Sin(t) / Cos(t);
       Theta = T * Pi / 2;
       a = 2 * Theta;
-      s = std::sin(a);
-      c = std::cos(a);
+      s = Sin(a);
+      c = Cos(a);
       // The first term is the row, so 160 goes to it and 100 to the column.
       const int32_t A = Round(dy * c + dx * s + 160);
       const int32_t B = Round(dx * c - dy * s + 100);
