@@ -2,12 +2,17 @@
 // screenshots as downloads and the entry's name in the overlay.  The
 // archive and the working directory are the page's (web/Page.js), so F2
 // writes its file where the page hands it on as a download.
+#include <sys/stat.h>
+
 #include "host/web/WebHost.h"
 #include "program/Program.h"
 #include "shell/CatalogApp.h"
 #include "vga/Cp866.h"
 
 int main() {
+  // The C library here starts with a umask of 0777, which would make the
+  // file F2 writes unreadable; a shell's usual one is 022.
+  ::umask(022);
   program::StartUnits();
   host::DownloadCapture capture;
   host::PanelOptions panel;

@@ -24,11 +24,12 @@ Module.preRun = [].concat(Module.preRun || [], [() => {
   const rename = FS.rename;
   FS.rename = (from, to) => {
     rename(from, to);
-    const name = to.substring(to.lastIndexOf('/') + 1);
-    if (to === '/vzt/' + name && !name.startsWith('.')) {
+    const path = to.startsWith('/') ? to : FS.cwd() + '/' + to;
+    const name = path.substring(path.lastIndexOf('/') + 1);
+    if (path === '/vzt/' + name && !name.startsWith('.')) {
       setTimeout(() => {
-        Module.vztDownload(name, FS.readFile(to), 'application/octet-stream');
-        FS.unlink(to);
+        Module.vztDownload(name, FS.readFile(path), 'application/octet-stream');
+        FS.unlink(path);
       }, 0);
     }
   };
@@ -90,7 +91,11 @@ Module.onExit = code => Module.vztEnded(code);
     }
     context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4), w, h), 0, 0);
   };
-  Module.vztText = t => { text.textContent = t; };
+  Module.vztText = t => {
+    text.textContent = t;
+    // When the first screen showed, for the page's own measure of its start.
+    if (Module.vztFirstText === undefined) Module.vztFirstText = performance.now();
+  };
   Module.vztOverlay = t => {
     overlay.textContent = t;
     document.title = t;
