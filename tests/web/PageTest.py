@@ -155,6 +155,16 @@ def run_effect(d, name, menu_downs, list_downs):
     time.sleep(2.5)  # two measures of the rate
     fps = fps_of(d)
     print(f"figure {name} keeps {fps} frames a second at pace 70", flush=True)
+    # As fast as possible (Alt-= from 70: 140, 280, 560, max), then back.
+    alt = lambda k: ActionChains(d).key_down(Keys.ALT).send_keys(k).key_up(Keys.ALT).perform()
+    for _ in range(4):
+        alt("=")
+    check(wait_for("max", lambda: "pace max" in overlay(d)), f"{name}: Alt-= reaches as fast as possible")
+    time.sleep(2.5)
+    print(f"figure {name} runs {fps_of(d)} frames a second as fast as possible", flush=True)
+    for _ in range(4):
+        alt("-")
+    check(wait_for("70", lambda: "pace 70" in overlay(d)), f"{name}: Alt-- brings the pacing back to 70")
     return fps
 
 

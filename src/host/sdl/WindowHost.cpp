@@ -397,9 +397,7 @@ bool WindowHost::PanelKeyDown(const SDL_Keysym& k, bool repeat) {
   if (!key) return false;
   // Alt with a typing key may still bring its text; it is no keystroke.
   dropText_ = (k.mod & KMOD_ALT) && k.sym > 0 && k.sym < 0x80;
-  // Held down, only the step and the speed keys repeat.
-  const bool repeats = *key == PanelKey::Step || *key == PanelKey::Slower || *key == PanelKey::Faster;
-  if (!repeat || repeats) Panel(*key);
+  PanelPress(*key, repeat);
   return true;
 }
 
@@ -407,16 +405,7 @@ void WindowHost::OverlayChanged() { UpdateTitle(true); }
 
 void WindowHost::UpdateTitle(bool now) {
   // The overlay is the window's title: the status and the keys, or a note.
-  // A running frame count changes it every frame; ten titles a second are
-  // plenty to read.  With the overlay hidden only a note's end changes it.
-  const Nanos t = SteadyNanos();
-  const Nanos every = OverlayShown() ? 100 * Millisecond : 1000 * Millisecond;
-  if (!now && t < titleAt_ + every) return;
-  const std::string title = OverlayTitle();
-  titleAt_ = t;
-  if (title == title_) return;
-  title_ = title;
-  SDL_SetWindowTitle(window_, title_.c_str());
+  if (const auto title = OverlayTitleDue(now)) SDL_SetWindowTitle(window_, title->c_str());
 }
 
 }  // namespace host

@@ -129,9 +129,7 @@ bool WebHost::KeyDown(std::string_view key, std::string_view code, KeyMods mods,
   const std::optional<NamedKey> named = BrowserNamedKey(key, code);
   const char typing = BrowserTypingKey(code);
   if (const auto panel = PanelKeyOf(named, typing, mods, Paused())) {
-    // Held down, only the step and the speed keys repeat.
-    const bool repeats = *panel == PanelKey::Step || *panel == PanelKey::Slower || *panel == PanelKey::Faster;
-    if (!repeat || repeats) Panel(*panel);
+    PanelPress(*panel, repeat);
     return false;
   }
   std::optional<uint16_t> keystroke;
@@ -188,16 +186,8 @@ Nanos WebHost::Present(Nanos now) {
 void WebHost::OverlayChanged() { UpdateOverlay(true); }
 
 void WebHost::UpdateOverlay(bool now) {
-  // The overlay is a line under the picture, ten times a second while it
-  // counts frames.
-  const Nanos t = SteadyNanos();
-  const Nanos every = OverlayShown() ? 100 * Millisecond : 1000 * Millisecond;
-  if (!now && t < overlayAt_ + every) return;
-  overlayAt_ = t;
-  const std::string text = OverlayTitle();
-  if (text == overlay_) return;
-  overlay_ = text;
-  vzt_overlay(overlay_.c_str());
+  // The overlay is the line under the picture (and the tab's title).
+  if (const auto text = OverlayTitleDue(now)) vzt_overlay(text->c_str());
 }
 
 bool DownloadCapture::Shot(const std::string& name, uint64_t frame, const ScreenPicture& p, std::string& note) {

@@ -49,8 +49,6 @@ class WebHost : public RealTimeHost {
   std::vector<uint8_t> scratch_, shown_;
   std::vector<uint32_t> pixels_;
   std::vector<uint8_t> rgba_;
-  std::string overlay_;
-  Nanos overlayAt_ = 0;
 };
 
 // Screenshots as PNG downloads, named as the desktop names its files.
