@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "vga/Fonts.h"
 #include "vga/Keyboard.h"
 
 namespace host {
@@ -101,6 +102,17 @@ void PointToCell(const Rect& picture, int px, int py, int16_t& cellX, int16_t& c
   const int64_t y = static_cast<int64_t>(py - picture.Y) * vga::TextRows / picture.H;
   cellX = static_cast<int16_t>(std::clamp<int64_t>(x, 0, vga::TextCols - 1));
   cellY = static_cast<int16_t>(std::clamp<int64_t>(y, 0, vga::TextRows - 1));
+}
+
+bool DrawScreen(uint32_t* out) {
+  if (vga::VideoMode() == 0x13) {
+    DrawVgaPicture(out, vga::VgaSeg(), vga::Dac());
+    return true;
+  }
+  const vga::MouseState& m = vga::Mouse();
+  DrawTextScreen(out, vga::TextScreen(), vga::Dac(), vga::TextFont(), vga::Cursor(),
+                 {vga::MousePointerShown(), m.X, m.Y});
+  return false;
 }
 
 void ScreenState(std::vector<uint8_t>& out) {

@@ -39,6 +39,12 @@ void DrawTextScreen(uint32_t* out, const vga::TextCell* cells, const vga::DacTab
 // host presents again only when it differs from the last one shown.
 void ScreenState(std::vector<uint8_t>& out);
 
+// Draws what the adapter shows now into out (TextPixW * TextPixH pixels
+// at least): mode 13h (VgaW x VgaH, returns true) or the text screen with
+// the cursor and the mouse pointer in the machine's text font (returns
+// false).
+bool DrawScreen(uint32_t* out);
+
 // Draws the mode 13h picture (the first 64,000 bytes of display memory)
 // into out (VgaW * VgaH pixels).
 void DrawVgaPicture(uint32_t* out, const uint8_t* seg, const vga::DacTable& dac);

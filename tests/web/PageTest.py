@@ -213,6 +213,29 @@ def pause_and_compare(d, name, downloads=None):
     check(wait_for("resumed", lambda: "PAUSED" not in overlay(d)), f"{name}: Pause resumes")
 
 
+def every_entry(d):
+    """VZT_PAGE_EVERY_ENTRY=1: every entry of the catalogue, paused after a second, against vzt --render."""
+    listing = subprocess.run([VZT, "--list"], check=True, capture_output=True, text=True, timeout=60).stdout
+    groups = {}
+    for line in listing.splitlines():
+        group, name = line.split("\t")[:2]
+        groups.setdefault(int(group), []).append(name)
+    for group, names in sorted(groups.items()):
+        for index, name in enumerate(names):
+            keys(d, Keys.HOME, *([Keys.DOWN] * (group - 1)), Keys.RETURN)
+            wait_for("dialog", lambda: "Список эффектов" in screen_text(d))
+            keys(d, Keys.HOME, *([Keys.DOWN] * index), Keys.RETURN)
+            check(wait_for("run", lambda: is_mode13(d) and name in overlay(d), 20), f"{name} runs")
+            time.sleep(1)
+            keys(d, Keys.PAUSE)
+            check(wait_for("held", lambda: "PAUSED" in overlay(d)), f"{name}: Pause holds the machine")
+            n = frame_of(d)
+            check(n is not None and canvas(d)[2] == rendered(name, n), f"{name}: the paused canvas is frame {n}")
+            keys(d, Keys.PAUSE, Keys.ESCAPE)
+            wait_for("back", lambda: not is_mode13(d))
+            keys(d, Keys.ESCAPE)
+
+
 def main():
     size = sum(len(gzip.compress(open(os.path.join(WEB, f), "rb").read(), 9))
                for f in ("index.html", "vzt.js", "vzt.wasm", "ZYVATROV.DAT"))
@@ -289,6 +312,8 @@ def main():
             keys(d, Keys.ESCAPE, Keys.ESCAPE)
             # Back in the group menu with its first group focused.
             keys(d, Keys.HOME)
+        if os.environ.get("VZT_PAGE_EVERY_ENTRY"):
+            every_entry(d)
     finally:
         d.quit()
         server.shutdown()

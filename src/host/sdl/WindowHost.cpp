@@ -241,14 +241,7 @@ bool WindowHost::PictureChanged() {
 }
 
 void WindowHost::Draw() {
-  const bool graphics = vga::VideoMode() == 0x13;
-  if (graphics) {
-    DrawVgaPicture(pixels_.data(), vga::VgaSeg(), vga::Dac());
-  } else {
-    const vga::MouseState& m = vga::Mouse();
-    DrawTextScreen(pixels_.data(), vga::TextScreen(), vga::Dac(), vga::TextFont(), vga::Cursor(),
-                   {vga::MousePointerShown(), m.X, m.Y});
-  }
+  const bool graphics = DrawScreen(pixels_.data());
   if (framebuffer_) {
     DrawToFramebuffer(pixels_.data(), graphics ? VgaW : TextPixW, graphics ? VgaH : TextPixH);
     shown_.swap(scratch_);

@@ -160,15 +160,8 @@ Nanos WebHost::Present(Nanos now) {
   const uint64_t refresh = display_.Index(now);
   if (refresh == lastPresent_) return display_.Start(refresh + 1);
   lastPresent_ = refresh;
-  const bool graphics = vga::VideoMode() == 0x13;
-  if (graphics) {
-    DrawVgaPicture(pixels_.data(), vga::VgaSeg(), vga::Dac());
-  } else {
-    const vga::MouseState& m = vga::Mouse();
-    DrawTextScreen(pixels_.data(), vga::TextScreen(), vga::Dac(), vga::TextFont(), vga::Cursor(),
-                   {vga::MousePointerShown(), m.X, m.Y});
-    vzt_text(TextScreenUtf8().c_str());
-  }
+  const bool graphics = DrawScreen(pixels_.data());
+  if (!graphics) vzt_text(TextScreenUtf8().c_str());
   const int w = graphics ? VgaW : TextPixW, h = graphics ? VgaH : TextPixH;
   for (int i = 0; i < w * h; ++i) {
     const uint32_t p = pixels_[static_cast<std::size_t>(i)];
