@@ -5,7 +5,9 @@ served from build-web/ on 127.0.0.1.
     tests/web/PageTest.py BUILD_WEB VZT
 
 BUILD_WEB is the folder scripts/web builds, VZT the desktop program, whose
-frames and F2 files the page must give byte for byte.  Every wait is bounded;
+frames and F2 files the page must give byte for byte (scripts/test runs it
+when emscripten, Chromium, its driver and Selenium are there; about two and
+a half minutes, most of it every entry in a fresh page).  Every wait is bounded;
 the screenshots go to BUILD_WEB/screenshots/ and the figures (download size,
 time to the notice, idle CPU, frame rates) to standard output.
 """
@@ -213,15 +215,27 @@ def pause_and_compare(d, name, downloads=None):
     check(wait_for("resumed", lambda: "PAUSED" not in overlay(d)), f"{name}: Pause resumes")
 
 
-def every_entry(d):
-    """VZT_PAGE_EVERY_ENTRY=1: every entry of the catalogue, paused after a second, against vzt --render."""
+def every_entry(d, url):
+    """Every entry of the catalogue, each in a fresh page (the random
+    generator and the modules' state carry over from run to run, as in the catalogue), paused
+    after a second, against vzt --render."""
     listing = subprocess.run([VZT, "--list"], check=True, capture_output=True, text=True, timeout=60).stdout
     groups = {}
     for line in listing.splitlines():
         group, name = line.split("\t")[:2]
         groups.setdefault(int(group), []).append(name)
+    with tempfile.TemporaryDirectory() as t:
+        subprocess.run([VZT, "--save-all", t], check=True, timeout=60)
+        # Its frames depend on the time of day it started at, which the page does not tell.
+        clocked = {n for n in os.listdir(t) if b"Randomize()" in open(os.path.join(t, n), "rb").read()}
     for group, names in sorted(groups.items()):
         for index, name in enumerate(names):
+            if name in clocked:
+                print(f"skip  {name}: seeds its generator from the clock", flush=True)
+                continue
+            d.get(url)
+            wait_for("notice", lambda: "Внимание" in screen_text(d))
+            keys(d, Keys.F12, Keys.RETURN)
             keys(d, Keys.HOME, *([Keys.DOWN] * (group - 1)), Keys.RETURN)
             wait_for("dialog", lambda: "Список эффектов" in screen_text(d))
             keys(d, Keys.HOME, *([Keys.DOWN] * index), Keys.RETURN)
@@ -231,9 +245,6 @@ def every_entry(d):
             check(wait_for("held", lambda: "PAUSED" in overlay(d)), f"{name}: Pause holds the machine")
             n = frame_of(d)
             check(n is not None and canvas(d)[2] == rendered(name, n), f"{name}: the paused canvas is frame {n}")
-            keys(d, Keys.PAUSE, Keys.ESCAPE)
-            wait_for("back", lambda: not is_mode13(d))
-            keys(d, Keys.ESCAPE)
 
 
 def main():
@@ -312,8 +323,7 @@ def main():
             keys(d, Keys.ESCAPE, Keys.ESCAPE)
             # Back in the group menu with its first group focused.
             keys(d, Keys.HOME)
-        if os.environ.get("VZT_PAGE_EVERY_ENTRY"):
-            every_entry(d)
+        every_entry(d, url)
     finally:
         d.quit()
         server.shutdown()
