@@ -2,6 +2,7 @@
 // screenshots as downloads and the entry's name in the overlay.  The
 // archive and the working directory are the page's (web/Page.js), so F2
 // writes its file where the page hands it on as a download.
+#include <emscripten.h>
 #include <sys/stat.h>
 
 #include "host/web/WebHost.h"
@@ -18,7 +19,15 @@ int main() {
   host::PanelOptions panel;
   panel.Sink = &capture;
   panel.EntryName = [] { return vga::Cp866ToUtf8(shell::FocusedEntry()); };
-  host::WebHost web(70, panel);
-  const vga::ScopedHost scope(&web);
-  return program::RunCatalog();
+  int code = 0;
+  {
+    host::WebHost web(70, panel);
+    const vga::ScopedHost scope(&web);
+    code = program::RunCatalog();
+  }
+  // main returns into the browser's event loop, not to the page's start
+  // (Asyncify resumed it there), so the end is said outright: the page
+  // then shows that the program ended.
+  emscripten_force_exit(code);
+  return code;
 }

@@ -208,6 +208,11 @@ def pause_and_compare(d, name, downloads=None):
     check(canvas(d)[2] == pixels and frame_of(d) == n, f"{name}: the frame holds while paused")
     if downloads:
         shoot_and_compare(d, downloads, name, n)
+        before = tree_cpu_seconds(d.service.process.pid)
+        time.sleep(3)
+        paused = tree_cpu_seconds(d.service.process.pid) - before
+        print(f"figure browser CPU with {name} paused: {paused:.2f} s over 3 s", flush=True)
+        check(paused < 0.3, f"{name}: a paused effect uses (next to) no CPU")
     keys(d, ".")
     check(wait_for("step", lambda: frame_of(d) == n + 1), f"{name}: '.' steps one frame")
     check(canvas(d)[2] == rendered(name, n + 1), f"{name}: the stepped canvas is frame {n + 1}")
@@ -323,6 +328,8 @@ def main():
             keys(d, Keys.ESCAPE, Keys.ESCAPE)
             # Back in the group menu with its first group focused.
             keys(d, Keys.HOME)
+        keys(d, Keys.ESCAPE)
+        check(wait_for("ended", lambda: "has ended" in overlay(d)), "Esc in the group menu ends the program, and the page says so")
         every_entry(d, url)
     finally:
         d.quit()
