@@ -295,16 +295,23 @@ TEST_F(Gif, AFullDiskLeavesNoPartialGif) {
 // root) a GIF of about a megabyte is written whole all the same.
 TEST_F(Gif, AGifNeedsNoRoomInTmp) {
   if (geteuid() != 0) GTEST_SKIP() << "a private /tmp needs root";
-  const fs::path beside = fs::current_path() / ("vzt-gif-beside-" + std::to_string(getpid()));
+  // The GIF's folder, and the program, where the small /tmp cannot hide
+  // them: the tree itself may lie under /tmp.
+  const fs::path home = fs::canonical(fs::current_path()).string().rfind("/tmp", 0) == 0
+                            ? fs::path("/dev/shm")
+                            : fs::current_path();
+  const fs::path beside = home / ("vzt-gif-beside-" + std::to_string(getpid()));
   fs::remove_all(beside);
   fs::create_directories(beside);
   struct Gone {
     fs::path Dir;
     ~Gone() { fs::remove_all(Dir); }
   } gone{beside};
+  const fs::path program = beside / "vzt";
+  fs::copy_file(VZT_BINARY, program);
   const std::string gif = (beside / "f.gif").string();
   const Result r = clitest::Shell("unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs /tmp && " +
-                                  std::string(VZT_BINARY) + " --render FIRE --gif " + gif +
+                                  program.string() + " --render FIRE --gif " + gif +
                                   " --from 1 --to 60 --every-frame' 2>&1");
   if (r.Out.find("unshare") != std::string::npos || r.Out.find("mount") != std::string::npos)
     GTEST_SKIP() << "no private mount here: " << r.Out;
@@ -312,7 +319,7 @@ TEST_F(Gif, AGifNeedsNoRoomInTmp) {
   ASSERT_TRUE(fs::exists(gif)) << r.Out;
   EXPECT_GT(fs::file_size(gif), 64u * 1024);
   EXPECT_EQ(decode::Frames(gif).size(), 60u);
-  EXPECT_EQ(std::distance(fs::directory_iterator(beside), fs::directory_iterator{}), 1)
+  EXPECT_EQ(std::distance(fs::directory_iterator(beside), fs::directory_iterator{}), 2)
       << "a temporary file was left beside the GIF";
 }
 

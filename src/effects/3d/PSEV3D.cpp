@@ -77,7 +77,7 @@ void MakeSurfPic() {
           SurfPic[static_cast<uint16_t>(p - 320)] +
           SurfPic[static_cast<uint16_t>(p + 1)] +
           SurfPic[static_cast<uint16_t>(p - 1)]);
-      SurfPic[p] = static_cast<uint8_t>(Sum >> 2);
+      SurfPic[p] = static_cast<uint8_t>(Sum / 4);
     }
   }
 }

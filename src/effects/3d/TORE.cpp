@@ -43,9 +43,11 @@ void FlatSpan(int16_t X1, int16_t X2, int16_t Y) {
 // first pixel takes the previous row's last as its left neighbour.  The
 // sum is a byte's, but no colour here is above 60, so it never wraps.
 void BlurVirtual() {
-  for (int p = 320; p < 199 * 320; ++p)
-    Virt[p] = static_cast<uint8_t>(Virt[p + 1] + Virt[p - 1] +
-                                   Virt[p - 320] + Virt[p + 320]) >> 2;
+  for (int p = 320; p < 199 * 320; ++p) {
+    const uint8_t Sum = static_cast<uint8_t>(Virt[p + 1] + Virt[p - 1] +
+                                             Virt[p - 320] + Virt[p + 320]);
+    Virt[p] = static_cast<uint8_t>(Sum / 4);
+  }
 }
 
 // The colour is the face's area on the screen over 13, truncated: 788,

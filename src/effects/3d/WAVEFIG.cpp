@@ -75,7 +75,7 @@ void MakeWaveTex() {
           WaveTex[static_cast<uint16_t>(p + 320)] +
           WaveTex[static_cast<uint16_t>(p + 1)] +
           WaveTex[static_cast<uint16_t>(p - 1)]);
-      WaveTex[p] = static_cast<uint8_t>(Sum >> 2);
+      WaveTex[p] = static_cast<uint8_t>(Sum / 4);
     }
   }
 }
