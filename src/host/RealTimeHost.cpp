@@ -52,7 +52,8 @@ RealTimeHost::~RealTimeHost() {
 
 // The time of day stops while the machine is held, as its clock does.
 vga::TimeOfDay RealTimeHost::Now() {
-  return LocalTimeOfDayAt(std::chrono::system_clock::now() - std::chrono::nanoseconds(heldTotal_));
+  using namespace std::chrono;
+  return LocalTimeOfDayAt(time_point_cast<system_clock::duration>(system_clock::now() - nanoseconds(heldTotal_)));
 }
 
 void RealTimeHost::ModeChanged() {

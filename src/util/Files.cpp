@@ -276,13 +276,16 @@ bool RenameToFreeName(const std::string& temp, const std::string& dir, const std
   for (int n = 1; n < 1000; ++n) {
     name = stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + ext;
     const std::string path = (fs::path(dir) / name).string();
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno == EEXIST) continue;
     if (errno != EINVAL && errno != ENOSYS) {
       osError = errno;
       return false;
     }
-    // A file system that cannot rename without replacing: a new link
+#endif
+    // A file system (or a C library: the page's) that cannot rename
+    // without replacing: a new link
     // fails as well when the name is taken.
     if (::link(temp.c_str(), path.c_str()) == 0) {
       ::unlink(temp.c_str());

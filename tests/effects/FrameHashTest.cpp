@@ -29,18 +29,6 @@ cli::Frame RenderOrDie(const std::string& name, uint64_t frame, int repeat) {
 
 namespace {
 
-struct PinnedFrame {
-  const char* Name;
-  uint64_t Frame;
-  int Repeat;
-  uint64_t Hash;
-};
-
-// One row per pinned frame: entry, frame number, runs, hash.
-constexpr PinnedFrame Pinned[] = {
-#include "effects/FrameHashes.inc"
-};
-
 // Renders in a forked child so that every row starts from a fresh program.
 uint64_t HashInChild(const PinnedFrame& row) {
   int fds[2];
