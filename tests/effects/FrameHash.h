@@ -9,20 +9,10 @@
 #include <string>
 
 #include "cli/Output.h"
+#include "effects/PinnedFrames.h"
 #include "program/Catalog.h"
 
 namespace testing_fx {
-
-// FNV-1a, 64 bits, over the 64,768 raw bytes of a frame.
-inline uint64_t HashFrame(const cli::Frame& f) {
-  const std::string raw = cli::RawBytes(f);
-  uint64_t h = 14695981039346656037ull;
-  for (const char c : raw) {
-    h ^= static_cast<uint8_t>(c);
-    h *= 1099511628211ull;
-  }
-  return h;
-}
 
 // One palette entry a frame's DAC must hold.
 struct PaletteCheck {

@@ -15,6 +15,11 @@
 
 namespace testing_fx {
 
+// A row as the test's name shows it (found by the name's own namespace).
+void PrintTo(const PinnedFrame& row, std::ostream* os) {
+  *os << row.Name << " frame " << row.Frame << " run " << row.Repeat;
+}
+
 cli::Frame RenderOrDie(const std::string& name, uint64_t frame, int repeat) {
   program::RenderRequest request;
   request.Frame = frame;
@@ -28,18 +33,6 @@ cli::Frame RenderOrDie(const std::string& name, uint64_t frame, int repeat) {
 }
 
 namespace {
-
-struct PinnedFrame {
-  const char* Name;
-  uint64_t Frame;
-  int Repeat;
-  uint64_t Hash;
-};
-
-// One row per pinned frame: entry, frame number, runs, hash.
-constexpr PinnedFrame Pinned[] = {
-#include "effects/FrameHashes.inc"
-};
 
 // Renders in a forked child so that every row starts from a fresh program.
 uint64_t HashInChild(const PinnedFrame& row) {
@@ -61,10 +54,6 @@ uint64_t HashInChild(const PinnedFrame& row) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == sizeof h)
       << row.Name << " frame " << row.Frame << " did not render";
   return h;
-}
-
-void PrintTo(const PinnedFrame& row, std::ostream* os) {
-  *os << row.Name << " frame " << row.Frame << " run " << row.Repeat;
 }
 
 class FrameHash : public ::testing::TestWithParam<PinnedFrame> {};
