@@ -36,6 +36,12 @@ Module.preRun = [].concat(Module.preRun || [], [() => {
 }]);
 
 Module.onExit = code => Module.vztEnded(code);
+// A run-time error (the program's RunError, a C++ exception, which this
+// build does not catch) or an abort leaves the program where it stood: the
+// page says so rather than showing a picture that no longer moves.
+const vztStopped = () => Module.vztOverlay('VZT stopped with an error: reload the page to start it again');
+Module.onAbort = vztStopped;
+window.addEventListener('error', vztStopped);
 
 (() => {
   const canvas = document.getElementById('screen');
