@@ -17,10 +17,12 @@ set(arrows
   "host:vga"
   "host/sdl:host"
   "host/terminal:host"
+  "host/web:host"
   "tv:vga"
   "shell:tv,util"
   "program:shell,effects,host/sdl,host/terminal"
   "live:program"
+  "web:program,host/web"
   "cli:live"
   "main:cli")
 # Headers an effect includes as a saved source does, by name alone (the

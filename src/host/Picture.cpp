@@ -5,6 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "vga/Fonts.h"
+#include "vga/Keyboard.h"
+
 namespace host {
 
 uint32_t DacColour(const vga::DacTable& dac, uint8_t i) {
@@ -99,6 +102,41 @@ void PointToCell(const Rect& picture, int px, int py, int16_t& cellX, int16_t& c
   const int64_t y = static_cast<int64_t>(py - picture.Y) * vga::TextRows / picture.H;
   cellX = static_cast<int16_t>(std::clamp<int64_t>(x, 0, vga::TextCols - 1));
   cellY = static_cast<int16_t>(std::clamp<int64_t>(y, 0, vga::TextRows - 1));
+}
+
+bool DrawScreen(uint32_t* out) {
+  if (vga::VideoMode() == 0x13) {
+    DrawVgaPicture(out, vga::VgaSeg(), vga::Dac());
+    return true;
+  }
+  const vga::MouseState& m = vga::Mouse();
+  DrawTextScreen(out, vga::TextScreen(), vga::Dac(), vga::TextFont(), vga::Cursor(),
+                 {vga::MousePointerShown(), m.X, m.Y});
+  return false;
+}
+
+void ScreenState(std::vector<uint8_t>& out) {
+  out.clear();
+  const uint8_t mode = vga::VideoMode();
+  const vga::CursorState& c = vga::Cursor();
+  const vga::MouseState& m = vga::Mouse();
+  const uint8_t head[] = {mode,
+                          static_cast<uint8_t>(c.X),
+                          static_cast<uint8_t>(c.Y),
+                          static_cast<uint8_t>(c.Visible),
+                          static_cast<uint8_t>(vga::MousePointerShown()),
+                          static_cast<uint8_t>(m.X),
+                          static_cast<uint8_t>(m.Y)};
+  out.insert(out.end(), std::begin(head), std::end(head));
+  const vga::DacTable& dac = vga::Dac();
+  if (mode == 0x13) {
+    out.insert(out.end(), dac.begin(), dac.end());
+    out.insert(out.end(), vga::VgaSeg(), vga::VgaSeg() + VgaW * VgaH);
+  } else {
+    out.insert(out.end(), dac.begin(), dac.begin() + 48);
+    const auto* cells = reinterpret_cast<const uint8_t*>(vga::TextScreen());
+    out.insert(out.end(), cells, cells + sizeof(vga::TextCell) * vga::TextCols * vga::TextRows);
+  }
 }
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "vga/Adapter.h"
 
@@ -32,6 +33,17 @@ struct PointerCell {
 // rows in its foreground colour; the mouse pointer inverts its cell.
 void DrawTextScreen(uint32_t* out, const vga::TextCell* cells, const vga::DacTable& dac,
                     const uint8_t* font, const vga::CursorState& cursor, PointerCell pointer);
+
+// Everything the picture of the adapter's present state is made of (mode,
+// cursor, pointer, the DAC and the memory shown), as one byte string: a
+// host presents again only when it differs from the last one shown.
+void ScreenState(std::vector<uint8_t>& out);
+
+// Draws what the adapter shows now into out (TextPixW * TextPixH pixels
+// at least): mode 13h (VgaW x VgaH, returns true) or the text screen with
+// the cursor and the mouse pointer in the machine's text font (returns
+// false).
+bool DrawScreen(uint32_t* out);
 
 // Draws the mode 13h picture (the first 64,000 bytes of display memory)
 // into out (VgaW * VgaH pixels).

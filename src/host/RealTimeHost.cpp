@@ -97,6 +97,32 @@ std::string RealTimeHost::OverlayNote() const {
   return "paused: Pause or Alt-P resumes, . steps" + (note.empty() ? std::string() : ", " + note);
 }
 
+std::string RealTimeHost::OverlayTitle() const {
+  std::string title = OverlayShown() ? OverlayStatus() : std::string("VZT");
+  const std::string note = OverlayNote();
+  if (!note.empty()) title += " - " + note;
+  if (OverlayShown()) title += " - " + std::string(PanelHelp);
+  return title;
+}
+
+std::optional<std::string> RealTimeHost::OverlayTitleDue(bool now) {
+  // A running frame count changes the line every frame; ten a second are
+  // plenty to read.  With the overlay hidden only a note's end changes it.
+  const Nanos t = SteadyNanos();
+  const Nanos every = OverlayShown() ? 100 * Millisecond : 1000 * Millisecond;
+  if (!now && t < titleAt_ + every) return std::nullopt;
+  titleAt_ = t;
+  std::string title = OverlayTitle();
+  if (title == title_) return std::nullopt;
+  title_ = title;
+  return title;
+}
+
+void RealTimeHost::PanelPress(PanelKey k, bool repeat) {
+  const bool repeats = k == PanelKey::Step || k == PanelKey::Slower || k == PanelKey::Faster;
+  if (!repeat || repeats) Panel(k);
+}
+
 void RealTimeHost::Note(std::string note) {
   panel_.SetNote(std::move(note), SteadyNanos() + NoteTime);
   OverlayChanged();

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,9 @@ class RealTimeHost : public vga::Host {
   // one and is taken), and every other keystroke through DeliverKey, which
   // drops it while the machine is held: keys during a pause end nothing.
   bool Panel(PanelKey k);
+  // A panel key pressed, or repeating while held: held down, only the step
+  // and the speed keys repeat.
+  void PanelPress(PanelKey k, bool repeat);
   bool DeliverKey(uint16_t code);
   bool Paused() const { return panel_.Paused(); }
   bool Held() const { return holding_; }
@@ -86,6 +90,11 @@ class RealTimeHost : public vga::Host {
   std::string OverlayStatus() const;
   // A note for the overlay's place, shown also with the overlay hidden.
   std::string OverlayNote() const;
+  // The overlay as one line: the status or "VZT", the note, and the keys.
+  std::string OverlayTitle() const;
+  // The overlay's line when it changed and is due (now: at once; else ten
+  // a second while frames count, once a second otherwise), or nothing.
+  std::optional<std::string> OverlayTitleDue(bool now);
   // Something the overlay shows changed (the host redraws or retitles).
   virtual void OverlayChanged() {}
 
@@ -114,6 +123,8 @@ class RealTimeHost : public vga::Host {
   PanelOptions panelOptions_;
   std::string entry_;           // the running entry's name, read at each mode change
   std::string message_;
+  std::string title_;
+  Nanos titleAt_ = 0;
   bool shotWanted_ = false, recordWanted_ = false;
   int16_t mouseX_ = -1, mouseY_ = -1;
   uint8_t mouseButtons_ = 0;

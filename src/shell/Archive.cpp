@@ -124,7 +124,10 @@ void TArchiveDir::Write(const void* Buf, std::size_t Count) {
 int TArchiveDir::OpenAgain() const {
   // The process's own name for the open file leads to that file, whatever
   // now stands at the name it was opened by.
-  const int fd = OpenRegularFile("/proc/self/fd/" + std::to_string(Handle()));
+  int fd = OpenRegularFile("/proc/self/fd/" + std::to_string(Handle()));
+  // A system without those names (the page's, in WebAssembly) opens the
+  // name again, and the check below makes sure it is still the same file.
+  if (fd < 0) fd = OpenRegularFile(FileName());
   if (fd < 0) return -1;
   struct stat mine {}, again {};
   if (::fstat(Handle(), &mine) != 0 || ::fstat(fd, &again) != 0 || mine.st_dev != again.st_dev ||

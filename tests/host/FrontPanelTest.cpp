@@ -16,7 +16,7 @@
 #include "host/RealTimeHost.h"
 #include "vga/Adapter.h"
 #include "vga/Keyboard.h"
-#include "host/sdl/WindowPanelKeys.h"
+#include "host/sdl/WindowKeys.h"
 #include "host/terminal/TerminalPanelKeys.h"
 
 namespace {

@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "host/sdl/WindowKeys.h"
-#include "host/sdl/WindowPanelKeys.h"
 #include "vga/Cp866.h"
 #include "vga/Fonts.h"
 #include "vga/Keyboard.h"
@@ -237,40 +236,12 @@ void WindowHost::DrawToFramebuffer(const uint32_t* picture, int w, int h) {
 }
 
 bool WindowHost::PictureChanged() {
-  // Everything the picture is made of, in one byte string.
-  scratch_.clear();
-  const uint8_t mode = vga::VideoMode();
-  const vga::CursorState& c = vga::Cursor();
-  const vga::MouseState& m = vga::Mouse();
-  const uint8_t head[] = {mode,
-                          static_cast<uint8_t>(c.X),
-                          static_cast<uint8_t>(c.Y),
-                          static_cast<uint8_t>(c.Visible),
-                          static_cast<uint8_t>(vga::MousePointerShown()),
-                          static_cast<uint8_t>(m.X),
-                          static_cast<uint8_t>(m.Y)};
-  scratch_.insert(scratch_.end(), std::begin(head), std::end(head));
-  const vga::DacTable& dac = vga::Dac();
-  if (mode == 0x13) {
-    scratch_.insert(scratch_.end(), dac.begin(), dac.end());
-    scratch_.insert(scratch_.end(), vga::VgaSeg(), vga::VgaSeg() + VgaW * VgaH);
-  } else {
-    scratch_.insert(scratch_.end(), dac.begin(), dac.begin() + 48);
-    const auto* cells = reinterpret_cast<const uint8_t*>(vga::TextScreen());
-    scratch_.insert(scratch_.end(), cells, cells + sizeof(vga::TextCell) * vga::TextCols * vga::TextRows);
-  }
+  ScreenState(scratch_);
   return scratch_ != shown_;
 }
 
 void WindowHost::Draw() {
-  const bool graphics = vga::VideoMode() == 0x13;
-  if (graphics) {
-    DrawVgaPicture(pixels_.data(), vga::VgaSeg(), vga::Dac());
-  } else {
-    const vga::MouseState& m = vga::Mouse();
-    DrawTextScreen(pixels_.data(), vga::TextScreen(), vga::Dac(), vga::TextFont(), vga::Cursor(),
-                   {vga::MousePointerShown(), m.X, m.Y});
-  }
+  const bool graphics = DrawScreen(pixels_.data());
   if (framebuffer_) {
     DrawToFramebuffer(pixels_.data(), graphics ? VgaW : TextPixW, graphics ? VgaH : TextPixH);
     shown_.swap(scratch_);
@@ -419,9 +390,7 @@ bool WindowHost::PanelKeyDown(const SDL_Keysym& k, bool repeat) {
   if (!key) return false;
   // Alt with a typing key may still bring its text; it is no keystroke.
   dropText_ = (k.mod & KMOD_ALT) && k.sym > 0 && k.sym < 0x80;
-  // Held down, only the step and the speed keys repeat.
-  const bool repeats = *key == PanelKey::Step || *key == PanelKey::Slower || *key == PanelKey::Faster;
-  if (!repeat || repeats) Panel(*key);
+  PanelPress(*key, repeat);
   return true;
 }
 
@@ -429,19 +398,7 @@ void WindowHost::OverlayChanged() { UpdateTitle(true); }
 
 void WindowHost::UpdateTitle(bool now) {
   // The overlay is the window's title: the status and the keys, or a note.
-  // A running frame count changes it every frame; ten titles a second are
-  // plenty to read.  With the overlay hidden only a note's end changes it.
-  const Nanos t = SteadyNanos();
-  const Nanos every = OverlayShown() ? 100 * Millisecond : 1000 * Millisecond;
-  if (!now && t < titleAt_ + every) return;
-  std::string title = OverlayShown() ? OverlayStatus() : std::string("VZT");
-  const std::string note = OverlayNote();
-  if (!note.empty()) title += " - " + note;
-  if (OverlayShown()) title += " - " + std::string(PanelHelp);
-  titleAt_ = t;
-  if (title == title_) return;
-  title_ = title;
-  SDL_SetWindowTitle(window_, title_.c_str());
+  if (const auto title = OverlayTitleDue(now)) SDL_SetWindowTitle(window_, title->c_str());
 }
 
 }  // namespace host

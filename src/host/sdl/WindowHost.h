@@ -88,8 +88,6 @@ class WindowHost final : public RealTimeHost {
   std::vector<uint8_t> scratch_;
   uint8_t lastScan_ = 0;
   bool dropText_ = false;  // the key-down already gave this key's keystroke
-  std::string title_;
-  Nanos titleAt_ = 0;      // when the title was last set (steady clock)
 };
 
 }  // namespace host
