@@ -60,6 +60,12 @@ constexpr uint16_t cmSaveSource = 0x5101, cmFind = 0x5102, cmFindNext = 0x5103, 
                    cmEditLive = 0x5105;
 constexpr uint16_t kbShiftF7 = 0x5A00;
 
+// What F4 starts (SetLiveEditor); empty where the program has none.
+std::function<std::string(const std::string&)>& LiveEditor() {
+  static std::function<std::string(const std::string&)> editor;
+  return editor;
+}
+
 // While a source window is open the status line names its keys.
 class TSourceStatus {
  public:
@@ -70,7 +76,9 @@ class TSourceStatus {
         tv::NewStatusKey(vga::Utf8ToCp866("~F2~ Сохранить"), vga::kbF2, cmSaveSource,
         tv::NewStatusKey(vga::Utf8ToCp866("~F7~ Найти"), vga::kbF7, cmFind,
         tv::NewStatusKey(vga::Utf8ToCp866("~Shift-F7~ Дальше"), kbShiftF7, cmFindNext,
-        tv::NewStatusKey(vga::Utf8ToCp866("~F4~ Изменить"), vga::kbF4, cmEditLive,
+        // F4 only where the program can edit live (not in the web page).
+        tv::NewStatusKey(LiveEditor() ? vga::Utf8ToCp866("~F4~ Изменить") : std::string(),
+                         LiveEditor() ? vga::kbF4 : 0, cmEditLive,
         tv::NewStatusKey(vga::Utf8ToCp866("~F5~ Номера"), vga::kbF5, cmLineNumbers,
         // Shown only: Esc reaches the window as a key (a search's prompt
         // takes it first); a click closes the window.
@@ -417,13 +425,6 @@ bool TSourceViewer::SaveText(bool keepTheirs) {
   tv::MessageBox("Ошибка"_866, std::string("Не удалось записать файл "_866) + name + ":\r" + Reason(osError));
   return false;
 }
-
-namespace {
-std::function<std::string(const std::string&)>& LiveEditor() {
-  static std::function<std::string(const std::string&)> editor;
-  return editor;
-}
-}  // namespace
 
 void SetLiveEditor(std::function<std::string(const std::string&)> Editor) { LiveEditor() = std::move(Editor); }
 

@@ -126,8 +126,14 @@ TEST_F(SourceSearch, F5NumbersTheLinesAndTheStatusLineNamesTheKeys) {
   EXPECT_EQ(s.Line(0).substr(0, 11), "21 line 21 ");
   s = Show("NOTE", "F5 F5");
   EXPECT_EQ(s.Line(0).substr(0, 7), "line 1 ");
-  for (const char* key : {"F2 Сохранить", "F7 Найти", "Shift-F7 Дальше", "F4 Изменить", "F5 Номера", "Esc Закрыть"})
+  // F4 is named only where the program can edit live.
+  for (const char* key : {"F2 Сохранить", "F7 Найти", "Shift-F7 Дальше", "F5 Номера", "Esc Закрыть"})
     EXPECT_NE(s.Row(24).find(key), std::string::npos) << key << " is not named: " << s.Row(24);
+  EXPECT_EQ(s.Row(24).find("F4"), std::string::npos) << "F4 named with no live editing: " << s.Row(24);
+  shell::SetLiveEditor([](const std::string&) { return std::string(); });
+  s = Show("NOTE", "");
+  shell::SetLiveEditor(nullptr);
+  EXPECT_NE(s.Row(24).find("F4 Изменить"), std::string::npos) << "F4 is not named: " << s.Row(24);
   // The window's keys go with the window: back in the group dialog the
   // status line is the program's own again.
   const clitest::Result r = clitest::Vzt("--headless --keys \"Enter Enter Tab Tab Enter Esc\" --screen /dev/stdout");
