@@ -11,8 +11,8 @@
 //   KeyPressed ReadKey Delay Random Randomize RandSeed Round Trunc
 //   GetMem GetMemSpan FreeMem MarkHeap ReleaseHeap PortIn PortOut Plane
 //   Real48 Pi
-//   Extended             the x87's extended real (long double on x86-64), with
-//                        Sin Cos Atan Sqrt Fabs Floor
+//   Extended             the x87's extended real (long double on x86-64),
+//                        with Sin Cos Atan Sqrt Fabs Floor
 //   "..."_866            a text in code page 866, converted when compiled
 //   RegisterEffect       the module's one call into the catalogue
 //

@@ -30,17 +30,6 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-std::string Base(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Dir(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The scratch folder of one session, gone when the session ends.
 class WorkFolder {
  public:
@@ -48,7 +37,7 @@ class WorkFolder {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vzt-live-XXXXXX";
     if (!::mkdtemp(pattern.data())) {
-      error = "cannot make a build folder in " + Dir(pattern) + ": " + std::strerror(errno);
+      error = "cannot make a build folder in " + FolderOf(pattern) + ": " + std::strerror(errno);
       return false;
     }
     path_ = pattern;
@@ -70,11 +59,11 @@ class Watch {
  public:
   bool Start(const std::string& source, std::string& error) {
     fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd_ < 0 || ::inotify_add_watch(fd_, Dir(source).c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
-      error = "cannot watch " + Dir(source) + ": " + std::strerror(errno);
+    if (fd_ < 0 || ::inotify_add_watch(fd_, FolderOf(source).c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
+      error = "cannot watch " + FolderOf(source) + ": " + std::strerror(errno);
       return false;
     }
-    name_ = Base(source);
+    name_ = NameOf(source);
     return true;
   }
   ~Watch() {
@@ -116,7 +105,7 @@ constexpr auto ChildGrace = std::chrono::milliseconds(300);
 
 class Session {
  public:
-  explicit Session(const LiveOptions& o) : o_(o), name_(Base(o.Source)) {}
+  explicit Session(const LiveOptions& o) : o_(o), name_(NameOf(o.Source)) {}
 
   int Run(std::string& error) {
     const auto headers = DemoHeaders();

@@ -52,17 +52,6 @@ bool ValidUtf8(const std::string& s) {
   return true;
 }
 
-std::string Dir(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string Base(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // A name for the #line directive: backslashes and quotes escaped.
 std::string LineName(const std::string& path) {
   std::string out;
@@ -129,6 +118,17 @@ pid_t Spawn(const std::vector<std::string>& argv, int& out, bool nonBlocking) {
 
 }  // namespace
 
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::optional<std::string> UnitName(const std::string& source) {
   static const std::regex step(R"(void (Unit[A-Za-z0-9_]+)\(\) *\{)");
   std::smatch m;
@@ -163,7 +163,7 @@ std::optional<std::string> DemoHeaders() {
   char exe[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (n <= 0) return std::nullopt;
-  const std::string dir = Dir(std::string(exe, static_cast<std::size_t>(n)));
+  const std::string dir = FolderOf(std::string(exe, static_cast<std::size_t>(n)));
   for (const std::string& candidate : {dir + "/include/vzt", dir + "/../include/vzt"})
     if (Exists(candidate + "/DEMOVGA.h")) return candidate;
   return std::nullopt;
@@ -197,7 +197,7 @@ std::vector<std::string> Builder::Command(const std::vector<std::string>& source
   std::vector<std::string> argv = Compiler();
   argv.insert(argv.end(), CommonFlags.begin(), CommonFlags.end());
   // -Bsymbolic: a DEMOVGA built in answers its own calls, not the program's.
-  argv.insert(argv.end(), {"-shared", "-Wl,-Bsymbolic", "-iquote", Dir(sourceName_)});
+  argv.insert(argv.end(), {"-shared", "-Wl,-Bsymbolic", "-iquote", FolderOf(sourceName_)});
   if (pch_) argv.insert(argv.end(), {"-I" + work_ + "/pch", "-include", "live.h"});
   argv.push_back("-I" + headers_);
   argv.insert(argv.end(), sources.begin(), sources.end());
@@ -229,9 +229,9 @@ bool Builder::Start(const std::string& source, BuildResult& result) {
     result.Error = "cannot write " + sources[0] + ": " + std::strerror(errno);
     return false;
   }
-  const std::string demovga = Dir(source) + "/DEMOVGA";
+  const std::string demovga = FolderOf(source) + "/DEMOVGA";
   std::string base;
-  if (Base(source) != "DEMOVGA" && Exists(demovga) && ReadWhole(demovga, base)) {
+  if (NameOf(source) != "DEMOVGA" && Exists(demovga) && ReadWhole(demovga, base)) {
     sources.push_back(stem + "-demovga.cpp");
     if (!WriteWhole(sources[1], "#line 1 \"" + LineName(demovga) + "\"\n" + SourceAsUtf8(base))) {
       result.Error = "cannot write " + sources[1] + ": " + std::strerror(errno);

@@ -15,6 +15,10 @@
 
 namespace live {
 
+// A path's folder ("." for a bare name) and its last name.
+std::string FolderOf(const std::string& path);
+std::string NameOf(const std::string& path);
+
 // The entry's start-up step, `void UnitNAME() {`, as vzt-cc finds it.
 std::optional<std::string> UnitName(const std::string& source);
 
