@@ -4,6 +4,7 @@
 #include "shell/CatalogApp.h"
 #include "shell/EffectCatalog.h"
 #include "tv/Drivers.h"
+#include "tv/Menus.h"
 #include "vga/Adapter.h"
 #include "vga/Keyboard.h"
 #include "vga/Runtime.h"
@@ -28,11 +29,37 @@ void StartUnits() {
   RegisterUnits();
 }
 
-int RunCatalog() {
+namespace {
+
+// The entry's group and its place in the group's list.
+void PlaceInGroup(int Entry, int16_t& Group, int& Index) {
+  Group = shell::Entry(Entry).Group;
+  Index = 0;
+  for (int i = 0; i < Entry; ++i)
+    if (shell::Entry(i).Group == Group) ++Index;
+}
+
+// The group menu's focus on the item of Group, as if it had been chosen.
+void FocusGroupItem(tv::TMenuPopup& Menu, int16_t Group) {
+  for (tv::TMenuItem* item = Menu.Menu->Items; item; item = item->Next)
+    if (item->Command == shell::cmGroupBase + Group) Menu.Menu->Default = item;
+}
+
+}  // namespace
+
+int RunCatalog(CatalogStart Start) {
   tv::UnitDrivers();
   shell::UnitArchive();
   {
-    shell::TCatalogApp App;
+    const bool atEntry = Start.Entry >= 0 && Start.Entry < shell::EntryCount();
+    shell::TCatalogApp App(!atEntry);
+    if (atEntry) {
+      int16_t group = 0;
+      int index = 0;
+      PlaceInGroup(Start.Entry, group, index);
+      FocusGroupItem(*App.MenuBox, group);
+      shell::ShowGroup(group, index, Start.Run);
+    }
     for (;;) {
       const int16_t Command = static_cast<int16_t>(App.MenuBox->Execute());
       if (Command == 0) break;

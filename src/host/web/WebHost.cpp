@@ -85,12 +85,51 @@ char BrowserTypingKey(std::string_view code) {
   return 0;
 }
 
-WebHost::WebHost(int fps, PanelOptions panel) : RealTimeHost(fps, std::move(panel)) {
+WebHost::WebHost(int fps, PanelOptions panel, std::function<void(const PageScreen&)> watch)
+    : RealTimeHost(fps, std::move(panel)), watch_(std::move(watch)) {
   pixels_.resize(TextPixW * TextPixH);
   rgba_.resize(pixels_.size() * 4);
 }
 
+void WebHost::ModeChanged() {
+  frames_ = 0;
+  const bool effect = vga::VideoMode() == 0x13;
+  seeking_ = effect && pauseAt_ > 0;
+  if (effect) {
+    seekTo_ = pauseAt_;
+    pauseAt_ = 0;
+  }
+  RealTimeHost::ModeChanged();
+}
+
+bool WebHost::Retrace() {
+  if (seeking_) return seekBit_ = !seekBit_;
+  return RealTimeHost::Retrace();
+}
+
+void WebHost::Sleep(uint32_t ms) {
+  // A Delay draws nothing: on the way to a frame it is no wait.
+  if (!seeking_) RealTimeHost::Sleep(ms);
+}
+
 void WebHost::FrameEnd() {
+  ++frames_;
+  if (seeking_) {
+    if (frames_ < seekTo_) {
+      // Neither paced nor shown; the browser still gets a turn now and then
+      // (a key ends the effect on the way, as anywhere).
+      const Nanos now = SteadyNanos();
+      if (now >= nextTurn_) {
+        Block(0);
+        nextTurn_ = SteadyNanos() + 16 * Millisecond;
+      }
+      return;
+    }
+    // The frame asked for: the panel counts it, and holds it.
+    seeking_ = false;
+    ContinueFrom(frames_ - 1);
+    Panel(PanelKey::Pause);
+  }
   const uint64_t before = waits_;
   RealTimeHost::FrameEnd();
   // As fast as possible (or a frame that took longer than its pacing) no
@@ -173,10 +212,23 @@ Nanos WebHost::Present(Nanos now) {
   }
   vzt_draw(rgba_.data(), w, h);
   shown_.swap(scratch_);
+  Tell();
   return NoDeadline;
 }
 
-void WebHost::OverlayChanged() { UpdateOverlay(true); }
+void WebHost::OverlayChanged() {
+  UpdateOverlay(true);
+  Tell();
+}
+
+void WebHost::Tell() {
+  if (!watch_) return;
+  PageScreen s;
+  s.Effect = vga::VideoMode() == 0x13;
+  s.Paused = s.Effect && Paused() && Held();
+  s.Frame = frames_;
+  watch_(s);
+}
 
 void WebHost::UpdateOverlay(bool now) {
   // The overlay is the line under the picture (and the tab's title).
