@@ -52,7 +52,10 @@ namespace {
 // The screen the desktop shows: the notice, the group menu, a group
 // dialog, a source window, or another message box over them.
 std::string_view TextScreenName(std::string& entry) {
-  tv::TView* v = tv::Desktop ? tv::Desktop->Current : nullptr;
+  if (!tv::Desktop) return "";
+  bool menu = false;
+  for (tv::TView* child : tv::Desktop->Children) menu |= dynamic_cast<tv::TMenuPopup*>(child) != nullptr;
+  tv::TView* v = tv::Desktop->Current;
   if (auto* window = dynamic_cast<shell::TSourceWindow*>(v)) {
     for (tv::TView* child : window->Children)
       if (auto* viewer = dynamic_cast<shell::TSourceViewer*>(child)) entry = viewer->FileName.View();
@@ -62,20 +65,19 @@ std::string_view TextScreenName(std::string& entry) {
     entry = shell::FocusedEntry();
     return "group";
   }
-  if (dynamic_cast<tv::TMenuPopup*>(v)) {
-    entry.clear();
-    return "menu";
-  }
   if (auto* dialog = dynamic_cast<tv::TDialog*>(v)) {
     // The notice is the dialog there before the group menu; a message box
     // keeps the entry it is about.
-    bool menu = false;
-    for (tv::TView* child : tv::Desktop->Children) menu |= dynamic_cast<tv::TMenuPopup*>(child) != nullptr;
     if (!menu && dialog->Title == "Внимание"_866) {
       entry.clear();
       return "notice";
     }
     return "question";
+  }
+  // The group menu runs its own loop: no view of the desktop is current.
+  if (menu) {
+    entry.clear();
+    return "menu";
   }
   return "";
 }

@@ -73,22 +73,33 @@ window.addEventListener('error', vztStopped);
   let screen = '';        // what shows: notice, menu, group, source, question, effect, paused, ended
   let overlayText = 'VZT', said = '', saidTimer = 0;
 
+  // The page's width, without a scroll bar; the source pane's, wide enough
+  // for the sources' 78 columns where the screen allows.
+  const width = () => document.documentElement.clientWidth;
+  const sourceWidth = () => Math.round(Math.max(380, Math.min(660, width() * 0.46)));
   // The picture: the largest 4:3 that fits beside the source (wide) or
   // above the keys.  On a narrow portrait screen the text screen keeps
   // 8-pixel cells, wider than the screen, and scrolls sideways; an effect
   // is as wide as the screen.
   const layout = () => {
     const wide = window.innerWidth >= 1000;
-    const w = wide ? window.innerWidth - Math.max(360, Math.min(760, window.innerWidth * 0.38)) : window.innerWidth;
+    source.style.width = wide ? sourceWidth() + 'px' : '';
+    const w = wide ? width() - sourceWidth() : width();
     const h = window.innerHeight - overlay.offsetHeight - keysBar.offsetHeight - message.offsetHeight - 4;
     let s = Math.max(1, Math.min(w / 4, h / 3));
     const portrait = window.innerWidth < 700 && window.innerHeight > window.innerWidth;
     const textScreen = canvas.width === 720;
-    if (portrait) s = textScreen ? 160 : window.innerWidth / 4;
+    if (portrait) s = textScreen ? 160 : width() / 4;
+    $('hint').hidden = !(portrait && textScreen && !canvas.hidden);
     canvas.style.width = Math.floor(4 * s) + 'px';
     canvas.style.height = Math.floor(3 * s) + 'px';
-    // The dialogs stand in the middle of the text screen.
-    if (portrait && textScreen) view.scrollLeft = (view.scrollWidth - view.clientWidth) / 2;
+    aim();
+  };
+  // Sideways, the part of the text screen that matters: the group menu at
+  // its left, the dialogs in its middle.
+  const aim = () => {
+    if (view.scrollWidth <= view.clientWidth) return;
+    view.scrollLeft = screen === 'menu' ? 0 : (view.scrollWidth - view.clientWidth) / 2;
   };
   window.addEventListener('resize', layout);
   layout();
@@ -266,7 +277,10 @@ window.addEventListener('error', vztStopped);
   const setScreen = (s, entry, frame) => {
     const changed = s !== screen;
     screen = s;
-    if (changed) drawKeys();
+    if (changed) {
+      drawKeys();
+      aim();
+    }
     if (s !== 'notice') message.hidden = true;
     if (s !== 'question' && s !== 'ended') follow(s === 'menu' || s === 'notice' ? '' : linkOf(entry, frame));
     Module.vztScreen = {screen: s, entry, frame};
