@@ -32,33 +32,33 @@ void StartUnits() {
 namespace {
 
 // The entry's group and its place in the group's list.
-void PlaceInGroup(int Entry, int16_t& Group, int& Index) {
-  Group = shell::Entry(Entry).Group;
-  Index = 0;
-  for (int i = 0; i < Entry; ++i)
-    if (shell::Entry(i).Group == Group) ++Index;
+void PlaceInGroup(int entry, int16_t& group, int& index) {
+  group = shell::Entry(entry).Group;
+  index = 0;
+  for (int i = 0; i < entry; ++i)
+    if (shell::Entry(i).Group == group) ++index;
 }
 
-// The group menu's focus on the item of Group, as if it had been chosen.
-void FocusGroupItem(tv::TMenuPopup& Menu, int16_t Group) {
-  for (tv::TMenuItem* item = Menu.Menu->Items; item; item = item->Next)
-    if (item->Command == shell::cmGroupBase + Group) Menu.Menu->Default = item;
+// The group menu's focus on the item of group, as if it had been chosen.
+void FocusGroupItem(tv::TMenuPopup& menu, int16_t group) {
+  for (tv::TMenuItem* item = menu.Menu->Items; item; item = item->Next)
+    if (item->Command == shell::cmGroupBase + group) menu.Menu->Default = item;
 }
 
 }  // namespace
 
-int RunCatalog(CatalogStart Start) {
+int RunCatalog(CatalogStart start) {
   tv::UnitDrivers();
   shell::UnitArchive();
   {
-    const bool atEntry = Start.Entry >= 0 && Start.Entry < shell::EntryCount();
+    const bool atEntry = start.Entry >= 0 && start.Entry < shell::EntryCount();
     shell::TCatalogApp App(!atEntry);
     if (atEntry) {
       int16_t group = 0;
       int index = 0;
-      PlaceInGroup(Start.Entry, group, index);
+      PlaceInGroup(start.Entry, group, index);
       FocusGroupItem(*App.MenuBox, group);
-      shell::ShowGroup(group, index, Start.Run);
+      shell::ShowGroup(group, index, start.Run);
     }
     for (;;) {
       const int16_t Command = static_cast<int16_t>(App.MenuBox->Execute());

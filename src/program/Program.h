@@ -28,6 +28,6 @@ struct CatalogStart {
 // The rest on the current host: the framework's drivers, the archive, the
 // application, the main loop (the group menu, each group's dialog) and the
 // shut-down.  Returns the exit code.
-int RunCatalog(CatalogStart Start = {});
+int RunCatalog(CatalogStart start = {});
 
 }  // namespace program

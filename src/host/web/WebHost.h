@@ -35,7 +35,6 @@ struct PageScreen {
   bool Effect = false;
   bool Paused = false;
   uint64_t Frame = 0;  // frame ends of the running effect
-  bool operator==(const PageScreen&) const = default;
 };
 
 class WebHost : public RealTimeHost {
