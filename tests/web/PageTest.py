@@ -287,6 +287,7 @@ def links_and_source(d, url, downloads):
     d.get(url + "#FIRE/120")
     check(wait_for("held", lambda: held_frame(d, "FIRE") == 120, 20) and canvas(d)[2] == rendered("FIRE", 120),
           "#FIRE/120 holds FIRE at frame 120")
+    history = d.execute_script("return history.length")
     for key, want in ((".", 121), (Keys.DECIMAL, 122)):
         keys(d, key)
         check(wait_for("step", lambda: held_frame(d, "FIRE") == want) and canvas(d)[2] == rendered("FIRE", want),
@@ -306,6 +307,7 @@ def links_and_source(d, url, downloads):
     check(got is not None and open(got, "rb").read() == desktop, "the pane's Download gives F2's bytes")
     keys(d, Keys.DOWN)
     check(wait_for("follows", lambda: screen_of(d) == ["group", "#GLASS"]), "the address follows the list's focus (#GLASS)")
+    check(d.execute_script("return history.length") == history, "the address follows without adding to the history")
     check(wait_for("pane", lambda: pane()[0] == "GLASS"), "so does the source pane")
     keys(d, Keys.ESCAPE)
     check(wait_for("menu", lambda: screen_of(d) == ["menu", ""]), "in the group menu the address names no entry")
@@ -406,13 +408,28 @@ def phone(url):
         shot(d, "phone-effect")
         r = d.execute_script("const r = document.getElementById('screen').getBoundingClientRect(); return [r.x, r.y, r.width, r.height]")
         check(r[2] <= 390, "phone: an effect fits the screen's width")
-        for t in ("touchStart", "touchEnd"):
-            d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": t, "touchPoints": [{"x": int(r[0] + r[2] / 2), "y": int(r[1] + r[3] / 2)}] if t == "touchStart" else []})
+        def tap(x, y):
+            for t in ("touchStart", "touchEnd"):
+                d.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                  {"type": t, "touchPoints": [{"x": int(x), "y": int(y)}] if t == "touchStart" else []})
+
+        def strip(key):
+            d.execute_script(f"[...document.querySelectorAll('#keys button')].find(b => b.dataset.key === {key!r}).click()")
+
+        tap(r[0] + r[2] / 2, r[1] + r[3] / 2)
         check(wait_for("back", lambda: screen_of(d) == ["group", "#DEMOVGA"]), "phone: a tap ends the running effect")
-        w = d.execute_script("return document.getElementById('screen').getBoundingClientRect().width")
-        check(w >= 640 and d.find_element("id", "hint").is_displayed(), "phone: the text screen keeps 8-pixel cells, with a hint to swipe")
+        r = d.execute_script("const r = document.getElementById('screen').getBoundingClientRect(); return [r.x, r.y, r.width, r.height]")
+        check(r[2] >= 640 and d.find_element("id", "hint").is_displayed(), "phone: the text screen keeps 8-pixel cells, with a hint to swipe")
         shot(d, "phone-group")
-        d.execute_script("[...document.querySelectorAll('#keys button')].find(b => b.dataset.key === 'Escape').click()")
+        # Taps on the text screen are clicks: the list's second entry, then "Показать описание".
+        cell = lambda col, row: (r[0] + (col + 0.5) * r[2] / 80, r[1] + (row + 0.5) * r[3] / 25)
+        tap(*cell(30, 5))
+        check(wait_for("focus", lambda: screen_of(d) == ["group", "#FIRE"]), "phone: a tap on an entry focuses it")
+        tap(*cell(50, 19))
+        check(wait_for("source", lambda: screen_of(d) == ["source", "#FIRE"]), "phone: a tap on Показать описание shows the source")
+        strip("Escape")
+        check(wait_for("group", lambda: screen_of(d) == ["group", "#FIRE"]), "phone: the strip's Esc closes the source window")
+        strip("Escape")
         check(wait_for("menu", lambda: screen_of(d) == ["menu", ""]), "phone: the strip's Esc leaves the group dialog")
     finally:
         d.quit()
