@@ -387,7 +387,8 @@ def key_strip(d, url, downloads):
     # The end keeps a way back, and takes no more input.
     d.execute_script("for (let i = 0; i < 200000; ++i) window.dispatchEvent(new MouseEvent('mousemove', {clientX: i % 500}))")
     check(d.execute_script("return Module.vztEvents.length") == 0, "after the end 200,000 mouse moves queue nothing")
-    check("has ended" in overlay(d) and d.find_element("id", "again").is_displayed(), "the end says so, with Start again in the picture's place")
+    check("has ended" in overlay(d) and d.find_element("id", "again").is_displayed() and
+          not d.find_element("id", "screen").is_displayed(), "the end says so, with Start again in the picture's place")
     shot(d, "ended")
     d.find_element("id", "again").click()
     check(wait_for("notice", lambda: "Внимание" in screen_text(d) and screen_of(d)[0] == "notice"), "Start again starts the program again")
