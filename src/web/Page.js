@@ -258,17 +258,29 @@ window.addEventListener('error', vztStopped);
       span.textContent = line + '\n';
       pre.append(span);
     }
+    if (!bytes.length) pre.textContent = 'The archive (ZYVATROV.DAT) holds no source of ' + name + '.';
     $('source-name').textContent = name;
     $('download').disabled = !whole;
+    $('copy').disabled = !bytes.length;
     source.hidden = false;
   };
   $('download').addEventListener('click', () => {
     if (sourceBytes) Module.vztDownload(sourceName, sourceBytes, 'application/octet-stream');
   });
+  // The clipboard's interface is there only on https (and localhost);
+  // elsewhere the text is selected and copied as a user's Ctrl-C would.
   $('copy').addEventListener('click', () => {
-    const t = $('source-text').textContent;
+    const pre = $('source-text');
     const done = () => Module.vztSay(sourceName + ': the source is copied');
-    if (navigator.clipboard) navigator.clipboard.writeText(t).then(done, () => {});
+    const select = () => {
+      const range = document.createRange();
+      range.selectNodeContents(pre);
+      getSelection().removeAllRanges();
+      getSelection().addRange(range);
+      if (document.execCommand('copy')) done();
+    };
+    if (navigator.clipboard && window.isSecureContext) navigator.clipboard.writeText(pre.textContent).then(done, select);
+    else select();
   });
   // On a narrow screen the source is below, and folds away.
   if (window.innerWidth < 1000 && touch) source.open = false;

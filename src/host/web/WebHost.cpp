@@ -92,6 +92,7 @@ WebHost::WebHost(int fps, PanelOptions panel, std::function<void(const PageScree
 }
 
 void WebHost::ModeChanged() {
+  if (seeking_) SetMessage("");
   frames_ = 0;
   const bool effect = vga::VideoMode() == 0x13;
   seeking_ = effect && pauseAt_ > 0;
@@ -116,10 +117,12 @@ void WebHost::FrameEnd() {
   ++frames_;
   if (seeking_) {
     if (frames_ < seekTo_) {
-      // Neither paced nor shown; the browser still gets a turn now and then
-      // (a key ends the effect on the way, as anywhere).
+      // Not paced; shown and said once a refresh or so, when the browser
+      // gets its turn (a key ends the effect on the way, as anywhere).
       const Nanos now = SteadyNanos();
       if (now >= nextTurn_) {
+        SetMessage("on the way to frame " + std::to_string(seekTo_) + ": " + std::to_string(frames_));
+        Present(Clock());
         Block(0);
         nextTurn_ = SteadyNanos() + 16 * Millisecond;
       }
@@ -127,6 +130,7 @@ void WebHost::FrameEnd() {
     }
     // The frame asked for: the panel counts it, and holds it.
     seeking_ = false;
+    SetMessage("");
     ContinueFrom(frames_ - 1);
     Panel(PanelKey::Pause);
   }

@@ -46,8 +46,9 @@ class WebHost : public RealTimeHost {
   bool Retrace() override;
   void Sleep(uint32_t ms) override;
 
-  // The next effect to start runs as fast as it can, unseen, to its frame
-  // `frame` (1 or more) and is held there, as a link to that frame asks.
+  // The next effect to start runs as fast as it can (no pacing, no waits
+  // for Delay or the retrace, which draw nothing) to its frame `frame` (1
+  // or more) and is held there, as a link to that frame asks.
   void PauseAt(uint64_t frame) { pauseAt_ = frame; }
 
  protected:
