@@ -6,10 +6,11 @@ served from build-web/ on 127.0.0.1.
 
 BUILD_WEB is the folder scripts/web builds, VZT the desktop program, whose
 frames and F2 files the page must give byte for byte (scripts/test runs it
-when emscripten, Chromium, its driver and Selenium are there; about two and
-a half minutes, most of it every entry in a fresh page).  Every wait is bounded;
-the screenshots go to BUILD_WEB/screenshots/ and the figures (download size,
-time to the notice, idle CPU, frame rates) to standard output.
+when emscripten, Chromium, its driver and Selenium are there; about two
+minutes, most of it every entry opened by its link).  Every wait is bounded;
+the screenshots (the desktop width with the source beside FIRE, the gallery,
+a phone at 390 x 844) go to BUILD_WEB/screenshots/ and the figures (the
+page's size, time to the notice, idle CPU, frame rates) to standard output.
 """
 import functools
 import gzip
