@@ -95,11 +95,13 @@ window.addEventListener('error', vztStopped);
     canvas.style.height = Math.floor(3 * s) + 'px';
     aim();
   };
-  // Sideways, the part of the text screen that matters: the group menu at
-  // its left, the dialogs in its middle.
+  // Sideways, the part of the text screen that matters: where its lines
+  // start (the group menu, a group's list, the source), the middle for the
+  // notice and the message boxes.
   const aim = () => {
     if (view.scrollWidth <= view.clientWidth) return;
-    view.scrollLeft = screen === 'menu' ? 0 : (view.scrollWidth - view.clientWidth) / 2;
+    const middle = screen === 'notice' || screen === 'question';
+    view.scrollLeft = middle ? (view.scrollWidth - view.clientWidth) / 2 : 0;
   };
   window.addEventListener('resize', layout);
   layout();

@@ -427,7 +427,7 @@ def phone(url):
         cell = lambda col, row: (r[0] + (col + 0.5) * r[2] / 80, r[1] + (row + 0.5) * r[3] / 25)
         tap(*cell(30, 5))
         check(wait_for("focus", lambda: screen_of(d) == ["group", "#FIRE"]), "phone: a tap on an entry focuses it")
-        tap(*cell(50, 19))
+        tap(*cell(45, 19))
         check(wait_for("source", lambda: screen_of(d) == ["source", "#FIRE"]), "phone: a tap on Показать описание shows the source")
         strip("Escape")
         check(wait_for("group", lambda: screen_of(d) == ["group", "#FIRE"]), "phone: the strip's Esc closes the source window")
