@@ -203,12 +203,10 @@ int ChildMain(int argc, char** argv) {
   ProxyHost proxy(ChildSocket, screen, skip);
   const vga::ScopedHost scope(&proxy);
   return vga::RunTopLevel([&] {
-    tv::TCollection& catalog = *shell::EffectCatalog();
-    const int before = catalog.Count();
+    const int before = shell::EntryCount();
     unit();
-    if (catalog.Count() == before) return NoEntry;
-    const auto* entry = static_cast<const shell::TEffectItem*>(catalog.At(catalog.Count() - 1));
-    entry->Proc();
+    if (shell::EntryCount() == before) return NoEntry;
+    shell::Entry(shell::EntryCount() - 1).Proc();
     return 0;
   });
 }
