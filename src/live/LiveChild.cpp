@@ -19,6 +19,7 @@
 #include "program/Program.h"
 #include "shell/EffectCatalog.h"
 #include "vga/Keyboard.h"
+#include "vga/Pc.h"
 #include "vga/Runtime.h"
 
 extern char** environ;
@@ -197,9 +198,7 @@ int ChildMain(int argc, char** argv) {
   if (!unit) return CannotLoad;
   // A fresh machine, as a program built alone starts, before the parent
   // hears of it.
-  vga::ResetRuntime();
-  vga::ResetAdapter();
-  vga::ResetKeyboard();
+  vga::ResetPc();
   ProxyHost proxy(ChildSocket, screen, skip);
   const vga::ScopedHost scope(&proxy);
   return vga::RunTopLevel([&] {
