@@ -7,6 +7,7 @@
 #include "tv/Menus.h"
 #include "vga/Adapter.h"
 #include "vga/Keyboard.h"
+#include "vga/Pc.h"
 #include "vga/Runtime.h"
 
 // The modules' start-up steps, declared and called in catalogue order; the
@@ -23,9 +24,7 @@ void RegisterUnits() {
 void StartUnits() {
   // The coprocessor check, the program's first step, has nothing to find on
   // this machine: extended precision is always there.
-  vga::ResetRuntime();
-  vga::ResetAdapter();
-  vga::ResetKeyboard();
+  vga::ResetPc();
   RegisterUnits();
 }
 

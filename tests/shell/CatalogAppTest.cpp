@@ -37,7 +37,7 @@ struct TRun {
     for (int y = 0; y < 25; ++y) s += Row(y) + "\n";
     return s;
   }
-  uint8_t Attr(int x, int y) const { return Cells[static_cast<std::size_t>(y * 80 + x)].Attr; }
+  uint8_t Attr(int x, int y) const { return Cells[static_cast<std::size_t>(y) * 80 + static_cast<std::size_t>(x)].Attr; }
 };
 
 TRun RunScript(std::string_view keys, void (*setup)() = nullptr, program::CatalogStart start = {}) {
