@@ -1,0 +1,33 @@
+// What the compiler said, made readable where the learner looks: its first
+// error, and the few lines the overlay shows over the picture.  The whole
+// output stays as the compiler wrote it, for standard error.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace live {
+
+// The first error the compiler reported, "FILE:LINE: message"; a fatal error
+// (a missing header) counts.  With no error at a line: the first line that
+// names an error (the driver's, the linker's), else the last words (empty:
+// nothing was said).
+std::string FirstError(const std::string& log);
+
+// The lines to draw over the picture: the first error, then its notes,
+// each "FILE:LINE: ..." with the column left out; no line names a file of
+// the build folder `work`, a header of `headers` is named by its name alone,
+// typographic quotes are plain ASCII ones (a terminal, or the adapter's
+// font, may have no other), and a long line is wrapped at a space to
+// `columns` (its continuation indented), at most `rows` lines in all, the
+// last saying when more was left for standard error.
+std::vector<std::string> ErrorLines(const std::string& log, const std::string& work, const std::string& headers,
+                                    std::size_t columns = 78, std::size_t rows = 6);
+
+// Texts wrapped at a space to `columns` (a continuation indented), at most
+// `rows` lines, the last saying when more was left for standard error.
+std::vector<std::string> WrapLines(const std::vector<std::string>& texts, std::size_t columns = 78,
+                                   std::size_t rows = 6);
+
+}  // namespace live
