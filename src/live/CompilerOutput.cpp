@@ -142,7 +142,9 @@ std::vector<std::string> ErrorLines(const std::string& log, const std::string& w
     if (!inError) {
       if (!IsError(d)) return true;
       inError = true;
-      said.push_back(named(d.File) + ":" + std::string(d.Line) + ": " + std::string(d.Text));
+      // An error in a file of the build folder is told without its place.
+      said.push_back(internal(d.File) ? std::string(d.Text)
+                                      : named(d.File) + ":" + std::string(d.Line) + ": " + std::string(d.Text));
       return true;
     }
     if (d.Kind != "note") return false;  // the next diagnostic

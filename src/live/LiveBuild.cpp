@@ -338,6 +338,7 @@ bool Builder::Poll(BuildResult& result) {
   ::unlink(library_.c_str());
   result.Error = FirstError(log);
   result.Shown = ErrorLines(log, work_, headers_);
+  if (result.Error.find(work_) != std::string::npos && !result.Shown.empty()) result.Error = result.Shown[0];
   if (result.Error.empty()) {
     result.Error = NameOf(sourceName_) + ": the compiler (" + compiler_.Words[0] + ") failed and said nothing (" +
                    (WIFSIGNALED(status) ? std::string(::strsignal(WTERMSIG(status)))
