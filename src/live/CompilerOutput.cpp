@@ -54,7 +54,9 @@ void EachLine(std::string_view log, Visit visit) {
   }
 }
 
-std::string Plain(std::string_view text) {
+}  // namespace
+
+std::string PlainQuotes(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -76,6 +78,8 @@ std::string Plain(std::string_view text) {
   }
   return out;
 }
+
+namespace {
 
 std::size_t Columns(std::string_view s) {
   std::size_t n = 0;
@@ -162,7 +166,7 @@ std::vector<std::string> WrapLines(const std::vector<std::string>& said, std::si
   std::vector<std::string> lines;
   bool more = false;
   for (const std::string& text : said) {
-    std::string rest = Plain(text);
+    std::string rest = PlainQuotes(text);
     std::string indent;
     while (!rest.empty()) {
       if (lines.size() == rows) {

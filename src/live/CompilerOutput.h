@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace live {
@@ -24,6 +25,9 @@ std::string FirstError(const std::string& log);
 // last saying when more was left for standard error.
 std::vector<std::string> ErrorLines(const std::string& log, const std::string& work, const std::string& headers,
                                     std::size_t columns = 78, std::size_t rows = 6);
+
+// text with the compiler's typographic quotes made plain ASCII ones.
+std::string PlainQuotes(std::string_view text);
 
 // Texts wrapped at a space to `columns` (a continuation indented), at most
 // `rows` lines, the last saying when more was left for standard error.

@@ -336,7 +336,7 @@ bool Builder::Poll(BuildResult& result) {
     return true;
   }
   ::unlink(library_.c_str());
-  result.Error = FirstError(log);
+  result.Error = PlainQuotes(FirstError(log));
   result.Shown = ErrorLines(log, work_, headers_);
   if (result.Error.find(work_) != std::string::npos && !result.Shown.empty()) result.Error = result.Shown[0];
   if (result.Error.empty()) {
