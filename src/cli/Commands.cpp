@@ -102,6 +102,7 @@ int RunLive(const Options& o) {
     host::HeadlessHost headless;
     const vga::ScopedHost scope(&headless);
     const int code = live::RunLive(live, error);
+    std::cerr << held << std::flush;
     if (!error.empty()) std::cerr << "vzt: " << error << "\n";
     return vga::QuitSignal() != 0 ? 128 + vga::QuitSignal() : code;
   }

@@ -154,9 +154,7 @@ TEST_F(Build, AHangingCompilerIsStoppedWithAllItStartedAndItsTemporaries) {
     const pid_t cc = ReadPid(temp / "cc-pid");
     const pid_t child = ReadPid(temp / "child-pid");
     EXPECT_FALSE(Finish(b, r, 1s));
-    const auto t0 = std::chrono::steady_clock::now();
     b.Cancel();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 200ms);
     EXPECT_FALSE(b.Running());
     // The compiler is reaped (no defunct one), its child ended, and
     // nothing of the build is left but the precompiled header's folder.

@@ -187,6 +187,50 @@ TEST_F(Live, TheCompilersWordsAreOnStandardErrorAtOnceHeadless) {
   EXPECT_EQ(End(SIGTERM), 143);
 }
 
+TEST_F(Live, AHangingCompilerEndsWithTheProgramAndLeavesNothing) {
+  // A compiler that hangs in the headers' precompile, with a child of its own.
+  const fs::path hang = dir_ / "hang";
+  std::ofstream(hang) << "#!/bin/sh\necho $$ > '" << (dir_ / "cc-pid").string() << "'\nsleep 300 & echo $! > '"
+                      << (dir_ / "child-pid").string() << "'\nwait\n";
+  fs::permissions(hang, fs::perms::owner_all);
+  std::ofstream(dir_ / "src/FIRE", std::ios::binary) << fire_;
+  ::setenv("CXX", hang.c_str(), 1);
+  Start("FIRE");
+  ::unsetenv("CXX");
+  ASSERT_TRUE(e2e::WaitFor([&] { return !Read(dir_ / "child-pid").empty(); }, e2e::kPatience)) << Said();
+  pid_t cc = 0, child = 0;
+  std::ifstream(dir_ / "cc-pid") >> cc;
+  std::ifstream(dir_ / "child-pid") >> child;
+  EXPECT_EQ(End(SIGINT), 128 + SIGINT);
+  EXPECT_TRUE(TmpIsEmpty());
+  for (pid_t pid : {cc, child})
+    EXPECT_TRUE(e2e::WaitFor([&] { return ::kill(pid, 0) != 0 || Read("/proc/" + std::to_string(pid) + "/stat").find(") Z") != std::string::npos; }, 5))
+        << pid << " still runs";
+}
+
+// A TMPDIR on a mount that runs no code: the library is loaded from a
+// folder that can, and the session says so.  Needs a private mount of its
+// own (root, or a user namespace).
+TEST_F(Live, ANoexecTmpdirStillRuns) {
+  const fs::path run = dir_ / "run";
+  fs::create_directory(run);
+  std::ofstream(dir_ / "src/FIRE", std::ios::binary) << fire_;
+  const fs::path script = dir_ / "noexec.sh";
+  std::ofstream(script) << "mount -t tmpfs -o noexec tmpfs '" << (dir_ / "tmp").string() << "' || exit 3\n"
+                        << "[ \"$1\" = try ] && exit 0\n"
+                        << "cd '" << (dir_ / "src").string() << "'\n"
+                        << "XDG_RUNTIME_DIR='" << run.string() << "' TMPDIR='" << (dir_ / "tmp").string() << "' '"
+                        << VZT_BINARY << "' --live FIRE --headless 2>&1 &\n"
+                        << "pid=$!\nsleep 5\nkill $pid\nwait $pid\necho exit=$?\n";
+  if (e2e::Shell("unshare -m sh '" + script.string() + "' try && echo ok") != "ok\n")
+    GTEST_SKIP() << "no private noexec mount can be made here";
+  const std::string out = e2e::Shell("unshare -m sh '" + script.string() + "'");
+  EXPECT_NE(out.find("runs no code (noexec): the built code is loaded from " + run.string()), std::string::npos) << out;
+  EXPECT_NE(out.find("reloaded"), std::string::npos) << out;
+  EXPECT_NE(out.find("exit=143"), std::string::npos) << out;
+  EXPECT_TRUE(fs::is_empty(run)) << "the libraries' folder was left";
+}
+
 class LiveTerminal : public e2e::TmuxTest {};
 
 TEST_F(LiveTerminal, TheCompilersWordsWaitForTheTerminalToBeBack) {
