@@ -116,18 +116,22 @@ TEST_F(Live, ADemovgaBesideTheSourceIsBuiltInAndItsSaveRebuilds) {
   EXPECT_EQ(End(SIGTERM), 143);
 }
 
-// Sources that must build and run: the catalogue's letters in UTF-8 (once,
-// not encoded twice: FIRE's Russian description is converted at compile
-// time and would not compile), DEMOVGA as the source itself (not built in
-// twice), a folder whose name holds a newline and a quote.
+// Sources that must build and run: a Russian letter that reaches the
+// program as the machine's letter (once, not encoded twice: else its start
+// runs out of heap) in code page 866 and in UTF-8, DEMOVGA as the source
+// itself (not built in twice), a folder whose name holds a newline and a
+// quote.
 TEST_F(Live, SourcesThatBuildAndRun) {
+  const std::string letter = ReplaceFirst(vga::Cp866ToUtf8(fire_), "InitVGA();",
+                                          "InitVGA(); if (\"Ж\"_866 != \"\\x86\") for (;;) GetMem(65000);");
   struct Case {
     const char* What;
     fs::path Folder;
     const char* Name;
     std::string Text;
   } cases[] = {
-      {"UTF-8", dir_ / "src", "FIRE", vga::Cp866ToUtf8(fire_)},
+      {"a letter in code page 866", dir_ / "src", "FIRE", vga::Utf8ToCp866(letter)},
+      {"a letter in UTF-8", dir_ / "src", "FIRE", letter},
       {"DEMOVGA itself", dir_ / "src", "DEMOVGA", demovga_},
       {"a newline in the folder's name", dir_ / "src/one\ntwo \"3\"", "FIRE", fire_},
   };
