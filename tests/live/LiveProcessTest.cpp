@@ -256,4 +256,33 @@ TEST_F(LiveTerminal, TheCompilersWordsWaitForTheTerminalToBeBack) {
   EXPECT_TRUE(PaneHas("error:")) << Pane();
 }
 
+// In the window, standard error is the terminal's, free to take the words
+// at once: they are there while the window still shows the picture.
+class LiveWindow : public e2e::WindowTest {
+ protected:
+  void TearDown() override {
+    e2e::Shell("tmux -L " + server_ + " kill-server");
+    fs::remove_all(dir_);
+  }
+  std::string server_ = "vzt-live-window-" + std::to_string(::getpid());
+  std::string dir_ = "/tmp/" + server_;
+};
+
+TEST_F(LiveWindow, TheCompilersWordsComeAtOnce) {
+  fs::create_directories(dir_);
+  ASSERT_EQ(e2e::Shell(std::string(VZT_BINARY) + " --save FIRE " + dir_ + " && echo ok"), "ok\n");
+  std::ofstream(dir_ + "/FIRE.new", std::ios::binary)
+      << ReplaceFirst(Read(dir_ + "/FIRE"), "InitVGA();", "InitVGA(); oops;");
+  fs::rename(dir_ + "/FIRE.new", dir_ + "/FIRE");
+  const std::string tmux = "tmux -L " + server_ + " ";
+  e2e::Shell(tmux + "new-session -d -s live -x 100 -y 40 \"cd '" + dir_ + "' && DISPLAY='" + std::getenv("DISPLAY") +
+             "' TMPDIR='" + dir_ + "' '" + VZT_BINARY + "' --live FIRE --window; echo exit=\\$? > '" + dir_ +
+             "/exit'; sleep 60\"");
+  const auto pane = [&] { return e2e::Shell(tmux + "capture-pane -p -J -t live"); };
+  EXPECT_TRUE(e2e::WaitFor([&] { return pane().find(" | ") != std::string::npos; }, e2e::kPatience)) << pane();
+  EXPECT_FALSE(fs::exists(dir_ + "/exit")) << "live mode ended: " << pane();
+  e2e::Shell(tmux + "send-keys -t live C-c");
+  EXPECT_TRUE(e2e::WaitFor([&] { return fs::exists(dir_ + "/exit"); }, e2e::kPatience)) << pane();
+}
+
 }  // namespace
