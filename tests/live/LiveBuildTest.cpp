@@ -135,12 +135,16 @@ TEST_F(Build, AHangingCompilerIsStoppedWithAllItStartedAndItsTemporaries) {
   // its own and hangs, in the precompile and in the build alike.
   Program("hang", "echo $$ > \"$TMPDIR/cc-pid\"; echo temp > \"$TMPDIR/ccTEMP.s\"\nsleep 300 & echo $! > \"$TMPDIR/child-pid\"\nwait\n");
   ::setenv("CXX", (dir_ / "bin/hang").c_str(), 1);
-  for (bool headers : {true, false}) {
+  // Stopped as the program ends (Cancel), in the precompile and in a build;
+  // and a build stopped by the next save's.
+  struct Case {
+    bool Headers, Replaced;
+  } cases[] = {{true, false}, {false, false}, {false, true}};
+  for (const auto [headers, replaced] : cases) {
     live::Builder b((dir_ / "work").string(), Headers());
     live::BuildResult r;
     if (headers) b.PrepareHeaders();
     ASSERT_TRUE(b.Start((dir_ / "FIRE").string(), r)) << r.Error;
-    // The precompile runs first, and holds the build back while it runs.
     EXPECT_TRUE(b.Running());
     EXPECT_GE(b.Fd(), 0);
     fs::path temp;
@@ -154,6 +158,12 @@ TEST_F(Build, AHangingCompilerIsStoppedWithAllItStartedAndItsTemporaries) {
     const pid_t cc = ReadPid(temp / "cc-pid");
     const pid_t child = ReadPid(temp / "child-pid");
     EXPECT_FALSE(Finish(b, r, 1s));
+    if (replaced) {
+      ASSERT_TRUE(b.Start((dir_ / "FIRE").string(), r)) << r.Error;
+      EXPECT_FALSE(fs::exists(temp)) << "the stopped build's temporaries were left";
+      EXPECT_FALSE(Alive(cc));
+      EXPECT_FALSE(Defunct(cc));
+    }
     b.Cancel();
     EXPECT_FALSE(b.Running());
     // The compiler is reaped (no defunct one), its child ended, and
