@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "vga/Cp866.h"
+
 namespace live {
 namespace {
 
@@ -101,6 +103,26 @@ std::size_t ByteAt(std::string_view s, std::size_t columns) {
 }
 
 }  // namespace
+
+std::string LogAsUtf8(const std::string& log) {
+  std::string out;
+  out.reserve(log.size());
+  std::size_t at = 0;
+  while (at < log.size()) {
+    std::size_t end = log.find('\n', at);
+    end = end == std::string::npos ? log.size() : end + 1;
+    const std::string_view line(log.data() + at, end - at);
+    bool utf8 = true;
+    for (std::size_t i = 0; i < line.size() && utf8;)
+      if (vga::DecodeUtf8(line, i) < 0) utf8 = false;
+    if (utf8)
+      out += line;
+    else
+      out += vga::Cp866ToUtf8(line);
+    at = end;
+  }
+  return out;
+}
 
 std::string FirstError(const std::string& log) {
   std::string found;

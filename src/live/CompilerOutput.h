@@ -26,6 +26,11 @@ std::string FirstError(const std::string& log);
 std::vector<std::string> ErrorLines(const std::string& log, const std::string& work, const std::string& headers,
                                     std::size_t columns = 78, std::size_t rows = 6);
 
+// The log with every line that is no UTF-8 read as code page 866: the
+// compiler quotes the learner's lines from the file as saved, in code page
+// 866 when F2 saved it.
+std::string LogAsUtf8(const std::string& log);
+
 // text with the compiler's typographic quotes made plain ASCII ones.
 std::string PlainQuotes(std::string_view text);
 

@@ -316,7 +316,7 @@ bool Builder::Poll(BuildResult& result) {
     break;                    // the compiler closed its output: it ends
   }
   const bool headers = job_.Headers;
-  std::string log = std::move(job_.Log);
+  std::string log = LogAsUtf8(job_.Log);
   const int status = Reap();
   const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   if (headers) {

@@ -87,4 +87,11 @@ TEST(ErrorLines, AnErrorOnlyInTheBuildFolderIsNotShownWithItsPath) {
   for (const std::string& line : lines) EXPECT_EQ(line.find("vzt-live"), std::string::npos) << line;
 }
 
+TEST(LogAsUtf8, TheLearnersLinesQuotedFromACodePage866FileReadAsSuch) {
+  const std::string quoted = "   93 |   RegisterEffect(\"FIRE\", RunFire, 1, \"\x8F\xAB\xA0\xAC\xEF\"_866);\n";
+  const std::string utf8 = "FIRE:93:1: error: \xE2\x80\x98oops\xE2\x80\x99 was not declared\n";
+  EXPECT_EQ(live::LogAsUtf8(utf8 + quoted + utf8),
+            utf8 + "   93 |   RegisterEffect(\"FIRE\", RunFire, 1, \"Пламя\"_866);\n" + utf8);
+}
+
 }  // namespace
