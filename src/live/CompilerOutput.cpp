@@ -153,8 +153,9 @@ std::string FirstError(const std::string& log) {
   return found;
 }
 
-std::vector<std::string> ErrorLines(const std::string& log, const std::string& work, const std::string& headers,
-                                    std::size_t columns, std::size_t rows) {
+std::vector<std::string> ErrorTexts(const std::string& log, const std::string& work, const std::string& headers) {
+  // Enough notes for any overlay; a template's hundred are for standard error.
+  constexpr std::size_t MostNotes = 12;
   std::vector<std::string> said;
   const auto internal = [&](std::string_view text) { return !work.empty() && text.find(work) != std::string_view::npos; };
   const auto named = [&](std::string_view file) {
@@ -175,20 +176,26 @@ std::vector<std::string> ErrorLines(const std::string& log, const std::string& w
     }
     if (d.Kind != "note") return false;  // the next diagnostic
     if (!internal(line)) said.push_back(named(d.File) + ":" + std::string(d.Line) + ": note: " + std::string(d.Text));
-    return said.size() <= rows;
+    return said.size() <= MostNotes;
   });
   if (said.empty()) {
     const std::string first = FirstError(log);
-    if (!first.empty() && !internal(first)) said.push_back(first);
+    if (!first.empty() && !internal(first)) said.push_back(PlainQuotes(first));
   }
-  return WrapLines(said, columns, rows);
+  for (std::string& text : said) text = PlainQuotes(text);
+  return said;
+}
+
+std::vector<std::string> ErrorLines(const std::string& log, const std::string& work, const std::string& headers,
+                                    std::size_t columns, std::size_t rows) {
+  return WrapLines(ErrorTexts(log, work, headers), columns, rows);
 }
 
 std::vector<std::string> WrapLines(const std::vector<std::string>& said, std::size_t columns, std::size_t rows) {
   std::vector<std::string> lines;
   bool more = false;
   for (const std::string& text : said) {
-    std::string rest = PlainQuotes(text);
+    std::string rest = text;
     std::string indent;
     while (!rest.empty()) {
       if (lines.size() == rows) {

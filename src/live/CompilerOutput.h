@@ -16,13 +16,14 @@ namespace live {
 // nothing was said).
 std::string FirstError(const std::string& log);
 
-// The lines to draw over the picture: the first error, then its notes,
-// each "FILE:LINE: ..." with the column left out; no line names a file of
-// the build folder `work`, a header of `headers` is named by its name alone,
+// The first error and its notes, one text each, as the overlay tells them:
+// "FILE:LINE: ..." with the column left out; no text names a file of the
+// build folder `work`, a header of `headers` is named by its name alone, and
 // typographic quotes are plain ASCII ones (a terminal, or the adapter's
-// font, may have no other), and a long line is wrapped at a space to
-// `columns` (its continuation indented), at most `rows` lines in all, the
-// last saying when more was left for standard error.
+// font, may have no other).
+std::vector<std::string> ErrorTexts(const std::string& log, const std::string& work, const std::string& headers);
+
+// ErrorTexts wrapped for an overlay of `columns` by at most `rows`.
 std::vector<std::string> ErrorLines(const std::string& log, const std::string& work, const std::string& headers,
                                     std::size_t columns = 78, std::size_t rows = 6);
 

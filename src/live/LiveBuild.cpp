@@ -266,7 +266,8 @@ bool Builder::Start(const std::string& source, BuildResult& result) {
     result.Error = std::move(error);
     result.Log = notes_;
     notes_.clear();
-    result.Shown = WrapLines({result.Error});
+    result.Texts = {result.Error};
+    result.Shown = WrapLines(result.Texts);
     return false;
   };
   if (!compiler_.Error.empty()) return fail(compiler_.Error);
@@ -298,7 +299,8 @@ bool Builder::Launch(BuildResult& result) {
   RemoveCopies();
   result = BuildResult{};
   result.Error = "cannot run the compiler (" + compiler_.Words[0] + "): " + error;
-  result.Shown = WrapLines({result.Error});
+  result.Texts = {result.Error};
+  result.Shown = WrapLines(result.Texts);
   return false;
 }
 
@@ -337,14 +339,16 @@ bool Builder::Poll(BuildResult& result) {
   }
   ::unlink(library_.c_str());
   result.Error = PlainQuotes(FirstError(log));
-  result.Shown = ErrorLines(log, work_, headers_);
+  result.Texts = ErrorTexts(log, work_, headers_);
+  result.Shown = WrapLines(result.Texts);
   if (result.Error.find(work_) != std::string::npos && !result.Shown.empty()) result.Error = result.Shown[0];
   if (result.Error.empty()) {
     result.Error = NameOf(sourceName_) + ": the compiler (" + compiler_.Words[0] + ") failed and said nothing (" +
                    (WIFSIGNALED(status) ? std::string(::strsignal(WTERMSIG(status)))
                                         : "exit " + std::to_string(WEXITSTATUS(status))) +
                    ")";
-    result.Shown = WrapLines({result.Error});
+    result.Texts = {result.Error};
+    result.Shown = WrapLines(result.Texts);
   }
   return true;
 }

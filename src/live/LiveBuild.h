@@ -41,7 +41,9 @@ struct BuildResult {
   std::string Library;             // the built library, when Ok
   std::string Log;                 // all the compiler said (and the build's notes)
   std::string Error;               // the first error, or why the build could not start
-  std::vector<std::string> Shown;  // the lines to draw over the picture when it failed
+  // When it failed: the first error and its notes, one text each (wrap them
+  // to an overlay's width with WrapLines), and wrapped to 78 columns.
+  std::vector<std::string> Texts, Shown;
 };
 
 class Builder {

@@ -202,4 +202,31 @@ TEST_F(Build, ABlankCxxBuildsWithGxxAndSaysSo) {
   EXPECT_NE(r.Log.find("CXX is blank: building with g++"), std::string::npos) << r.Log;
 }
 
+TEST_F(Build, AFailedBuildTellsTheLearnersFileAndLineOnly) {
+  // A call with too few arguments: g++ notes the declaration in the demo
+  // base's header, reached through the precompiled one of the build folder.
+  std::ofstream(dir_ / "FIRE") << "#include \"DEMOVGA.h\"\n\nvoid UnitFIRE() { SetPal(1, 2); }\n";
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  live::Builder b((dir_ / "work").string(), Headers());
+  b.PrepareHeaders();
+  live::BuildResult r;
+  ASSERT_TRUE(b.Start((dir_ / "FIRE").string(), r)) << r.Error;
+  ASSERT_TRUE(Finish(b, r));
+  ::unsetenv("LC_ALL");
+  ASSERT_FALSE(r.Ok);
+  const std::string fire = (dir_ / "FIRE").string();
+  EXPECT_TRUE(r.Error.starts_with(fire + ":3: ")) << r.Error;
+  ASSERT_GE(r.Texts.size(), 2u) << r.Log;
+  EXPECT_TRUE(r.Texts[0].starts_with(fire + ":3: ")) << r.Texts[0];
+  EXPECT_NE(r.Log.find((dir_ / "work").string()), std::string::npos) << "the build folder is in no note: " << r.Log;
+  bool header = false;
+  for (const std::string& line : r.Shown) {
+    EXPECT_EQ(line.find((dir_ / "work").string()), std::string::npos) << line;
+    EXPECT_LE(line.size(), 78u) << line;
+    for (char c : line) EXPECT_GE(static_cast<signed char>(c), 0) << line;
+    header = header || line.starts_with("DEMOVGA.h:");
+  }
+  EXPECT_TRUE(header) << r.Log;
+}
+
 }  // namespace
