@@ -12,7 +12,7 @@
 #include "cli/Output.h"
 #include "cli/Render.h"
 #include "live/LiveChild.h"
-#include "live/Prepare.h"
+#include "live/LiveBuild.h"
 #include "program/Catalog.h"
 #include "program/Program.h"
 #include "vga/Runtime.h"

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 extern char** environ;
 
@@ -117,7 +118,7 @@ bool ShellWords(const std::string& text, std::vector<std::string>& words, std::s
 CompilerCommand CompilerFrom(const char* cxx) {
   CompilerCommand c;
   if (cxx && ShellWords(cxx, c.Words, c.Error) && c.Words.empty())
-    c.Note = "vzt: CXX is blank: building with g++\n";
+    c.Note = "CXX is blank: building with g++";
   if (!c.Error.empty()) {
     c.Error = "CXX (" + std::string(cxx) + ") cannot be read as a command: " + c.Error;
   } else if (c.Words.empty()) {
@@ -131,10 +132,36 @@ CompilerCommand CompilerFrom(const char* cxx) {
   return c;
 }
 
+int PrepareMain(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: vzt --prepare-source SOURCE FOLDER\n";
+    return 2;
+  }
+  const CompilerCommand compiler = CompilerFrom(std::getenv("CXX"));
+  if (!compiler.Error.empty()) {
+    std::cerr << compiler.Error << "\n";
+    return 2;
+  }
+  PreparedSource p;
+  std::string error;
+  const Prepared r = PrepareSource(argv[0], std::string(argv[1]) + "/prepared", p, error);
+  if (r != Prepared::Ready) {
+    std::cerr << error << "\n";
+    return r == Prepared::BadSource ? 2 : 1;
+  }
+  if (!compiler.Note.empty()) std::cerr << compiler.Note << "\n";
+  std::cout << p.Unit << '\0';
+  for (const std::string& f : p.Files) std::cout << f << '\0';
+  std::cout << '\0';
+  for (const std::string& w : compiler.Words) std::cout << w << '\0';
+  std::cout << std::flush;
+  return std::cout ? 0 : 1;
+}
+
 Builder::Builder(std::string work, std::string headers)
     : work_(std::filesystem::absolute(work).string()), headers_(std::move(headers)), libraries_(work_) {
   compiler_ = CompilerFrom(std::getenv("CXX"));
-  notes_ = compiler_.Note;
+  if (!compiler_.Note.empty()) notes_ = "vzt: " + compiler_.Note + "\n";
   if (RunsCode(work_)) return;
   // A TMPDIR on a noexec mount: a library built there cannot be loaded, so
   // the libraries go to a folder of this user's that can run code.

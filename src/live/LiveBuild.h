@@ -36,6 +36,14 @@ struct CompilerCommand {
 };
 CompilerCommand CompilerFrom(const char* cxx);
 
+// `vzt --prepare-source SOURCE FOLDER`, vzt-cc's half of the rules above:
+// PrepareSource into FOLDER, and the compiler from CXX.  Writes the unit's
+// name, each copy's path, an empty word, then the compiler's words to
+// standard output, each ended by a NUL; a note (a blank CXX) to standard
+// error.  Exit 2 for a source or a CXX that cannot be used, 1 when a copy
+// cannot be written.
+int PrepareMain(int argc, char** argv);
+
 struct BuildResult {
   bool Ok = false;
   std::string Library;             // the built library, when Ok

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 
 #include "vga/Cp866.h"
 
@@ -215,24 +214,6 @@ Prepared PrepareSource(const std::string& source, const std::string& stem, Prepa
   }
   out.Unit = *unit;
   return Prepared::Ready;
-}
-
-int PrepareMain(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: vzt --prepare-source SOURCE FOLDER\n";
-    return 2;
-  }
-  PreparedSource p;
-  std::string error;
-  const Prepared r = PrepareSource(argv[0], std::string(argv[1]) + "/prepared", p, error);
-  if (r != Prepared::Ready) {
-    std::cerr << error << "\n";
-    return r == Prepared::BadSource ? 2 : 1;
-  }
-  std::cout << p.Unit << '\0';
-  for (const std::string& f : p.Files) std::cout << f << '\0';
-  std::cout << std::flush;
-  return std::cout ? 0 : 1;
 }
 
 }  // namespace live

@@ -1,5 +1,6 @@
 // The one rule that makes a saved effect source ready for a C++ compiler,
-// shared by live editing and vzt-cc (which runs `vzt --prepare-source`):
+// shared by live editing and vzt-cc (which runs `vzt --prepare-source`,
+// LiveBuild.h):
 // the entry's start-up step, the code page, the #line that keeps the
 // learner's file and lines in every message, and a DEMOVGA saved beside the
 // source built in with it.
@@ -50,11 +51,5 @@ struct PreparedSource {
 // Anything but Ready comes with one line in error.
 enum class Prepared { Ready, BadSource, CannotWrite };
 Prepared PrepareSource(const std::string& source, const std::string& stem, PreparedSource& out, std::string& error);
-
-// `vzt --prepare-source SOURCE FOLDER`: PrepareSource into FOLDER; writes
-// the unit's name and then each copy's path to standard output, each ended
-// by a NUL.  Exit 2 for a source that cannot be used, 1 when a copy cannot
-// be written.
-int PrepareMain(int argc, char** argv);
 
 }  // namespace live
