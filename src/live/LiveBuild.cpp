@@ -15,21 +15,13 @@
 #include <regex>
 #include <sstream>
 
+#include "live/SourceFile.h"
 #include "vga/Cp866.h"
 
 extern char** environ;
 
 namespace live {
 namespace {
-
-bool ReadWhole(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  bytes = s.str();
-  return !in.bad();
-}
 
 bool WriteWhole(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -210,10 +202,7 @@ bool Builder::Start(const std::string& source, BuildResult& result) {
   result = BuildResult{};
   sourceName_ = source;
   std::string text;
-  if (!ReadWhole(source, text)) {
-    result.Error = source + ": " + std::strerror(errno);
-    return false;
-  }
+  if (!ReadSourceFile(source, text, result.Error)) return false;
   const auto unit = UnitName(text);
   if (!unit) {
     result.Error = source + ": no start-up step (void UnitNAME() { RegisterEffect(...); })";
@@ -231,7 +220,8 @@ bool Builder::Start(const std::string& source, BuildResult& result) {
   }
   const std::string demovga = FolderOf(source) + "/DEMOVGA";
   std::string base;
-  if (NameOf(source) != "DEMOVGA" && Exists(demovga) && ReadWhole(demovga, base)) {
+  if (NameOf(source) != "DEMOVGA" && Exists(demovga)) {
+    if (!ReadSourceFile(demovga, base, result.Error)) return false;
     sources.push_back(stem + "-demovga.cpp");
     if (!WriteWhole(sources[1], "#line 1 \"" + LineName(demovga) + "\"\n" + SourceAsUtf8(base))) {
       result.Error = "cannot write " + sources[1] + ": " + std::strerror(errno);

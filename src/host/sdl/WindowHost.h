@@ -53,6 +53,9 @@ class WindowHost final : public RealTimeHost {
   Nanos Present(Nanos now) override;
 
   bool PictureChanged();
+  // The picture with the program's message over it, in composed_; false
+  // when there is no message.
+  bool ComposeMessage();
   void Draw();
   // Without a graphics card the renderer's scaling is done by a software
   // rasteriser, far slower than a plain nearest-neighbour copy: then the
@@ -77,6 +80,10 @@ class WindowHost final : public RealTimeHost {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* text_ = nullptr;
   SDL_Texture* vga_ = nullptr;
+  SDL_Texture* message_ = nullptr;  // the picture doubled, a message over it
+  static constexpr int MessageW = 2 * VgaW, MessageH = 2 * VgaH;
+  std::vector<uint32_t> composed_;
+  std::string drawnMessage_;
   bool framebuffer_ = false;  // drawing into the window surface, no renderer
   // Presents follow the display's refresh (70 Hz when it is faster or unknown).
   RefreshClock display_;
