@@ -1,0 +1,380 @@
+// Live editing as a learner's mistakes and a hostile user's attacks meet
+// it: real sessions (vzt --live, headless and in a terminal under tmux) on
+// FIRE as --save writes it, edited by renames as editors save.  Whatever the
+// edit does, the session stays up, says what happened, keeps nothing of the
+// learner's running, and the next good save runs again.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "EndToEnd.h"
+#include "cli/Decode.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Edits = std::vector<std::pair<std::string, std::string>>;
+
+std::string ReadAll(const std::string& path) { return decode::ReadFile(path); }
+
+void WriteAll(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+int CountOf(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+class Live : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("vzt-livetest-" + std::to_string(getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "tmp");
+    e2e::Shell(std::string(VZT_BINARY) + " --save FIRE " + dir_.string());
+    orig_ = ReadAll(Path("FIRE"));
+    ASSERT_FALSE(orig_.empty()) << "--save FIRE wrote nothing";
+    // Every build folder of the session under the test's own folder.
+    setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+  }
+  void TearDown() override {
+    child_.Kill();
+    unsetenv("TMPDIR");
+    // A session ended with the test may still be removing its own folder.
+    std::error_code e;
+    e2e::WaitFor([&] { return fs::remove_all(dir_, e) != static_cast<std::uintmax_t>(-1) && !fs::exists(dir_); }, 10);
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // FIRE with each text replaced once, as a learner edits it.
+  std::string Edited(const Edits& edits) {
+    std::string text = orig_;
+    for (const auto& [from, to] : edits) {
+      const auto at = text.find(from);
+      EXPECT_NE(at, std::string::npos) << "FIRE has no " << from;
+      if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+    return text;
+  }
+  // Saved as vim and Emacs save: written beside, renamed over.
+  void Save(const std::string& text, const std::string& name = "FIRE") {
+    WriteAll(Path(name + ".new"), text);
+    fs::rename(Path(name + ".new"), Path(name));
+  }
+
+  void StartHeadless(const std::string& source = "FIRE") {
+    ASSERT_TRUE(child_.Spawn({VZT_BINARY, "--live", source, "--headless"}, dir_.string(), Path("err")));
+    ASSERT_TRUE(WaitSaid("running (", 1)) << Said();
+  }
+  std::string Said() { return ReadAll(Path("err")); }
+  // Waits until standard error holds what at least n times.
+  bool WaitSaid(const std::string& what, int n, double seconds = e2e::kPatience) {
+    return e2e::WaitFor([&] { return CountOf(Said(), what) >= n; }, seconds);
+  }
+  // The processes of this session's learner's code: the child and whatever
+  // it started (their command lines name a library in the build folder).
+  std::vector<pid_t> LearnersProcesses() {
+    std::vector<pid_t> found;
+    const std::string mark = (dir_ / "tmp").string();
+    for (const auto& e : fs::directory_iterator("/proc")) {
+      const std::string name = e.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      const std::string cmd = ReadAll(e.path().string() + "/cmdline");
+      std::string stat = ReadAll(e.path().string() + "/stat");
+      const auto close = stat.rfind(')');
+      const bool zombie = close != std::string::npos && stat.size() > close + 2 && stat[close + 2] == 'Z';
+      if (!zombie && cmd.find("--live-child") != std::string::npos && cmd.find(mark) != std::string::npos)
+        found.push_back(std::stoi(name));
+    }
+    return found;
+  }
+  bool NoLearnersProcesses(double seconds) {
+    return e2e::WaitFor([&] { return LearnersProcesses().empty(); }, seconds);
+  }
+
+  fs::path dir_;
+  std::string orig_;
+  e2e::Child child_;
+};
+
+// --- The learner's mistakes, one session through them all.
+
+struct Mistake {
+  const char* What;
+  Edits Edit;
+  const char* Says;
+};
+
+const std::vector<Mistake>& Mistakes() {
+  static const std::vector<Mistake> m = {
+      {"the loop ends after 100 frames",
+       {{"void RunFire() {", "int Frames = 0;\r\nvoid RunFire() {"},
+        {"} while (!KeyPressed());", "} while (!KeyPressed() && ++Frames < 100);"},
+        {"  ReadKey();", ""}},
+       "FIRE ended at frame 100"},
+      {"a loop in the set-up that never reaches a frame end",
+       {{"InitVGA();", "InitVGA(); for (;;);"}},
+       "no frame for 2 s"},
+      {"a frame that never ends",
+       {{"AddSparks();", "AddSparks(); { static int n = 0; if (++n > 50) for (;;); }"}},
+       "no frame for 2 s"},
+      {"a write far outside memory",
+       {{"InitVGA();", "InitVGA(); *reinterpret_cast<volatile int*>(uintptr_t{16}) = 1;"}},
+       "crashed (Segmentation fault)"},
+      {"a division by zero",
+       {{"InitVGA();", "InitVGA(); { volatile int z = 0; Virt[0] = static_cast<uint8_t>(1000 / z); }"}},
+       "crashed (Floating point exception)"},
+      {"an abort", {{"InitVGA();", "InitVGA(); std::abort();"}}, "crashed (Aborted)"},
+      {"the heap used up", {{"InitVGA();", "InitVGA(); for (;;) GetMem(65000);"}}, "Runtime error 203"},
+  };
+  return m;
+}
+
+TEST_F(Live, EveryMistakeIsReportedNothingOfItRunsOnAndTheNextSaveRunsAgain) {
+  StartHeadless();
+  for (const Mistake& m : Mistakes()) {
+    SCOPED_TRACE(m.What);
+    const int before = CountOf(Said(), m.Says);
+    Save(Edited(m.Edit));
+    EXPECT_TRUE(WaitSaid(m.Says, before + 1)) << "not reported; standard error:\n" << Said();
+    // Stuck or ended, the learner's process uses no processor any more.
+    EXPECT_TRUE(NoLearnersProcesses(e2e::kPatience)) << "the learner's code still runs";
+    EXPECT_EQ(child_.Wait(0), -1) << "the mistake ended live mode";
+    const int reloads = CountOf(Said(), "reloaded");
+    Save(orig_);
+    EXPECT_TRUE(WaitSaid("reloaded", reloads + 1)) << "a good save did not run again:\n" << Said();
+  }
+}
+
+// --- Ends of the session, and what they leave.
+
+TEST_F(Live, EveryQuitSignalEndsTheSessionAndRemovesItsBuildFolder) {
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    StartHeadless();
+    kill(child_.Pid(), sig);
+    EXPECT_EQ(child_.Wait(e2e::kPatience), 128 + sig);
+    EXPECT_TRUE(fs::is_empty(dir_ / "tmp")) << "the build folder was left";
+    EXPECT_TRUE(NoLearnersProcesses(e2e::kPatience));
+  }
+}
+
+// The learner's fork() lives only as long as the code that made it; a
+// session killed outright takes its child along.
+TEST_F(Live, NothingTheLearnersCodeStartsOutlivesTheSession) {
+  StartHeadless();
+  const int reloads = CountOf(Said(), "reloaded");
+  Save("#include <unistd.h>\r\n" + Edited({{"InitVGA();", "InitVGA(); if (fork() == 0) for (;;) pause();"}}));
+  ASSERT_TRUE(WaitSaid("reloaded", reloads + 1)) << Said();
+  ASSERT_TRUE(e2e::WaitFor([&] { return LearnersProcesses().size() >= 2; }, e2e::kPatience))
+      << "the forked process never showed";
+  Save(orig_);
+  ASSERT_TRUE(WaitSaid("reloaded", reloads + 2)) << Said();
+  EXPECT_TRUE(e2e::WaitFor([&] { return LearnersProcesses().size() == 1; }, e2e::kPatience))
+      << "the fork of the replaced code outlived it";
+
+  kill(child_.Pid(), SIGKILL);
+  child_.Wait(e2e::kPatience);
+  EXPECT_TRUE(NoLearnersProcesses(e2e::kPatience)) << "the child outlived the killed session";
+}
+
+// --- What is read as the source.
+
+// Swapped in for the source during a session, none of these freezes it or
+// fills its memory: each gets a message, and a good save runs again.
+TEST_F(Live, ASourceSwappedForNoFileGetsAMessageAndTheSessionGoesOn) {
+  struct Attack {
+    const char* What;
+    std::function<void(const std::string&)> Make;
+    const char* Says;
+  };
+  const std::vector<Attack> attacks = {
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "FIRE: a FIFO"},
+      {"a link to /dev/zero", [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); },
+       "FIRE: a character device"},
+      {"a sparse 3 GB file",
+       [](const std::string& p) {
+         const int fd = open(p.c_str(), O_WRONLY | O_CREAT, 0600);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(ftruncate(fd, 3LL << 30), 0);
+         close(fd);
+       },
+       "read up to 4 MB"},
+  };
+  StartHeadless();
+  for (const Attack& a : attacks) {
+    SCOPED_TRACE(a.What);
+    const int before = CountOf(Said(), a.Says);
+    a.Make(Path("FIRE.new"));
+    fs::rename(Path("FIRE.new"), Path("FIRE"));
+    EXPECT_TRUE(WaitSaid(a.Says, before + 1)) << Said();
+    const int reloads = CountOf(Said(), "reloaded");
+    Save(orig_);
+    EXPECT_TRUE(WaitSaid("reloaded", reloads + 1)) << "the session did not go on:\n" << Said();
+  }
+}
+
+// Named on the command line, what cannot be a source is refused at once,
+// before any window or build: bad input, with what to do.
+TEST_F(Live, WhatCannotBeASourceIsRefusedWithAMessage) {
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", Path("zero").c_str()), 0);
+  const struct {
+    const char* Name;
+    const char* Says;
+  } cases[] = {
+      {"pipe", "pipe: a FIFO, not a source file"},
+      {"zero", "zero: a character device"},
+      {"/etc", "/etc: a directory"},
+      {"nosuch", "nosuch: No such file or directory"},
+      // A catalogue entry's name where no such file is: the one command
+      // that saves it.
+      {"rain", "'vzt --save RAIN' saves its source here"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    e2e::Child run;
+    ASSERT_TRUE(run.Spawn({VZT_BINARY, "--live", c.Name, "--headless"}, dir_.string(), Path("refused")));
+    EXPECT_EQ(run.Wait(e2e::kPatience), 2);
+    EXPECT_NE(ReadAll(Path("refused")).find(c.Says), std::string::npos) << ReadAll(Path("refused"));
+  }
+  EXPECT_FALSE(fs::exists(Path("RAIN"))) << "a name that is no file was saved all the same";
+}
+
+// An editor that opens a link saves its target: the session watches there.
+TEST_F(Live, ASourceGivenThroughALinkReloadsWhenItsTargetIsSaved) {
+  fs::create_directories(dir_ / "real");
+  fs::rename(Path("FIRE"), Path("real/FIRE"));
+  fs::create_symlink("real/FIRE", Path("FIRE"));
+  StartHeadless();
+  Save(Edited({{"SetPal(", "SetPal(255 - "}}), "real/FIRE");
+  EXPECT_TRUE(WaitSaid("reloaded", 1)) << "a save of the link's target was not seen:\n" << Said();
+}
+
+// --- In a terminal, where the picture and the words share the screen.
+
+class LiveTerminal : public Live {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(e2e::Have("tmux")) << "tmux is needed: scripts/setup --test installs it";
+    ASSERT_TRUE(decode::HavePil()) << "Python's PIL is needed: scripts/setup --test installs python3-pil";
+    Live::SetUp();
+    server_ = "vzt-livetest-" + std::to_string(getpid());
+  }
+  void TearDown() override {
+    Tmux("kill-server");
+    Live::TearDown();
+  }
+  std::string Tmux(const std::string& args) { return e2e::Shell("tmux -L " + server_ + " " + args); }
+  std::string Screen() { return Tmux("capture-pane -p -t live"); }
+  bool Shows(const std::string& what, double seconds = e2e::kPatience) {
+    return e2e::WaitFor([&] { return Screen().find(what) != std::string::npos; }, seconds);
+  }
+  // The top rows: the overlay's, up to the first that is not.
+  std::string TopRows(std::size_t rows) {
+    const std::string pane = Screen();
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < rows && end != std::string::npos; ++i) end = pane.find('\n', end + (i ? 1 : 0));
+    return pane.substr(0, end);
+  }
+  // vzt --live FIRE in the pane; its standard error is the terminal itself.
+  void Start() {
+    Tmux("-f /dev/null new-session -d -s live -x 100 -y 40 \"cd " + dir_.string() + " && TMPDIR=" +
+         (dir_ / "tmp").string() + " " VZT_BINARY " --live FIRE --terminal; echo exit=\\$?; sleep 600\"");
+    ASSERT_TRUE(Shows("a key ends")) << Screen();
+  }
+  std::string server_;
+};
+
+// A run-time error's words are the child's report: they reach the overlay,
+// never the picture.  A compile error is drawn there whole, in plain
+// quotes, and all the compiler said is on the screen once it is the
+// terminal's again.
+TEST_F(LiveTerminal, ErrorsAreShownInTheOverlayAndTheCompilersWordsComeAfterTheEnd) {
+  Start();
+  Save(Edited({{"InitVGA();", "InitVGA(); for (;;) GetMem(65000);"}}));
+  ASSERT_TRUE(Shows("Runtime error 203")) << Screen();
+  EXPECT_NE(TopRows(2).find("FIRE: Runtime error 203; save to run it again"), std::string::npos) << Screen();
+  sleep(1);
+  EXPECT_EQ(CountOf(Screen(), "Runtime error"), 1) << "the words reached the picture:\n" << Screen();
+
+  const std::string entry = "void UnitFIRE() {";
+  Save(Edited({{entry, "oops " + entry}}));
+  ASSERT_TRUE(Shows("does not name a type")) << Screen();
+  EXPECT_NE(TopRows(3).find("'oops' does not name a type"), std::string::npos) << Screen();
+  Tmux("send-keys -t live Escape");
+  ASSERT_TRUE(Shows("exit=0")) << Screen();
+  EXPECT_TRUE(Shows("error: \u2018oops\u2019 does not name a type", 5)) << "the compiler's output is not there after the end:\n"
+                                                                        << Screen();
+}
+
+// Randomize reads the time of day of the machine the picture is on, as
+// the catalogue's own effects do there.
+TEST_F(LiveTerminal, RandomizeReadsTheRealTimeOfDay) {
+  Start();
+  // The hour and the minute Randomize read (the seed's low word), drawn as
+  // the first two pixels of every frame.
+  Save(Edited({{"InitVGA();", "InitVGA(); Randomize(); const uint32_t Seed = RandSeed();"},
+               {"std::memcpy(VgaSeg(), Virt, 62720);",
+                "std::memcpy(VgaSeg(), Virt, 62720); VgaSeg()[0] = static_cast<uint8_t>(Seed >> 8); "
+                "VgaSeg()[1] = static_cast<uint8_t>(Seed);"}}));
+  ASSERT_TRUE(Shows("reloaded")) << Screen();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  Tmux("send-keys -t live M-s");
+  std::string shot;
+  ASSERT_TRUE(e2e::WaitFor([&] {
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().extension() == ".png") shot = e.path().string();
+    return !shot.empty();
+  }, e2e::kPatience)) << Screen();
+  sleep(1);
+  const auto frames = decode::Frames(shot);
+  ASSERT_EQ(frames.size(), 1u);
+  ASSERT_GE(frames[0].Indices.size(), 2u);
+  const int shown = static_cast<uint8_t>(frames[0].Indices[0]) * 60 + static_cast<uint8_t>(frames[0].Indices[1]);
+  const int want = local.tm_hour * 60 + local.tm_min;
+  const int apart = std::min((shown - want + 1440) % 1440, (want - shown + 1440) % 1440);
+  EXPECT_LE(apart, 2) << "Randomize read " << shown / 60 << ":" << shown % 60 << ", the time is " << local.tm_hour
+                      << ":" << local.tm_min;
+}
+
+// A save during a pause is built at once, while the machine is held; the
+// new code runs when the pause ends.
+TEST_F(LiveTerminal, ASaveDuringAPauseIsBuiltBeforeThePauseEnds) {
+  Start();
+  sleep(1);
+  Tmux("send-keys -t live M-p");
+  ASSERT_TRUE(Shows("paused: ")) << Screen();
+  Save(Edited({{"SetPal(", "SetPal(255 - "}}));
+  const auto built = [&] {
+    for (const auto& folder : fs::directory_iterator(dir_ / "tmp"))
+      if (fs::exists(folder.path() / "build2.so")) return true;
+    return false;
+  };
+  EXPECT_TRUE(e2e::WaitFor(built, e2e::kPatience)) << "nothing was built during the pause";
+  EXPECT_NE(Screen().find("paused: "), std::string::npos) << "the pause ended: " << Screen();
+  EXPECT_EQ(Screen().find("reloaded"), std::string::npos) << "the new code ran during the pause";
+  Tmux("send-keys -t live M-p");
+  EXPECT_TRUE(Shows("reloaded")) << Screen();
+  Tmux("send-keys -t live Escape");
+  EXPECT_TRUE(Shows("exit=0")) << Screen();
+}
+
+}  // namespace
