@@ -12,9 +12,11 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -22,6 +24,7 @@
 
 #include "EndToEnd.h"
 #include "cli/Decode.h"
+#include "vga/Fonts.h"
 
 namespace {
 
@@ -375,6 +378,70 @@ TEST_F(LiveTerminal, ASaveDuringAPauseIsBuiltBeforeThePauseEnds) {
   EXPECT_TRUE(Shows("reloaded")) << Screen();
   Tmux("send-keys -t live Escape");
   EXPECT_TRUE(Shows("exit=0")) << Screen();
+}
+
+// --- In a window, where the title bar may be out of sight (fullscreen).
+
+class LiveWindow : public Live {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(e2e::Have("xdotool") && e2e::Have("xwd") && e2e::Have("convert"))
+        << "xdotool, xwd and convert are needed: scripts/setup --test installs them";
+    Live::SetUp();
+    std::string why;
+    e2e::NoDisplay then;
+    if (e2e::ProvideDisplay(lock_, why, then)) return;
+    if (then == e2e::NoDisplay::Fail) FAIL() << why;
+    GTEST_SKIP() << why;
+  }
+  e2e::Image Shot() { return e2e::ParsePpm(e2e::Shell("xwd -silent -id " + window_ + " | convert xwd:- ppm:-")); }
+  // Text row `row` of what is drawn over the picture, read back from a
+  // 640 x 480 window dot by dot: white dots of the text font's 8 x 16
+  // glyphs, 80 to a row, 16 picture rows of 400 each.
+  static std::string TextRow(const e2e::Image& img, int row) {
+    if (img.W != 640 || img.H != 480) return "(the window is " + std::to_string(img.W) + " x " + std::to_string(img.H) + ")";
+    const uint8_t* font = vga::TextFont();
+    std::string text;
+    for (int col = 0; col < 80; ++col) {
+      uint8_t glyph[16];
+      for (int dy = 0; dy < 16; ++dy) {
+        // The first window row whose nearest picture row is this one.
+        const int y = ((row * 16 + dy) * 6 + 4) / 5;
+        glyph[dy] = 0;
+        for (int dx = 0; dx < 8; ++dx)
+          if (img.At(col * 8 + dx, y) == 0xFFFFFF) glyph[dy] |= static_cast<uint8_t>(0x80 >> dx);
+      }
+      char c = '?';
+      for (int code = 0x20; code < 0x7F; ++code)
+        if (std::memcmp(font + code * 16, glyph, 16) == 0) {
+          c = static_cast<char>(code);
+          break;
+        }
+      text += c;
+    }
+    return text;
+  }
+  std::string window_;
+  std::unique_ptr<e2e::XLock> lock_;
+};
+
+// The first error is drawn over the picture, where the learner looks, with
+// the learner's file and line; the compiler's output is on standard error.
+TEST_F(LiveWindow, ACompileErrorIsDrawnOverThePicture) {
+  ASSERT_TRUE(child_.Spawn({VZT_BINARY, "--live", "FIRE", "--window", "--scale", "1"}, dir_.string(), Path("err")));
+  window_ = e2e::VisibleWindowOf(child_.Pid());
+  ASSERT_FALSE(window_.empty()) << "no window appeared";
+  ASSERT_TRUE(WaitSaid("running (", 1)) << Said();
+  const std::string entry = "void UnitFIRE() {";
+  const std::size_t line = std::count(orig_.begin(), orig_.begin() + static_cast<std::ptrdiff_t>(orig_.find(entry)), '\n') + 1;
+  Save(Edited({{entry, "oops " + entry}}));
+  const std::string want = "FIRE:" + std::to_string(line) + ": 'oops' does not name a type";
+  std::string row;
+  EXPECT_TRUE(e2e::WaitFor([&] { return (row = TextRow(Shot(), 0)).find(want) != std::string::npos; }, e2e::kPatience))
+      << "the top row reads \"" << row << "\"";
+  EXPECT_TRUE(WaitSaid("error: \u2018oops\u2019 does not name a type", 1)) << Said();
+  e2e::Shell("xdotool key --window " + window_ + " Escape");
+  EXPECT_EQ(child_.Wait(e2e::kPatience), 0);
 }
 
 }  // namespace
