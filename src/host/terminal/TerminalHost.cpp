@@ -464,16 +464,19 @@ bool TerminalHost::TakePanelKey(int key, bool isFunction, bool alt) {
 }
 
 void TerminalHost::ComposeOverlay() {
-  // The status and the keys over the top rows, white on blue, the keys
-  // wrapped to the terminal's width; the note (a compiler's error, say)
-  // below them, wrapped too; the note alone when the overlay is hidden.
+  // The status and the note, then the keys, over the top rows, white on
+  // blue, all wrapped to the terminal's width (a compiler's error is read
+  // whole); the note alone when the overlay is hidden.
   std::vector<std::u32string> rows;
   const std::size_t width = cols_ > 2 ? static_cast<std::size_t>(cols_ - 2) : 1;
-  const auto add = [&](const std::string& text) {
-    for (std::u32string& row : WrapMessage(text, width, 1)) rows.push_back(std::move(row));
+  const auto add = [&](const std::string& text, std::size_t most) {
+    for (std::u32string& row : WrapMessage(text, width, most)) rows.push_back(std::move(row));
   };
-  if (OverlayShown()) {
-    add(OverlayStatus());
+  const std::string note = OverlayNote();
+  if (!OverlayShown()) {
+    add(note, MessageRows);
+  } else {
+    add(OverlayStatus() + (note.empty() ? "" : "  " + note), MessageRows);
     const std::string_view help = PanelHelp;
     std::string row;
     for (std::size_t at = 0; at < help.size();) {
@@ -481,15 +484,14 @@ void TerminalHost::ComposeOverlay() {
       end = end == std::string_view::npos ? help.size() : end + 1;
       const std::string_view item = help.substr(at, end - at);
       if (!row.empty() && row.size() + 1 + item.size() > width) {
-        add(row);
+        add(row, 1);
         row.clear();
       }
       row += (row.empty() ? "" : " ") + std::string(item);
       at = end + (end < help.size() ? 1 : 0);
     }
-    add(row);
+    add(row, 1);
   }
-  for (std::u32string& row : WrapMessage(OverlayNote(), width, MessageRows)) rows.push_back(std::move(row));
   for (std::size_t y = 0; y < rows.size() && static_cast<int>(y) < rows_; ++y) {
     const std::u32string line = U" " + rows[y] + U" ";
     for (std::size_t x = 0; x < line.size() && static_cast<int>(x) < cols_; ++x)
