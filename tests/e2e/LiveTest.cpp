@@ -169,6 +169,7 @@ TEST_F(Live, EveryMistakeIsReportedNothingOfItRunsOnAndTheNextSaveRunsAgain) {
 TEST_F(Live, EveryQuitSignalEndsTheSessionAndRemovesItsBuildFolder) {
   for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(sig));
+    for (const auto& e : fs::directory_iterator(dir_ / "tmp")) fs::remove_all(e.path());
     StartHeadless();
     kill(child_.Pid(), sig);
     EXPECT_EQ(child_.Wait(e2e::kPatience), 128 + sig);
@@ -310,11 +311,14 @@ class LiveTerminal : public Live {
 // terminal's again.
 TEST_F(LiveTerminal, ErrorsAreShownInTheOverlayAndTheCompilersWordsComeAfterTheEnd) {
   Start();
-  Save(Edited({{"InitVGA();", "InitVGA(); for (;;) GetMem(65000);"}}));
+  // The error a few frames in, when the picture fills the screen.
+  Save(Edited({{"AddSparks();", "AddSparks(); { static int n = 0; if (++n > 20) for (;;) GetMem(65000); }"}}));
   ASSERT_TRUE(Shows("Runtime error 203")) << Screen();
   EXPECT_NE(TopRows(2).find("FIRE: Runtime error 203; save to run it again"), std::string::npos) << Screen();
   sleep(1);
-  EXPECT_EQ(CountOf(Screen(), "Runtime error"), 1) << "the words reached the picture:\n" << Screen();
+  // Words written into the picture are drawn over at once in part: the
+  // end of them is what stays.
+  EXPECT_EQ(CountOf(Screen(), "error 203"), 1) << "the words reached the picture:\n" << Screen();
 
   const std::string entry = "void UnitFIRE() {";
   Save(Edited({{entry, "oops " + entry}}));
