@@ -270,6 +270,20 @@ TEST_F(Live, ASourceGivenThroughALinkReloadsWhenItsTargetIsSaved) {
   EXPECT_TRUE(WaitSaid("reloaded", 1)) << "a save of the link's target was not seen:\n" << Said();
 }
 
+// A name as long as a file's name may be is never cut from a message.
+TEST_F(Live, ALongNameIsNeverCutFromAMessage) {
+  const std::string name(250, 'L');
+  Save(orig_, name);
+  StartHeadless(name);
+  Save(Edited({{"SetPal(", "SetPal(255 - "}}), name);
+  ASSERT_TRUE(WaitSaid("reloaded", 1)) << Said();
+  const std::string said = Said();
+  const auto at = said.find(name + ": reloaded ");
+  ASSERT_NE(at, std::string::npos) << said;
+  const std::string line = said.substr(at, said.find('\n', at) - at);
+  EXPECT_EQ(line.substr(line.size() - 2), "s)") << "cut: " << line;
+}
+
 // --- In a terminal, where the picture and the words share the screen.
 
 class LiveTerminal : public Live {
@@ -328,6 +342,29 @@ TEST_F(LiveTerminal, ErrorsAreShownInTheOverlayAndTheCompilersWordsComeAfterTheE
   ASSERT_TRUE(Shows("exit=0")) << Screen();
   EXPECT_TRUE(Shows("error: \u2018oops\u2019 does not name a type", 5)) << "the compiler's output is not there after the end:\n"
                                                                         << Screen();
+}
+
+// F4 in the catalogue's source window: the overlay names the entry, and the
+// file to edit stays named while the effect runs, until a save.
+TEST_F(LiveTerminal, FromTheCatalogueTheOverlayNamesTheEntryAndTheFileToEdit) {
+  Tmux("-f /dev/null new-session -d -s live -x 100 -y 40 \"cd " + dir_.string() + " && TMPDIR=" +
+       (dir_ / "tmp").string() + " " VZT_BINARY " --terminal; sleep 600\"");
+  ASSERT_TRUE(Shows("Alt-X")) << Screen();
+  Tmux("send-keys -t live Enter");
+  ASSERT_TRUE(Shows("\u0422\u0430\u0431\u043b\u0438\u0447\u043a\u0438")) << Screen();  // the groups
+  Tmux("send-keys -t live Enter");
+  ASSERT_TRUE(Shows("\u0421\u043f\u0438\u0441\u043e\u043a \u044d\u0444\u0444\u0435\u043a\u0442\u043e\u0432")) << Screen();
+  Tmux("send-keys -t live Down Tab Tab Enter");  // FIRE's source
+  ASSERT_TRUE(Shows("// FIRE")) << Screen();
+  Tmux("send-keys -t live F4");
+  ASSERT_TRUE(Shows("a key ends")) << Screen();
+  // Running: the picture is there.
+  ASSERT_TRUE(Shows("\u2580")) << Screen();
+  sleep(1);
+  EXPECT_NE(TopRows(3).find("FIRE: edit " + dir_.string() + "/FIRE"), std::string::npos)
+      << "the file to edit is no longer named:\n" << TopRows(3);
+  Tmux("send-keys -t live M-o");
+  EXPECT_TRUE(e2e::WaitFor([&] { return TopRows(1).find(" FIRE  frame ") == 0; }, e2e::kPatience)) << TopRows(3);
 }
 
 // Randomize reads the time of day of the machine the picture is on, as
