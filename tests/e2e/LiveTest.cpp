@@ -149,6 +149,10 @@ const std::vector<Mistake>& Mistakes() {
 }
 
 TEST_F(Live, EveryMistakeIsReportedNothingOfItRunsOnAndTheNextSaveRunsAgain) {
+  // In a sanitizer build the sanitizer would take the learner's faults
+  // before they reach the session as the signals they are.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":handle_segv=0:handle_sigfpe=0").c_str(), 1);
   StartHeadless();
   for (const Mistake& m : Mistakes()) {
     SCOPED_TRACE(m.What);
