@@ -382,7 +382,12 @@ class Session {
     const int status = child_.Reap();
     const std::string& said = child_.Report();
     if (!said.empty()) Log(said.back() == '\n' ? said : said + "\n");
-    const std::string words = LastLine(said);
+    // A report a fault handler left in the shared screen names the line;
+    // else the child's last words on its standard error.
+    const auto& report = child_.Screen().Report;
+    const std::string kept(report.data(), ::strnlen(report.data(), report.size()));
+    const std::string words = kept.empty() ? LastLine(said) : kept;
+    if (!kept.empty()) Log(kept + "\n");
     const std::string again = "; save to run it again";
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
       // A key ended the effect: live mode ends with it.  On its own, the
