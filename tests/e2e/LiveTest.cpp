@@ -403,24 +403,51 @@ TEST_F(LiveTerminal, RandomizeReadsTheRealTimeOfDay) {
                       << ":" << local.tm_min;
 }
 
-// A save during a pause is built at once, while the machine is held; the
-// new code runs when the pause ends.
-TEST_F(LiveTerminal, ASaveDuringAPauseIsBuiltBeforeThePauseEnds) {
+// Whether build N of this session has been made.
+bool BuiltNumber(const fs::path& tmp, int n) {
+  for (const auto& folder : fs::directory_iterator(tmp))
+    if (fs::exists(folder.path() / ("build" + std::to_string(n) + ".so"))) return true;
+  return false;
+}
+
+// A save while the parent serves a long call of the machine (a pause held
+// at a frame end, a learner's long Delay) is built at once; the new code
+// runs at the next call.
+TEST_F(LiveTerminal, ASaveDuringALongCallOfTheMachineIsBuiltAtOnce) {
   Start();
   sleep(1);
   Tmux("send-keys -t live M-p");
   ASSERT_TRUE(Shows("paused: ")) << Screen();
   Save(Edited({{"SetPal(", "SetPal(255 - "}}));
-  const auto built = [&] {
-    for (const auto& folder : fs::directory_iterator(dir_ / "tmp"))
-      if (fs::exists(folder.path() / "build2.so")) return true;
-    return false;
-  };
-  EXPECT_TRUE(e2e::WaitFor(built, e2e::kPatience)) << "nothing was built during the pause";
+  EXPECT_TRUE(e2e::WaitFor([&] { return BuiltNumber(dir_ / "tmp", 2); }, e2e::kPatience)) << "nothing was built during the pause";
   EXPECT_NE(Screen().find("paused: "), std::string::npos) << "the pause ended: " << Screen();
   EXPECT_EQ(Screen().find("reloaded"), std::string::npos) << "the new code ran during the pause";
   Tmux("send-keys -t live M-p");
   EXPECT_TRUE(Shows("reloaded")) << Screen();
+
+  // A Delay of 20 seconds at its first frame end.
+  Save(Edited({{"BurnStep();", "BurnStep(); { static bool once = false; if (!once) { once = true; Delay(20000); } }"}}));
+  ASSERT_TRUE(e2e::WaitFor([&] { return BuiltNumber(dir_ / "tmp", 3); }, e2e::kPatience));
+  sleep(1);
+  Save(orig_);
+  EXPECT_TRUE(e2e::WaitFor([&] { return BuiltNumber(dir_ / "tmp", 4); }, 10)) << "nothing was built during the Delay";
+}
+
+// The stuck learner's code is the child's: the front panel is the
+// parent's and answers while it hangs.
+TEST_F(LiveTerminal, AScreenshotIsTakenWhileTheLearnersCodeHangs) {
+  Start();
+  Save(Edited({{"AddSparks();", "AddSparks(); { static int n = 0; if (++n > 1) for (;;); }"}}));
+  ASSERT_TRUE(Shows("reloaded")) << Screen();
+  Tmux("send-keys -t live M-s");
+  const auto shot = [&] {
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().extension() == ".png") return true;
+    return false;
+  };
+  EXPECT_TRUE(e2e::WaitFor(shot, 1.5)) << "no screenshot while it hangs";
+  EXPECT_EQ(Screen().find("no frame for 2 s"), std::string::npos) << "the screenshot waited for the watchdog";
+  EXPECT_TRUE(Shows("no frame for 2 s")) << Screen();
   Tmux("send-keys -t live Escape");
   EXPECT_TRUE(Shows("exit=0")) << Screen();
 }
