@@ -219,8 +219,9 @@ class Builds {
     }
   }
   void Run() {
+    const auto started = Clock::now();
     builder_.PrepareHeaders();
-    Build(false, Clock::now());
+    Build(false, started);
     std::optional<Clock::time_point> savedAt;
     Clock::time_point settle;
     for (;;) {

@@ -278,10 +278,18 @@ int ChildMain(int argc, char** argv) {
   // The program's own entries first, as the catalogue has them; the
   // learner's registers after them and is the last.
   program::StartUnits();
+  // Why the library cannot be loaded is the child's report (a TMPDIR on a
+  // noexec mount, a missing symbol).
   void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) return CannotLoad;
+  if (!handle) {
+    std::cerr << ::dlerror() << "\n";
+    return CannotLoad;
+  }
   auto* unit = reinterpret_cast<void (*)()>(::dlsym(handle, "VztLiveUnit"));
-  if (!unit) return CannotLoad;
+  if (!unit) {
+    std::cerr << "no entry point VztLiveUnit in " << library << "\n";
+    return CannotLoad;
+  }
   // A fresh machine, as a program built alone starts, before the parent
   // hears of it.
   vga::ResetRuntime();

@@ -34,6 +34,18 @@ using Edits = std::vector<std::pair<std::string, std::string>>;
 
 std::string ReadAll(const std::string& path) { return decode::ReadFile(path); }
 
+// A file of /proc, which may go while it is read (the process ended).
+std::string ReadProc(const std::string& path) {
+  std::string text;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  close(fd);
+  return text;
+}
+
 void WriteAll(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 int CountOf(const std::string& text, const std::string& what) {
@@ -94,11 +106,12 @@ class Live : public ::testing::Test {
   std::vector<pid_t> LearnersProcesses() {
     std::vector<pid_t> found;
     const std::string mark = (dir_ / "tmp").string();
-    for (const auto& e : fs::directory_iterator("/proc")) {
+    std::error_code ignored;
+    for (const auto& e : fs::directory_iterator("/proc", ignored)) {
       const std::string name = e.path().filename().string();
       if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      const std::string cmd = ReadAll(e.path().string() + "/cmdline");
-      std::string stat = ReadAll(e.path().string() + "/stat");
+      const std::string cmd = ReadProc(e.path().string() + "/cmdline");
+      const std::string stat = ReadProc(e.path().string() + "/stat");
       const auto close = stat.rfind(')');
       const bool zombie = close != std::string::npos && stat.size() > close + 2 && stat[close + 2] == 'Z';
       if (!zombie && cmd.find("--live-child") != std::string::npos && cmd.find(mark) != std::string::npos)
@@ -144,6 +157,9 @@ const std::vector<Mistake>& Mistakes() {
        "crashed (Floating point exception)"},
       {"an abort", {{"InitVGA();", "InitVGA(); std::abort();"}}, "crashed (Aborted)"},
       {"the heap used up", {{"InitVGA();", "InitVGA(); for (;;) GetMem(65000);"}}, "Runtime error 203"},
+      {"a function declared and nowhere defined",
+       {{"// FIRE", "extern \"C\" void VztNowhere();\r\n// FIRE"}, {"InitVGA();", "InitVGA(); VztNowhere();"}},
+       "could not be loaded (" },
   };
   return m;
 }
