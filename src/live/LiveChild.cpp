@@ -282,12 +282,15 @@ int ChildMain(int argc, char** argv) {
   // noexec mount, a missing symbol).
   void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
-    std::cerr << ::dlerror() << "\n";
+    // The library's path is the build folder's, no name of the learner's.
+    std::string why = ::dlerror();
+    if (why.rfind(library + ": ", 0) == 0) why.erase(0, library.size() + 2);
+    std::cerr << why << "\n";
     return CannotLoad;
   }
   auto* unit = reinterpret_cast<void (*)()>(::dlsym(handle, "VztLiveUnit"));
   if (!unit) {
-    std::cerr << "no entry point VztLiveUnit in " << library << "\n";
+    std::cerr << "the built code has no entry point\n";
     return CannotLoad;
   }
   // A fresh machine, as a program built alone starts, before the parent
