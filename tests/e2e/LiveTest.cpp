@@ -364,6 +364,19 @@ TEST_F(LiveTerminal, ErrorsAreShownInTheOverlayAndTheCompilersWordsComeAfterTheE
                                                                         << Screen();
 }
 
+// An effect whose loop ends leaves its last picture and live mode; a key
+// still ends live mode.
+TEST_F(LiveTerminal, AnEffectThatEndsLeavesItsLastPicture) {
+  Start();
+  Save(Edited(Mistakes().front().Edit));
+  ASSERT_TRUE(Shows("FIRE ended at frame 100")) << Screen();
+  sleep(1);
+  EXPECT_NE(Screen().find("\u2580"), std::string::npos) << "the picture is gone:\n" << Screen();
+  EXPECT_EQ(Screen().find("exit="), std::string::npos) << "live mode ended";
+  Tmux("send-keys -t live Escape");
+  EXPECT_TRUE(Shows("exit=0")) << Screen();
+}
+
 // F4 in the catalogue's source window: the overlay names the entry, and the
 // file to edit stays named while the effect runs, until a save.
 TEST_F(LiveTerminal, FromTheCatalogueTheOverlayNamesTheEntryAndTheFileToEdit) {
