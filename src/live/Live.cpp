@@ -266,8 +266,8 @@ class Builds {
 };
 
 // The parent's side of the machine: the child's picture made the real one.
-void Mirror(const SharedScreen& s) {
-  std::memcpy(vga::VgaSeg(), s.Memory.data(), s.Memory.size());
+void Mirror(const vga::Screen& s) {
+  std::memcpy(vga::VgaSeg(), s.Pixels.data(), s.Pixels.size());
   vga::PortOut(0x3C8, 0);
   for (uint8_t v : s.Dac) vga::PortOut(0x3C9, v);
 }
@@ -383,12 +383,8 @@ class Session {
     const int status = child_.Reap();
     const std::string& said = child_.Report();
     if (!said.empty()) Log(said.back() == '\n' ? said : said + "\n");
-    // A report a fault handler left in the shared screen names the line;
-    // else the child's last words on its standard error.
-    const auto& report = child_.Screen().Report;
-    const std::string kept(report.data(), ::strnlen(report.data(), report.size()));
-    const std::string words = kept.empty() ? LastLine(said) : kept;
-    if (!kept.empty()) Log(kept + "\n");
+    // Its last words (a fault handler's report names the learner's line).
+    const std::string words = LastLine(said);
     const std::string again = "; save to run it again";
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
       // A key ended the effect: live mode ends with it.  On its own, the
@@ -437,8 +433,8 @@ class Session {
       case Call::ModeChanged:
         // The text screen of an effect that ended is not shown: its last
         // picture stays for the next save.
-        if (child_.Screen().Mode == 0x13) {
-          vga::SetVideoMode(0x13);
+        if (child_.Screen().Graphics()) {
+          vga::SetVideoMode(vga::GraphicsMode);
           Mirror(child_.Screen());
           // A child that ran to a frame headless goes on from there.
           frames_ = skip_;

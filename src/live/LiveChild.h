@@ -26,21 +26,10 @@
 #include <cstdint>
 #include <string>
 
-#include "vga/Adapter.h"
 #include "vga/Host.h"
+#include "vga/Screen.h"
 
 namespace live {
-
-// The machine's picture as the child last gave it.
-struct SharedScreen {
-  uint8_t Mode = 3;
-  std::array<uint8_t, 65536> Memory{};
-  vga::DacTable Dac{};
-  // The report of the fault or run-time error that ended the child
-  // ("FIRE:93: division by zero (in RunFire)"), NUL-terminated; empty when
-  // it ended otherwise.
-  std::array<char, 2048> Report{};
-};
 
 // Alive: the child runs frames headless to return to a frame, and is not stuck.
 enum class Call : uint32_t { FrameEnd = 1, Sleep, Retrace, Now, ModeChanged, Alive };
@@ -74,7 +63,8 @@ class Child {
   // the latest words) without waiting; Report() is all of it since Start.
   void ReadReport();
   const std::string& Report() const { return said_; }
-  SharedScreen& Screen() { return *screen_; }
+  // The machine's picture as the child last gave it.
+  vga::Screen& Screen() { return *screen_; }
   // Takes the child's next call; false when it has ended (its socket closed).
   bool Receive(Request& r);
   void Reply(const Answer& a);
@@ -94,7 +84,7 @@ class Child {
   bool reaped_ = false;
   int status_ = 0;
   std::string said_;
-  SharedScreen* screen_ = nullptr;
+  vga::Screen* screen_ = nullptr;
 };
 
 // The child's exit codes beside 0 (the effect ended) and a run-time error's.

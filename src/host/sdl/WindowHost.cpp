@@ -169,7 +169,7 @@ bool WindowHost::Create(std::string& error) {
   const int hz = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0
                      ? mode.refresh_rate
                      : 0;
-  display_ = RefreshClock(hz > 0 && hz < 70 ? static_cast<uint32_t>(hz) : 70);
+  displayHz_ = hz > 0 && hz < 70 ? static_cast<uint32_t>(hz) : 70;
   pixels_.resize(TextPixW * TextPixH);
   SDL_ShowWindow(window_);
   SDL_StartTextInput();
@@ -239,11 +239,6 @@ void WindowHost::DrawToFramebuffer(const uint32_t* picture, int w, int h) {
   SDL_UpdateWindowSurface(window_);
 }
 
-bool WindowHost::PictureChanged() {
-  ScreenState(scratch_);
-  return scratch_ != shown_;
-}
-
 bool WindowHost::ComposeMessage() {
   // The picture doubled, so that the message is drawn in the text font's
   // own dots: 80 columns, readable at any scale and in fullscreen.
@@ -257,14 +252,18 @@ bool WindowHost::ComposeMessage() {
   return true;
 }
 
-void WindowHost::Draw() {
-  const bool graphics = DrawScreen(pixels_.data());
+bool WindowHost::Stale() {
+  // A message changed over a picture that did not.
+  return changed_ || (vga::InGraphicsMode() && Message() != drawnMessage_);
+}
+
+void WindowHost::Draw(const vga::Screen& s) {
+  const bool graphics = DrawScreen(pixels_.data(), s);
   const bool message = graphics ? ComposeMessage() : (drawnMessage_.clear(), false);
+  changed_ = false;
   if (framebuffer_) {
     if (message) DrawToFramebuffer(composed_.data(), MessageW, MessageH);
     else DrawToFramebuffer(pixels_.data(), graphics ? VgaW : TextPixW, graphics ? VgaH : TextPixH);
-    shown_.swap(scratch_);
-    changed_ = false;
     return;
   }
   SDL_Texture* texture = message ? message_ : graphics ? vga_ : text_;
@@ -279,19 +278,6 @@ void WindowHost::Draw() {
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture, nullptr, &dst);
   SDL_RenderPresent(renderer_);
-  shown_.swap(scratch_);
-  changed_ = false;
-}
-
-Nanos WindowHost::Present(Nanos now) {
-  UpdateTitle(false);
-  const uint64_t refresh = display_.Index(now);
-  const bool waiting = changed_ || PictureChanged() || (vga::VideoMode() == 0x13 && Message() != drawnMessage_);
-  if (!waiting) return NoDeadline;
-  if (refresh == lastPresent_) return display_.Start(refresh + 1);
-  Draw();
-  lastPresent_ = refresh;
-  return NoDeadline;
 }
 
 bool WindowHost::Gather() {
