@@ -14,6 +14,7 @@
 #include "live/LiveChild.h"
 #include "program/Catalog.h"
 #include "program/Program.h"
+#include "vga/Faults.h"
 #include "vga/Runtime.h"
 
 namespace {
@@ -72,5 +73,8 @@ int main(int argc, char** argv) {
   // The child process of live editing, which runs a learner's library.
   if (argc > 1 && std::string_view(argv[1]) == "--live-child") return live::ChildMain(argc - 2, argv + 2);
   const std::vector<std::string> args(argv + 1, argv + argc);
+  // Before any host: a host's own handlers put the screen back, then hand
+  // a fault in an effect on to the report.
+  vga::InstallFaultReports();
   return vga::RunTopLevel([&] { return Main(args); });
 }

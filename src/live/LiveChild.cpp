@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "host/Headless.h"
 #include "program/Program.h"
 #include "shell/EffectCatalog.h"
+#include "vga/Faults.h"
 #include "vga/Keyboard.h"
 #include "vga/Runtime.h"
 
@@ -107,6 +109,16 @@ class ProxyHost : public vga::Host {
   host::HeadlessHost headless_;
 };
 
+SharedScreen* ReportTo = nullptr;
+
+// Called from a signal handler: a copy, nothing more.
+void KeepReport(const char* text, std::size_t length) {
+  if (!ReportTo) return;
+  const std::size_t n = std::min(length, ReportTo->Report.size() - 1);
+  std::memcpy(ReportTo->Report.data(), text, n);
+  ReportTo->Report[n] = 0;
+}
+
 }  // namespace
 
 bool Child::Start(const std::string& library, uint64_t skip, Child& child, std::string& error) {
@@ -191,6 +203,10 @@ int ChildMain(int argc, char** argv) {
   const uint64_t skip = std::strtoull(argv[1], nullptr, 10);
   SharedScreen* screen = MapScreen(ChildScreen);
   if (!screen) return CannotLoad;
+  // A fault in the learner's code, from its start-up step on, is reported
+  // to the parent in the shared screen.
+  ReportTo = screen;
+  vga::InstallFaultReports(KeepReport);
   // The program's own entries first, as the catalogue has them; the
   // learner's registers after them and is the last.
   program::StartUnits();

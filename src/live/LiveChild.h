@@ -27,6 +27,10 @@ struct SharedScreen {
   uint8_t Mode = 3;
   std::array<uint8_t, 65536> Memory{};
   vga::DacTable Dac{};
+  // The report of the fault or run-time error that ended the child
+  // ("FIRE:93: division by zero (in RunFire)"), NUL-terminated; empty when
+  // it ended otherwise.
+  std::array<char, 2048> Report{};
 };
 
 enum class Call : uint32_t { FrameEnd = 1, Sleep, Retrace, Now, ModeChanged };
