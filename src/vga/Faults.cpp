@@ -460,20 +460,32 @@ void ReportFault(int sig, siginfo_t* info, void* context) {
   }
   const int stack = n;
   const auto address = reinterpret_cast<uintptr_t>(info->si_addr);
+  // A signal sent, not a fault: it has no address, and a place only when
+  // the program sent it itself, as abort does.  (A host that put the
+  // terminal back sends the signal again, from the program itself.)
+  const bool sent = info->si_code <= 0 && (sig != SIGABRT || info->si_pid != ::getpid());
   HeapPlace place;
-  if (sig == SIGSEGV || sig == SIGBUS) place = FindHeapPlace(address);
+  if ((sig == SIGSEGV || sig == SIGBUS) && !sent) place = FindHeapPlace(address);
   addresses[n++] = place.Allocated ? place.Allocated - 1 : 0;
   addresses[n++] = place.FreedAt ? place.FreedAt - 1 : 0;
-  Locate(addresses, n);
+  if (!sent) Locate(addresses, n);
 
   Text w(What, sizeof What);
-  const bool sent = info->si_code <= 0;
+  if (sent) {
+    w.Add(sig == SIGSEGV  ? "segmentation fault"
+          : sig == SIGBUS ? "bus error"
+          : sig == SIGFPE ? "floating-point exception"
+          : sig == SIGILL ? "illegal instruction"
+                          : "abort")
+        .Add(" (a signal sent to the program)");
+    sig = 0;
+  }
   switch (sig) {
+    case 0:
+      break;
     case SIGSEGV:
     case SIGBUS:
-      if (sent) {
-        w.Add(sig == SIGSEGV ? "segmentation fault" : "bus error").Add(" (a signal sent to the program)");
-      } else if (place.What != HeapPlace::Kind::None) {
+      if (place.What != HeapPlace::Kind::None) {
         Access(w, known, write);
         w.Add(" at byte ").Number(place.Offset).Add(" of ").Add(place.Name ? place.Name : "the block from {0}");
         if (place.What == HeapPlace::Kind::Freed)
@@ -504,7 +516,7 @@ void ReportFault(int sig, siginfo_t* info, void* context) {
     case SIGILL:
 #if defined(__x86_64__)
       // ud2, which the compiler puts where it proved the code goes wrong.
-      if (!sent && reinterpret_cast<const uint8_t*>(pc)[0] == 0x0F && reinterpret_cast<const uint8_t*>(pc)[1] == 0x0B) {
+      if (reinterpret_cast<const uint8_t*>(pc)[0] == 0x0F && reinterpret_cast<const uint8_t*>(pc)[1] == 0x0B) {
         w.Add("a line the compiler knows goes wrong: a null pointer used, or no value returned?");
         break;
       }
@@ -518,7 +530,11 @@ void ReportFault(int sig, siginfo_t* info, void* context) {
       w.Add("signal ").Number(sig);
   }
   Text t(Report, sizeof Report);
-  Compose(t, stack, What, stack, addresses[0], true);
+  // A signal sent from outside says nothing of the line the program was at.
+  if (sent)
+    t.Add(What).Add("\n");
+  else
+    Compose(t, stack, What, stack, addresses[0], true);
   Send(t.Data(), t.Length());
 }
 
