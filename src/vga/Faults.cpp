@@ -491,7 +491,7 @@ void ReportFault(int sig, siginfo_t* info, void* context) {
         if (place.What == HeapPlace::Kind::Freed)
           w.Add(" (").Number(place.Capacity).Add(" bytes), freed at {1}");
         else
-          w.Add(", which has ").Number(place.Capacity).Add(" bytes");
+          w.Add(", which has ").Number(place.Capacity).Add(place.Capacity == 1 ? " byte" : " bytes");
       } else if (sig == SIGSEGV && (address > sp ? address - sp : sp - address) < 65536) {
         w.Add("stack overflow: a function that calls itself without end?");
       } else if (address == 0) {
