@@ -13,6 +13,7 @@
 #include <limits.h>
 #include <link.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <ucontext.h>
@@ -189,6 +190,22 @@ bool WorthAsking(const char* module) {
   return module && module[0] == '/' && !StartsWith(module, "/lib") && !StartsWith(module, "/usr/lib");
 }
 
+struct ToolStart {
+  int Out = -1;
+  const char* const* Argv = nullptr;
+};
+alignas(16) char ToolStack[64 * 1024];
+
+int StartTool(void* data) {
+  const auto* start = static_cast<const ToolStart*>(data);
+  const int null = ::open("/dev/null", O_RDWR);
+  ::dup2(null, 0);
+  ::dup2(start->Out, 1);
+  ::dup2(null, 2);
+  ::execve(Tool, const_cast<char* const*>(start->Argv), environ);
+  ::_exit(127);
+}
+
 // Runs addr2line on one module's addresses; its output, or 0 bytes.
 std::size_t AskTool(const char* module, const uintptr_t* addresses, int n) {
   if (!Tool[0]) return 0;
@@ -205,18 +222,14 @@ std::size_t AskTool(const char* module, const uintptr_t* addresses, int n) {
   argv[k] = nullptr;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return 0;
-  // vfork: no fork handlers run (the C library's allocator takes its locks
-  // in one), and only dup2 and execve happen before the child is another
-  // program.
-  const pid_t pid = ::vfork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(fds[1], 1);
-    ::dup2(null, 2);
-    ::execve(Tool, const_cast<char* const*>(argv), environ);
-    ::_exit(127);
-  }
+  // As posix_spawn starts a program, without its allocations: a child that
+  // shares the memory on a stack of its own until it is another program.
+  // No fork handlers run (the C library's allocator takes its locks in one),
+  // and the caller's stack is left alone (a sanitizer's frames on it).
+  static ToolStart start;
+  start.Out = fds[1];
+  start.Argv = argv;
+  const pid_t pid = ::clone(StartTool, ToolStack + sizeof ToolStack, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
   ::close(fds[1]);
   if (pid < 0) {
     ::close(fds[0]);

@@ -13,7 +13,7 @@
 //
 // The line comes from the program's debug information (a learner's build
 // has -g1), read by binutils' addr2line, which a signal handler can start
-// (vfork and execve) where a library that allocates could not run: the
+// (clone and execve) where a library that allocates could not run: the
 // fault may have come from inside the C library's allocator.
 #pragma once
 
