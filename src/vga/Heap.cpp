@@ -66,6 +66,9 @@ struct Arena {
   uintptr_t Cursor = 0;
   std::size_t Page = 4096;
   bool Tried = false;
+  // No room was found: none is looked for until an arena block is freed
+  // (a learner's loop of a thousand small blocks stays fast).
+  bool Full = false;
 };
 
 struct HeapState {
@@ -100,7 +103,7 @@ bool Reserve(Arena& a) {
 // system no more mappings): the block then comes from the C++ heap.
 bool PlaceInArena(HeapState& h, Block& b) {
   Arena& a = h.Space;
-  if (!Reserve(a)) return false;
+  if (!Reserve(a) || a.Full) return false;
   const std::size_t pages = (std::max<std::size_t>(b.Capacity, 1) + a.Page - 1) / a.Page * a.Page;
   const uintptr_t end = a.Base + ArenaBytes;
   uintptr_t at = a.Cursor;
@@ -108,7 +111,7 @@ bool PlaceInArena(HeapState& h, Block& b) {
   for (;;) {
     // [at, at + Gap) stays inaccessible before the pages, as much after.
     if (at + GapBytes + pages + GapBytes > end) {
-      if (wrapped) return false;
+      if (wrapped) return !(a.Full = true);
       wrapped = true;
       at = a.Base;
       continue;
@@ -123,12 +126,12 @@ bool PlaceInArena(HeapState& h, Block& b) {
     while (it != h.Blocks.end() && it->second.PagesStart == 0) ++it;
     if (it == h.Blocks.end() || it->second.PagesStart >= wantEnd) break;
     at = it->second.PagesEnd;
-    if (wrapped && at >= a.Cursor) return false;
+    if (wrapped && at >= a.Cursor) return !(a.Full = true);
   }
   const uintptr_t pagesStart = at + GapBytes;
   void* p = ::mmap(reinterpret_cast<void*>(pagesStart), pages, PROT_READ | PROT_WRITE,
                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
-  if (p == MAP_FAILED) return false;
+  if (p == MAP_FAILED) return !(a.Full = true);  // no more mappings
   b.PagesStart = pagesStart;
   b.PagesEnd = pagesStart + pages;
   // The last byte ends the last page; the start keeps the alignment any
@@ -161,7 +164,10 @@ void Forget(HeapState& h, uintptr_t from, uintptr_t to) {
 void FreeBlock(HeapState& h, std::map<uintptr_t, Block>::iterator it, uintptr_t site) {
   Block& b = it->second;
   h.Used -= b.Size;
-  if (b.PagesStart) Unplace(b);
+  if (b.PagesStart) {
+    Unplace(b);
+    h.Space.Full = false;
+  }
   Block& record = h.Freed[h.FreedNext];
   h.FreedNext = (h.FreedNext + 1) % FreedKept;
   record = Block{};
