@@ -491,9 +491,8 @@ void ReportFault(int sig, siginfo_t* info, void* context) {
           : sig == SIGILL ? "illegal instruction"
                           : "abort")
         .Add(" (a signal sent to the program)");
-    sig = 0;
   }
-  switch (sig) {
+  switch (sent ? 0 : sig) {
     case 0:
       break;
     case SIGSEGV:
