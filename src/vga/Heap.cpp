@@ -98,13 +98,35 @@ bool Reserve(Arena& a) {
   return true;
 }
 
+// How far before its last page's end a large block ends: the first multiple
+// of 64 bytes that starts it at a place of a page where no other large live
+// block starts.  Two buffers read and written at the same offsets (WATER's
+// two wave maps) would otherwise meet at the same place of their pages, and
+// the processor takes a load from one for a store to the other (it compares
+// the low 12 bits first): that costs WATER an eighth of its frame.  A named
+// block (Virt) always ends its page, so a write just past it is caught; the
+// others leave the skew's bytes unguarded, a few hundred at most.
+std::size_t Skew(const HeapState& h, const Block& b) {
+  constexpr std::size_t Large = 4096;
+  if (b.Name || b.Capacity < Large) return 0;
+  for (std::size_t skew = 0; skew < Large; skew += 64) {
+    const uintptr_t place = (0 - (b.Capacity + skew)) & (Large - 1) & ~uintptr_t{15};
+    bool taken = false;
+    for (const auto& [start, other] : h.Blocks)
+      if (other.PagesStart && other.Capacity >= Large && (start & (Large - 1)) == place) taken = true;
+    if (!taken) return skew;
+  }
+  return 0;
+}
+
 // Pages of their own, guarded, for a block of capacity bytes: next fit from
 // the cursor, going round once.  False when the arena has no room (or the
 // system no more mappings): the block then comes from the C++ heap.
 bool PlaceInArena(HeapState& h, Block& b) {
   Arena& a = h.Space;
   if (!Reserve(a) || a.Full) return false;
-  const std::size_t pages = (std::max<std::size_t>(b.Capacity, 1) + a.Page - 1) / a.Page * a.Page;
+  const std::size_t skew = Skew(h, b);
+  const std::size_t pages = (std::max<std::size_t>(b.Capacity + skew, 1) + a.Page - 1) / a.Page * a.Page;
   const uintptr_t end = a.Base + ArenaBytes;
   uintptr_t at = a.Cursor;
   bool wrapped = false;
@@ -136,7 +158,7 @@ bool PlaceInArena(HeapState& h, Block& b) {
   b.PagesEnd = pagesStart + pages;
   // The last byte ends the last page; the start keeps the alignment any
   // type needs.
-  b.Start = (b.PagesEnd - b.Capacity) & ~uintptr_t{15};
+  b.Start = (b.PagesEnd - b.Capacity - skew) & ~uintptr_t{15};
   a.Cursor = b.PagesEnd;
   return true;
 }
