@@ -2,7 +2,7 @@
 // the time answered the processor's exceptions with a run-time error and its
 // address, only with the program's own file and line:
 //
-//   SINFLAG:44: write at byte 76,745 of Virt, which has 65,536 bytes (in RunSinFlag)
+//   SINFLAG:42: write at byte 65,735 of Virt, which has 65,536 bytes (in RunSinFlag)
 //   FIRE:93: division by zero (in RunFire)
 //
 // A segmentation fault (a write past a block of the heap, into a freed one,

@@ -11,14 +11,15 @@
 // are made inaccessible and handed back to the system; its address space is
 // used again only when the arena's cursor has gone round, so a use after
 // FreeMem faults too, and a second FreeMem of it is recognised.  Guard pages
-// cost nothing per access: a frame runs exactly as fast as on plain memory.
+// cost nothing per access: a frame runs as fast as on plain memory.
 //
 // A block's start is aligned to 16 bytes, so a block whose size is not a
 // multiple of 16 has up to 15 unguarded bytes after it, and one not a
 // multiple of the page size has the rest of its first page unguarded before
-// it; a large block may end a little before its page's end (see Skew).  Where there is no memory protection (WebAssembly), or the address
-// space cannot be reserved or is full, blocks come from the C++ heap as
-// before: every frame is the same, and FreeMem is checked all the same.
+// it; a large block may end a little before its page's end (see Skew).
+// Where there is no memory protection (WebAssembly), or the address space
+// cannot be reserved or is full, blocks come from the C++ heap as before:
+// every frame is the same, and FreeMem is checked all the same.
 #include "vga/Heap.h"
 
 #include <algorithm>
