@@ -153,7 +153,9 @@ void FindTool() {
   while (*path) {
     const char* colon = std::strchr(path, ':');
     const std::size_t n = colon ? static_cast<std::size_t>(colon - path) : std::strlen(path);
-    if (n > 0 && n + sizeof "/addr2line" < sizeof Tool) {
+    // Absolute folders only: a relative one (an empty entry, ".") would run
+    // whatever addr2line lies in the folder the program was started in.
+    if (n > 0 && path[0] == '/' && n + sizeof "/addr2line" < sizeof Tool) {
       std::memcpy(Tool, path, n);
       std::memcpy(Tool + n, "/addr2line", sizeof "/addr2line");
       if (::access(Tool, X_OK) == 0) return;

@@ -255,21 +255,26 @@ void* Allocate(uint32_t size, uint32_t capacity, const char* name, uintptr_t sit
   return reinterpret_cast<void*>(start);
 }
 
-uintptr_t Caller(void* returnAddress) {
-  return reinterpret_cast<uintptr_t>(__builtin_extract_return_addr(returnAddress));
-}
-
 }  // namespace
 
+// The call of the heap in the program's code, for a report to name its
+// line.  WebAssembly has no return addresses to give (and no report to
+// name them).
+#ifdef __EMSCRIPTEN__
+#define VZT_CALLER() uintptr_t{0}
+#else
+#define VZT_CALLER() reinterpret_cast<uintptr_t>(__builtin_extract_return_addr(__builtin_return_address(0)))
+#endif
+
 void* GetMemSpan(uint32_t size, uint32_t capacity, const char* name) {
-  return Allocate(size, capacity, name, Caller(__builtin_return_address(0)));
+  return Allocate(size, capacity, name, VZT_CALLER());
 }
 
-void* GetMem(uint32_t size) { return Allocate(size, size, nullptr, Caller(__builtin_return_address(0))); }
+void* GetMem(uint32_t size) { return Allocate(size, size, nullptr, VZT_CALLER()); }
 
 void FreeMem(void* p, uint32_t size) {
   HeapState& h = Heap();
-  const uintptr_t site = Caller(__builtin_return_address(0));
+  const uintptr_t site = VZT_CALLER();
   const auto address = reinterpret_cast<uintptr_t>(p);
   auto it = h.Blocks.find(address);
   if (it != h.Blocks.end()) {
@@ -303,7 +308,7 @@ HeapMark Mark() { return HeapMark{Heap().NextSerial}; }
 
 void Release(HeapMark mark) {
   HeapState& h = Heap();
-  const uintptr_t site = Caller(__builtin_return_address(0));
+  const uintptr_t site = VZT_CALLER();
   for (auto it = h.Blocks.begin(); it != h.Blocks.end();) {
     auto next = std::next(it);
     if (it->second.Serial >= mark.Serial) FreeBlock(h, it, site);
