@@ -17,6 +17,7 @@
 #include "cli/Run.h"
 #include "vga/Adapter.h"
 #include "vga/Cp866.h"
+#include "vga/Faults.h"
 #include "vga/Keyboard.h"
 #include "vga/Pc.h"
 #include "vga/Runtime.h"
@@ -68,6 +69,9 @@ int RunEffectProgram(int argc, char** argv, vga::EffectProc unit) {
     ProgramName = ProgramName.substr(ProgramName.find_last_of('/') + 1);
   }
   const std::vector<std::string> args(argv + 1, argv + argc);
+  // Before any host: a host's own handlers put the screen back, then hand
+  // a fault on to the report.
+  vga::InstallFaultReports();
   return vga::RunTopLevel([&] {
     vga::ResetPc();
     unit();

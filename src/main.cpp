@@ -15,6 +15,7 @@
 #include "live/LiveBuild.h"
 #include "program/Catalog.h"
 #include "program/Program.h"
+#include "vga/Faults.h"
 #include "vga/Runtime.h"
 
 namespace {
@@ -75,5 +76,8 @@ int main(int argc, char** argv) {
   // vzt-cc's preparation of a saved source, by live editing's own rule.
   if (argc > 1 && std::string_view(argv[1]) == "--prepare-source") return live::PrepareMain(argc - 2, argv + 2);
   const std::vector<std::string> args(argv + 1, argv + argc);
+  // Before any host: a host's own handlers put the screen back, then hand
+  // a fault in an effect on to the report.
+  vga::InstallFaultReports();
   return vga::RunTopLevel([&] { return Main(args); });
 }

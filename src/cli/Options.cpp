@@ -413,9 +413,11 @@ constexpr const char* ExitText =
     "          such directory, ...), or no display and no terminal to run in (or\n"
     "          the one asked for could not be opened)\n"
     "  2       bad command-line input (also two outputs that are one file)\n"
-    "  128+N   ended by signal N (130 for Ctrl-C, 143 for SIGTERM)\n"
-    "  other   a run-time error's number (203 out of memory, 213 and 214\n"
-    "          collection errors)\n";
+    "  128+N   ended by signal N (130 for Ctrl-C, 143 for SIGTERM; 139, 136 and\n"
+    "          134 for a write past a block, a division by zero and an abort in\n"
+    "          an effect's code, after a line that names its file and line)\n"
+    "  other   a run-time error's number (203 out of memory, 204 a FreeMem of the\n"
+    "          wrong size or twice, 213 and 214 collection errors)\n";
 
 }  // namespace
 

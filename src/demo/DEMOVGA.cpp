@@ -31,8 +31,9 @@ uint8_t* Virt = nullptr;
 void InitVGA() {
   TheHeapMark = MarkHeap();
   // The block is addressed as a whole 64 KB segment, so any 16-bit offset
-  // from Virt stays inside it; 65,500 bytes count against the heap.
-  VirtBlock = GetMemSpan(VirtBlockSize, 65536);
+  // from Virt stays inside it; 65,500 bytes count against the heap.  A
+  // write past it is reported as past the end of "Virt".
+  VirtBlock = GetMemSpan(VirtBlockSize, 65536, "Virt");
   Virt = static_cast<uint8_t*>(VirtBlock);
   ClearVirtual();
   vga::SetVideoMode(0x13);

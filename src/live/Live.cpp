@@ -391,6 +391,8 @@ class Session {
     // Its last words (a fault handler's report names the learner's line).
     const std::string words = LastLine(said);
     const std::string again = "; save to run it again";
+    // A report that names the learner's file and line says whose it is.
+    const std::string named = words.starts_with(name_ + ":") ? words : name_ + ": " + words;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
       // A key ended the effect: live mode ends with it.  On its own, the
       // learner's loop ended: the picture stays for the next save.
@@ -401,12 +403,12 @@ class Session {
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == NoEntry) {
       Say(name_ + ": its start-up step registers no effect" + again);
     } else if (WIFEXITED(status)) {
-      Say(name_ + ": " + (words.empty() ? "Runtime error " + std::to_string(WEXITSTATUS(status)) : words) + again);
+      Say((words.empty() ? name_ + ": Runtime error " + std::to_string(WEXITSTATUS(status)) : named) + again);
     } else if (WIFSIGNALED(status)) {
       // A fault handler's report (the learner's file and line) is the
       // child's last words; without one, the signal says what happened.
       const std::string signal = ::strsignal(WTERMSIG(status));
-      Say(name_ + ": " + (words.empty() ? "the effect crashed (" + signal + ")" : words + " (" + signal + ")") + again);
+      Say((words.empty() ? name_ + ": the effect crashed (" + signal + ")" : named) + again);
     }
     return true;
   }

@@ -45,7 +45,10 @@ constexpr const char* PrecompiledHeader =
     "#include <algorithm>\n#include <array>\n#include <cmath>\n#include <cstdint>\n"
     "#include <cstdlib>\n#include <cstring>\n#include \"DEMOVGA.h\"\n#include \"Pipeline.h\"\n";
 
-const std::vector<std::string> CommonFlags = {"-std=c++20", "-O1", "-fPIC"};
+// -g1: the line tables a fault report names the learner's line from (in
+// DWARF 4: in 5 some lines name the copy the compiler was given, not the
+// learner's file of its #line).
+const std::vector<std::string> CommonFlags = {"-std=c++20", "-O1", "-gdwarf-4", "-g1", "-fPIC"};
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "host/Headless.h"
 #include "program/Program.h"
 #include "shell/EffectCatalog.h"
+#include "vga/Faults.h"
 #include "vga/Keyboard.h"
 #include "vga/Pc.h"
 #include "vga/Runtime.h"
@@ -273,6 +275,9 @@ int ChildMain(int argc, char** argv) {
   for (int fd : {ChildSocket, ChildScreen}) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   vga::Screen* screen = MapScreen(ChildScreen);
   if (!screen) return CannotLoad;
+  // A fault in the learner's code, from its start-up step on, is reported
+  // on standard error, which is the parent's report pipe.
+  vga::InstallFaultReports();
   // The program's own entries first, as the catalogue has them; the
   // learner's registers after them and is the last.
   program::StartUnits();

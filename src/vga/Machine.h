@@ -81,15 +81,19 @@ inline int32_t Trunc(long double x) { return WholeToInt32(std::truncl(x)); }
 
 // --- The heap.  Blocks come zero-filled and count against a limit that
 // stands for the conventional memory left to the program; a request beyond
-// it is run-time error 203.  A mark remembers the heap position; releasing
-// to a mark frees every block allocated since.
+// it is run-time error 203, and a FreeMem of another size than the block's,
+// or of a block freed already, is 204.  A read or write past a block's end
+// stops the program with a report of the line and the block.  A mark
+// remembers the heap position; releasing to a mark frees every block
+// allocated since.
 struct HeapMark {
   uint64_t Serial = 0;
 };
 void* GetMem(uint32_t size);
 // capacity >= size bytes are addressable (a 64 KB segment for a block that is
-// addressed by 16-bit offsets); only size counts against the limit.
-void* GetMemSpan(uint32_t size, uint32_t capacity);
+// addressed by 16-bit offsets); only size counts against the limit.  A name
+// is what a report of a write past the block calls it.
+void* GetMemSpan(uint32_t size, uint32_t capacity, const char* name = nullptr);
 void FreeMem(void* p, uint32_t size);
 HeapMark Mark();
 void Release(HeapMark mark);

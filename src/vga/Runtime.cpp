@@ -7,29 +7,14 @@
 #include <new>
 #include <vector>
 
+#include "vga/Faults.h"
+#include "vga/Heap.h"
 #include "vga/Pc.h"
 #include "vga/Timer.h"
 
 namespace vga {
 namespace {
 
-struct Block {
-  std::unique_ptr<uint8_t[]> Data;
-  uint32_t Size;
-  uint64_t Serial;
-};
-
-struct HeapState {
-  std::vector<Block> Blocks;  // in allocation order
-  std::size_t Used = 0;
-  std::size_t Limit = DefaultHeapLimit;
-  uint64_t NextSerial = 1;
-};
-
-HeapState& Heap() {
-  static HeapState heap;
-  return heap;
-}
 
 }  // namespace
 
@@ -51,65 +36,36 @@ void Randomize() {
 RunTimeError::RunTimeError(int code)
     : std::runtime_error("Runtime error " + std::to_string(code)), code_(code) {}
 
+RunTimeError::RunTimeError(int code, std::string detail, std::array<uintptr_t, 2> sites,
+                           std::vector<uintptr_t> stack)
+    : RunTimeError(code) {
+  detail_ = std::move(detail);
+  sites_ = sites;
+  stack_ = std::move(stack);
+}
+
 void RunError(int code) { throw RunTimeError(code); }
+
+void RunErrorAt(int code, std::string detail, std::array<uintptr_t, 2> sites) {
+  throw RunTimeError(code, std::move(detail), sites, CallStack());
+}
 
 int RunTopLevel(const std::function<int()>& body) {
   try {
     return body();
   } catch (const RunTimeError& e) {
     std::fflush(stdout);
-    std::cerr << e.what() << "\n";
+    SendReport(RunTimeErrorReport(e));
     return e.Code();
   } catch (const std::bad_alloc&) {
-    std::cerr << "Runtime error " << HeapOverflow << "\n";
+    std::fflush(stdout);
+    SendReport("Runtime error " + std::to_string(HeapOverflow) + "\n");
     return HeapOverflow;
   }
 }
 
-void* GetMemSpan(uint32_t size, uint32_t capacity) {
-  HeapState& h = Heap();
-  if (h.Used > h.Limit || size > h.Limit - h.Used) RunError(HeapOverflow);
-  if (capacity < size) capacity = size;
-  Block b{std::make_unique<uint8_t[]>(capacity == 0 ? 1 : capacity), size, h.NextSerial++};
-  void* p = b.Data.get();
-  h.Blocks.push_back(std::move(b));
-  h.Used += size;
-  return p;
-}
-
-void* GetMem(uint32_t size) { return GetMemSpan(size, size); }
-
-void FreeMem(void* p, uint32_t size) {
-  HeapState& h = Heap();
-  for (auto it = h.Blocks.begin(); it != h.Blocks.end(); ++it) {
-    if (it->Data.get() == p) {
-      if (it->Size != size) RunError(InvalidPointer);
-      h.Used -= it->Size;
-      h.Blocks.erase(it);
-      return;
-    }
-  }
-  RunError(InvalidPointer);
-}
-
-HeapMark Mark() { return HeapMark{Heap().NextSerial}; }
-
-void Release(HeapMark mark) {
-  HeapState& h = Heap();
-  std::erase_if(h.Blocks, [&](const Block& b) {
-    if (b.Serial < mark.Serial) return false;
-    h.Used -= b.Size;
-    return true;
-  });
-}
-
-std::size_t HeapUsed() { return Heap().Used; }
-std::size_t HeapBlocks() { return Heap().Blocks.size(); }
-std::size_t HeapLimit() { return Heap().Limit; }
-void SetHeapLimit(std::size_t bytes) { Heap().Limit = bytes; }
-
 void ResetRuntime() {
-  Heap() = HeapState{};
+  ResetHeap();
   RandSeed() = 0;
 }
 

@@ -3,11 +3,13 @@
 // in Machine.h), and what only the machine and its tests use.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "vga/Machine.h"
 
@@ -18,15 +20,30 @@ namespace vga {
 class RunTimeError : public std::runtime_error {
  public:
   explicit RunTimeError(int code);
+  // An error the machine can explain: what went wrong, where "{0}" and "{1}"
+  // stand for the program's lines at sites[0] and sites[1] (return addresses
+  // of its calls), and the calls that led to it, innermost first.
+  RunTimeError(int code, std::string detail, std::array<uintptr_t, 2> sites, std::vector<uintptr_t> stack);
   int Code() const { return code_; }
+  const std::string& Detail() const { return detail_; }
+  const std::array<uintptr_t, 2>& Sites() const { return sites_; }
+  const std::vector<uintptr_t>& Stack() const { return stack_; }
 
  private:
   int code_;
+  std::string detail_;
+  std::array<uintptr_t, 2> sites_{};
+  std::vector<uintptr_t> stack_;
 };
 
+// Run-time error code, explained (see RunTimeError), with the calls that led
+// here.
+[[noreturn]] void RunErrorAt(int code, std::string detail, std::array<uintptr_t, 2> sites = {});
+
 // The program's top level: body's exit code, or, when a run-time error
-// reaches it, "Runtime error N" on standard error and N.  Memory running out
-// on the real machine is a heap overflow (203) too.
+// reaches it, its report ("FIRE:93: ..." when the machine can say where)
+// and "Runtime error N" (see Faults.h for where reports go) and N.  Memory
+// running out on the real machine is a heap overflow (203) too.
 int RunTopLevel(const std::function<int()>& body);
 
 // --- The heap: its use and its limit.

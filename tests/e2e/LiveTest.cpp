@@ -133,7 +133,7 @@ class Live : public ::testing::Test {
 struct Mistake {
   const char* What;
   Edits Edit;
-  const char* Says;
+  const char* Says;  // @: the line of the source's InitVGA(), where the crashes are put
 };
 
 const std::vector<Mistake>& Mistakes() {
@@ -151,11 +151,11 @@ const std::vector<Mistake>& Mistakes() {
        "no frame for 2 s"},
       {"a write far outside memory",
        {{"InitVGA();", "InitVGA(); *reinterpret_cast<volatile int*>(uintptr_t{16}) = 1;"}},
-       "crashed (Segmentation fault)"},
+       "FIRE:@: segmentation fault: write at address 16, near a null pointer (in RunFire)"},
       {"a division by zero",
        {{"InitVGA();", "InitVGA(); { volatile int z = 0; Virt[0] = static_cast<uint8_t>(1000 / z); }"}},
-       "crashed (Floating point exception)"},
-      {"an abort", {{"InitVGA();", "InitVGA(); std::abort();"}}, "crashed (Aborted)"},
+       "FIRE:@: division by zero (in RunFire)"},
+      {"an abort", {{"InitVGA();", "InitVGA(); std::abort();"}}, "FIRE:@: abort"},
       {"the heap used up", {{"InitVGA();", "InitVGA(); for (;;) GetMem(65000);"}}, "Runtime error 203"},
       {"a function declared and nowhere defined",
        {{"// FIRE", "extern \"C\" void VztNowhere();\r\n// FIRE"}, {"InitVGA();", "InitVGA(); VztNowhere();"}},
@@ -172,9 +172,12 @@ TEST_F(Live, EveryMistakeIsReportedNothingOfItRunsOnAndTheNextSaveRunsAgain) {
   StartHeadless();
   for (const Mistake& m : Mistakes()) {
     SCOPED_TRACE(m.What);
-    const int before = CountOf(Said(), m.Says);
+    std::string says = m.Says;
+    if (const auto at = says.find('@'); at != std::string::npos)
+      says.replace(at, 1, std::to_string(1 + std::count(orig_.begin(), orig_.begin() + orig_.find("InitVGA();"), '\n')));
+    const int before = CountOf(Said(), says);
     Save(Edited(m.Edit));
-    EXPECT_TRUE(WaitSaid(m.Says, before + 1)) << "not reported; standard error:\n" << Said();
+    EXPECT_TRUE(WaitSaid(says, before + 1)) << "not reported; standard error:\n" << Said();
     // Stuck or ended, the learner's process uses no processor any more.
     EXPECT_TRUE(NoLearnersProcesses(e2e::kPatience)) << "the learner's code still runs";
     EXPECT_EQ(child_.Wait(0), -1) << "the mistake ended live mode";

@@ -186,12 +186,12 @@ save_in_place "$work/FIRE.palette"
 until_true 30 at_least "reloaded" "$work/head.err" $((n + 1)) || fail "headless: a save in place was not picked up"
 sleep 1.5
 [ "$(reloads)" -eq $((n + 1)) ] || fail "headless: two quick saves gave $(( $(reloads) - n )) reloads"
-grep -q "crashed" "$work/head.err" && fail "headless: the first of two quick saves ran"
+grep -q "segmentation fault" "$work/head.err" && fail "headless: the first of two quick saves ran"
 
 # A crash and a heap overflow: the program stays, says so, and the next
 # good save runs.
 save_by_rename "$work/FIRE.crash"
-until_true 30 grep -q "crashed (Segmentation fault)" "$work/head.err" || fail "headless: the crash was not reported"
+until_true 30 grep -Eq "FIRE:[0-9]+: segmentation fault" "$work/head.err" || fail "headless: the crash was not reported"
 kill -0 "$headless" || fail "headless: a crash in the effect ended the program"
 save_by_rename "$work/FIRE.heap"
 until_true 30 grep -q "Runtime error 203" "$work/head.err" || fail "headless: the heap overflow was not reported"

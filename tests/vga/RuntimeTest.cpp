@@ -1,7 +1,12 @@
 // The runtime: random numbers, rounding, the heap and its mark.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "host/Headless.h"
+#include "vga/Faults.h"
+#include "vga/Heap.h"
 #include "vga/Runtime.h"
 
 namespace {
@@ -90,6 +95,98 @@ TEST_F(RuntimeTest, BlocksComeZeroedAndFreeingABadPointerIsError204) {
     EXPECT_EQ(e.Code(), 204);
   }
   EXPECT_THROW(vga::FreeMem(p, 65), vga::RunTimeError);  // wrong size
+}
+
+// The error a call makes, with its sites as the report would name them.
+template <typename Call>
+vga::RunTimeError ErrorOf(Call call) {
+  try {
+    call();
+  } catch (const vga::RunTimeError& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no run-time error";
+  return vga::RunTimeError(0);
+}
+
+TEST_F(RuntimeTest, AFreeMemMistakeIs204AndNamesTheBlockAndItsLines) {
+  void* p = vga::GetMem(3200);
+  const vga::RunTimeError wrong = ErrorOf([&] { vga::FreeMem(p, 3000); });
+  EXPECT_EQ(wrong.Code(), 204);
+  EXPECT_EQ(wrong.Detail(), "FreeMem of 3,000 bytes of the block from {0}, which was given 3,200");
+  EXPECT_EQ(vga::HeapBlocks(), 1u) << "a FreeMem of the wrong size freed the block";
+  vga::FreeMem(p, 3200);
+  const vga::RunTimeError twice = ErrorOf([&] { vga::FreeMem(p, 3200); });
+  EXPECT_EQ(twice.Code(), 204);
+  EXPECT_EQ(twice.Detail(), "FreeMem of the block from {0} (3,200 bytes), freed already at {1}");
+  EXPECT_NE(twice.Sites()[0], 0u);
+  EXPECT_NE(twice.Sites()[1], 0u);
+  EXPECT_FALSE(twice.Stack().empty() && vga::HeapGuarded());
+  // A block released with its mark counts as freed too; a named one says
+  // its name.
+  const vga::HeapMark mark = vga::Mark();
+  void* named = vga::GetMemSpan(100, 65536, "Virt");
+  vga::Release(mark);
+  EXPECT_EQ(ErrorOf([&] { vga::FreeMem(named, 100); }).Detail(),
+            "FreeMem of Virt (100 bytes), freed already at {1}");
+  auto* q = static_cast<uint8_t*>(vga::GetMem(64));
+  EXPECT_EQ(ErrorOf([&] { vga::FreeMem(q + 8, 64); }).Detail(),
+            "FreeMem of byte 8 of the block from {0}: FreeMem takes the pointer GetMem gave");
+}
+
+TEST_F(RuntimeTest, HeapOverflowSaysWhatWasAskedAndWhatIsLeft) {
+  vga::SetHeapLimit(5000);
+  vga::GetMem(4000);
+  EXPECT_EQ(ErrorOf([] { vga::GetMem(1001); }).Detail(),
+            "GetMem of 1,001 bytes, with 1,000 of the heap's 5,000 bytes left");
+}
+
+TEST_F(RuntimeTest, AFreedBlocksMemoryComesBackZeroed) {
+  for (int round = 0; round < 3; ++round) {
+    auto* p = static_cast<uint8_t*>(vga::GetMemSpan(64000, 65536));
+    for (int i = 0; i < 65536; ++i) ASSERT_EQ(p[i], 0) << "byte " << i << " in round " << round;
+    std::memset(p, 0xAB, 65536);
+    vga::FreeMem(p, 64000);
+  }
+}
+
+// A guarded block ends where inaccessible memory begins: its last byte (its
+// size rounded up to the 16 bytes a start is aligned to) is written, the
+// next one stops the program with a report of the block.
+TEST_F(RuntimeTest, AWritePastABlockIsReportedWithTheBlock) {
+  if (!vga::HeapGuarded()) GTEST_SKIP() << "no guard pages here";
+  struct Case {
+    uint32_t Size, Capacity;
+    const char* Name;
+    uint32_t FirstOutside;
+    const char* Report;
+  };
+  const Case cases[] = {
+      {1, 1, nullptr, 16, "write at byte 16 of the block from .*, which has 1 byte"},
+      {3200, 3200, nullptr, 3200, "write at byte 3,200 of the block from .*, which has 3,200 bytes"},
+      {64000, 64000, nullptr, 64000, "write at byte 64,000 of the block from .*, which has 64,000 bytes"},
+      {65500, 65536, "Virt", 70000, "write at byte 70,000 of Virt, which has 65,536 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Size);
+    auto* p = static_cast<volatile uint8_t*>(vga::GetMemSpan(c.Size, c.Capacity, c.Name));
+    p[c.Capacity - 1] = 1;
+    p[(c.Capacity + 15) / 16 * 16 - 1] = 1;
+    EXPECT_DEATH(
+        {
+          vga::InstallFaultReports();
+          p[c.FirstOutside] = 1;
+        },
+        c.Report);
+  }
+  auto* freed = static_cast<volatile uint8_t*>(vga::GetMem(256));
+  vga::FreeMem(const_cast<uint8_t*>(freed), 256);
+  EXPECT_DEATH(
+      {
+        vga::InstallFaultReports();
+        (void)freed[12];
+      },
+      "read at byte 12 of the block from .* \\(256 bytes\\), freed at ");
 }
 
 }  // namespace

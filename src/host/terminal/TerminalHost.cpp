@@ -80,6 +80,21 @@ void Die(int sig) {
   raise(sig);
 }
 
+// A fatal signal that the program handled before the host started (the
+// runtime's fault report) goes on to that handler once the terminal is
+// back, with the fault's own address and context: a fault happens again as
+// its instruction runs again, a signal that was sent is sent again.
+void DieHandingOn(int sig, siginfo_t* info, void*) {
+  const struct sigaction& before = OldActions[sig];
+  const bool handled = (before.sa_flags & SA_SIGINFO) ? before.sa_sigaction != nullptr
+                                                      : before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN;
+  if (!handled) return Die(sig);
+  RestoreFromSignal();
+  Signals.Active = false;
+  sigaction(sig, &before, nullptr);
+  if (!info || info->si_code <= 0) raise(sig);
+}
+
 void OnQuitSignal(int sig) {
   // The first asks the program to end normally; a second one, when it has
   // not, ends it at once.
@@ -103,6 +118,14 @@ void OnNoteSignal(int) {
 void Install(int sig, void (*handler)(int)) {
   struct sigaction a {};
   a.sa_handler = handler;
+  sigemptyset(&a.sa_mask);
+  sigaction(sig, &a, &OldActions[sig]);
+}
+
+void InstallHandingOn(int sig) {
+  struct sigaction a {};
+  a.sa_sigaction = DieHandingOn;
+  a.sa_flags = SA_SIGINFO;
   sigemptyset(&a.sa_mask);
   sigaction(sig, &a, &OldActions[sig]);
 }
@@ -187,7 +210,7 @@ bool TerminalHost::Start(std::string& error) {
   Signals.QuitSignal = 0;
   Signals.Active = true;
   for (int sig : QuitSignals) Install(sig, OnQuitSignal);
-  for (int sig : FatalSignals) Install(sig, Die);
+  for (int sig : FatalSignals) InstallHandingOn(sig);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, Die);
   for (int sig : NoteSignals) Install(sig, OnNoteSignal);
   static bool registered = false;
