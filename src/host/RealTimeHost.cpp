@@ -255,6 +255,14 @@ void RealTimeHost::Hold() {
   OverlayChanged();
 }
 
+void RealTimeHost::Stopped(Nanos gone) {
+  // A hold in progress counts its own time when it ends.
+  if (holding_) return;
+  heldTotal_ += gone;
+  pacer_.Restart(Clock());
+  panel_.RestartMeasure(Clock());
+}
+
 void RealTimeHost::SleepUntil(Nanos t) {
   for (;;) {
     Gather();

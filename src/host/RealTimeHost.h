@@ -84,6 +84,9 @@ class RealTimeHost : public vga::Host {
   void PanelPress(PanelKey k, bool repeat);
   bool DeliverKey(uint16_t code);
   bool Paused() const { return panel_.Paused(); }
+  // The whole program was stopped (Ctrl-Z) for that long: the machine's
+  // clock leaves it out, as it leaves out a pause.
+  void Stopped(Nanos gone);
   bool Held() const { return holding_; }
   // The overlay: shown or not, its status line and a note (may be empty).
   bool OverlayShown() const { return panel_.OverlayShown(); }

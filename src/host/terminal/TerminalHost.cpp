@@ -46,6 +46,10 @@ constexpr int FatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, S
                                 SIGPIPE, SIGALRM, SIGPROF, SIGVTALRM, SIGIO,   SIGPWR,
                                 SIGSTKFLT};
 constexpr int NoteSignals[] = {SIGWINCH, SIGCONT};
+// A terminal without an alternate screen (vt100, linux, ansi) would keep the
+// last picture after the program: it is cleared, so the prompt comes back
+// on a clean screen.
+constexpr char ClearScreen[] = "\x1b[H\x1b[2J";
 
 struct sigaction OldActions[NSIG];
 
@@ -92,12 +96,17 @@ void OnQuitSignal(int sig) {
   errno = saved;
 }
 
-void OnNoteSignal(int) {
+void Note(char note) {
   const int saved = errno;
-  const char note = 'w';
   if (write(Signals.Pipe[1], &note, 1) < 0) {}
   errno = saved;
 }
+
+void OnNoteSignal(int) { Note('w'); }
+
+// A stop asked from outside (kill -TSTP): the host gives the terminal back
+// before it stops, as for Ctrl-Z.
+void OnStopSignal(int) { Note('z'); }
 
 void Install(int sig, void (*handler)(int)) {
   struct sigaction a {};
@@ -171,7 +180,8 @@ bool TerminalHost::Start(std::string& error) {
 
   std::string restore = "\x1b[0m\x1b[?1003l\x1b[?1000l\x1b[?25h";
   const char* rmcup = tigetstr(const_cast<char*>("rmcup"));
-  if (rmcup && rmcup != reinterpret_cast<char*>(-1)) restore += rmcup;
+  alternateScreen_ = rmcup && rmcup != reinterpret_cast<char*>(-1) && *rmcup;
+  restore += alternateScreen_ ? rmcup : ClearScreen;
   restore.resize(std::min(restore.size(), sizeof Signals.Restore));
   std::memcpy(Signals.Restore, restore.data(), restore.size());
   Signals.RestoreLength = restore.size();
@@ -189,6 +199,7 @@ bool TerminalHost::Start(std::string& error) {
   for (int sig : FatalSignals) Install(sig, Die);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, Die);
   for (int sig : NoteSignals) Install(sig, OnNoteSignal);
+  Install(SIGTSTP, OnStopSignal);
   static bool registered = false;
   if (!registered) registered = std::atexit(AtExit) == 0;
   ReadSize();
@@ -203,11 +214,13 @@ TerminalHost::~TerminalHost() {
   for (int sig : FatalSignals) Uninstall(sig);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Uninstall(sig);
   for (int sig : NoteSignals) Uninstall(sig);
+  Uninstall(SIGTSTP);
   mousemask(0, nullptr);
   endwin();
   delscreen(Signals.Screen);
   Signals.Screen = nullptr;
   std::fflush(stdout);
+  if (!alternateScreen_) WriteAll(STDOUT_FILENO, ClearScreen, sizeof ClearScreen - 1);
   Signals.Active = false;
   close(Signals.Pipe[0]);
   close(Signals.Pipe[1]);
@@ -224,17 +237,46 @@ void TerminalHost::ReadSize() {
   }
 }
 
+void TerminalHost::Suspend() {
+  const Nanos from = SteadyNanos();
+  out_ = "\x1b[0m\x1b[?1003l\x1b[?1000l\x1b[?25h";
+  Flush();
+  endwin();  // the terminal's modes as they were, and its normal screen
+  std::fflush(stdout);
+  if (!alternateScreen_) WriteAll(STDOUT_FILENO, ClearScreen, sizeof ClearScreen - 1);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &Signals.Saved);
+  // The whole job stops, as the terminal's own Ctrl-Z would stop it (a
+  // script that started the program waits with it).
+  struct sigaction stop {}, ours {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &ours);
+  kill(0, SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
+  // fg: raw mode and the alternate screen again, everything drawn anew.
+  reset_prog_mode();
+  refresh();
+  out_ = "\x1b[?1003h\x1b[?25l";
+  Flush();
+  cursorShown_ = 0;
+  valid_ = false;
+  ReadSize();
+  Stopped(SteadyNanos() - from);
+}
+
 bool TerminalHost::TakeSignals() {
-  bool quit = false;
+  bool quit = false, stop = false;
   char notes[64];
   ssize_t n;
   while ((n = read(Signals.Pipe[0], notes, sizeof notes)) > 0) {
     for (ssize_t i = 0; i < n; ++i) {
       if (notes[i] == 'q') quit = true;
+      else if (notes[i] == 'z') stop = true;
       else valid_ = false;  // resized or continued: draw everything again
     }
     ReadSize();
   }
+  if (stop && !quit) Suspend();
   if (quit) vga::RequestQuit(Signals.QuitSignal);
   return quit;
 }
@@ -293,6 +335,12 @@ bool TerminalHost::Gather() {
           ch = next;
         }
       }
+      if (ch == 26 && !function && !alt) {
+        // Ctrl-Z: in raw mode the terminal sends it as a key; it still means
+        // what it means to every terminal program.
+        Suspend();
+        continue;
+      }
       if (ch == 3 && !function) {
         // Ctrl-C: in raw mode the terminal sends it as a key; it still means
         // what SIGINT means.
@@ -343,6 +391,11 @@ bool TerminalHost::Compose() {
   if (cols_ < vga::TextCols || rows_ < MinTextRows) return false;
   const vga::TextCell* cells = vga::TextScreen();
   hiddenRow_ = HiddenTextRow(cells, rows_);
+  // The overlay's line takes the menu bar's row: where a 24-row terminal
+  // would leave that row out (a window reaches the desktop's last row), it
+  // leaves out the status line instead while the line shows, so the
+  // window's title and text stay in view.
+  if (hiddenRow_ == 0 && !OverlayLine().empty()) hiddenRow_ = vga::TextRows - 1;
   const int x0 = (cols_ - vga::TextCols) / 2, y0 = std::max(0, (rows_ - vga::TextRows) / 2);
   // The terminal row of text row y: those below the hidden row move up one.
   const auto rowOf = [&](int y) { return y0 + (hiddenRow_ >= 0 && y > hiddenRow_ ? y - 1 : y); };
@@ -462,7 +515,27 @@ bool TerminalHost::TakePanelKey(int key, bool isFunction, bool alt) {
   return k && Panel(*k);
 }
 
+std::string TerminalHost::OverlayLine() const {
+  const std::string note = OverlayNote();
+  if (!OverlayShown()) return note;
+  return OverlayStatus() + (note.empty() ? "" : "  " + note);
+}
+
 void TerminalHost::ComposeOverlay() {
+  const auto cell = [](char ch) {
+    return TermCell{static_cast<unsigned char>(ch) < 0x80 ? static_cast<char32_t>(ch) : U'?', 0xFFFFFF, 0x0000AA};
+  };
+  if (vga::VideoMode() != 0x13) {
+    // The text screen: one line, in the menu bar's row (the panel's keys act
+    // on a running effect only).
+    const std::string line = OverlayLine();
+    if (line.empty()) return;
+    const int x0 = (cols_ - vga::TextCols) / 2, y0 = std::max(0, (rows_ - vga::TextRows) / 2);
+    const std::string shown = " " + line + " ";
+    for (std::size_t x = 0; x < shown.size() && static_cast<int>(x) < vga::TextCols; ++x)
+      want_[y0 * static_cast<std::size_t>(cols_) + x0 + x] = cell(shown[x]);
+    return;
+  }
   // The status and the keys over the top rows, white on blue, the keys
   // wrapped to the terminal's width; a note alone when the overlay is hidden.
   std::vector<std::string> rows;
@@ -490,8 +563,7 @@ void TerminalHost::ComposeOverlay() {
   for (std::size_t y = 0; y < rows.size() && static_cast<int>(y) < rows_; ++y) {
     const std::string line = " " + rows[y] + " ";
     for (std::size_t x = 0; x < line.size() && static_cast<int>(x) < cols_; ++x)
-      want_[y * static_cast<std::size_t>(cols_) + x] =
-          TermCell{static_cast<unsigned char>(line[x]) < 0x80 ? static_cast<char32_t>(line[x]) : U'?', 0xFFFFFF, 0x0000AA};
+      want_[y * static_cast<std::size_t>(cols_) + x] = cell(line[x]);
   }
 }
 

@@ -47,6 +47,9 @@ class TerminalHost final : public RealTimeHost {
   Nanos Present(Nanos now) override;
 
   void ReadSize();
+  // Ctrl-Z (or SIGTSTP): the terminal as it was, the job stopped; on fg the
+  // terminal set up again and drawn anew.
+  void Suspend();
   // Takes the notes the signal handlers left in the self-pipe.
   bool TakeSignals();
   bool TakeMouse();
@@ -58,7 +61,9 @@ class TerminalHost final : public RealTimeHost {
   // Sends the cells of want_ that differ from shown_.
   void Draw();
   void DrawTooSmall();
-  // The front panel: its keys, and its overlay in the picture's top corner.
+  // The front panel: its keys, and its overlay over the picture's top rows
+  // (on the text screen one line in the menu bar's row, which the
+  // catalogue leaves empty).
   bool TakePanelKey(int key, bool isFunction, bool alt);
   void ComposeOverlay();
   void Put(int x, int y, const TermCell& c);
@@ -82,6 +87,9 @@ class TerminalHost final : public RealTimeHost {
   uint64_t lastPresent_ = UINT64_MAX;
   bool lastGraphics_ = false;
   int hiddenRow_ = -1;           // the text row a 24-row terminal leaves out
+  bool alternateScreen_ = true;  // terminfo can switch to an alternate screen
+  // The overlay's line on the text screen (empty: none).
+  std::string OverlayLine() const;
 };
 
 }  // namespace host
