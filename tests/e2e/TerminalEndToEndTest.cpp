@@ -420,6 +420,45 @@ TEST_F(TerminalEndToEnd, ATerminalWithoutAnAlternateScreenIsLeftClean) {
   }
 }
 
+// The terminal's cursor stands on the cell it belongs to, also below the
+// row a 24-row terminal leaves out: in the F7 prompt, just after the text
+// typed so far.
+TEST_F(TerminalEndToEnd, TheCursorStandsWhereOneTypes) {
+  for (int rows : {24, 25}) {
+    SCOPED_TRACE(std::to_string(rows) + " rows");
+    Start("", 80, rows, "COLORTERM=truecolor TERM=xterm-256color");
+    ASSERT_TRUE(PaneHas("Внимание")) << Pane();
+    Tmux("send-keys Enter");
+    ASSERT_TRUE(PaneHas("Таблички перехода")) << Pane();
+    Tmux("send-keys Enter");
+    ASSERT_TRUE(PaneHas("Список эффектов")) << Pane();
+    Tmux("send-keys Down Tab Tab Enter");
+    ASSERT_TRUE(PaneHas("// FIRE")) << Pane();
+    Tmux("send-keys F7 n e e");
+    const std::string typed = "Найти: nee";
+    ASSERT_TRUE(PaneHas(typed)) << Pane();
+    // Where the typed text ends on the pane, in cells (one a character).
+    const std::string pane = Pane();
+    const std::size_t end = pane.find(typed) + typed.size();
+    const std::size_t lineStart = pane.rfind('\n', end) + 1;
+    int row = 0, col = 0;
+    for (std::size_t i = 0; i < lineStart; ++i) row += pane[i] == '\n';
+    for (std::size_t i = lineStart; i < end; ++i) col += (static_cast<unsigned char>(pane[i]) & 0xC0) != 0x80;
+    EXPECT_TRUE(e2e::WaitFor([&] {
+      return Tmux("display -p '#{cursor_x},#{cursor_y} #{cursor_flag}'") ==
+             std::to_string(col) + "," + std::to_string(row) + " 1\n";
+    }, 5)) << "the cursor is at " << Tmux("display -p '#{cursor_x},#{cursor_y} #{cursor_flag}'") << " not " << col
+           << "," << row << "\n" << pane;
+    Tmux("send-keys Escape");
+    ASSERT_TRUE(e2e::WaitFor([&] { return Pane().find(typed) == std::string::npos; }, e2e::kPatience)) << Pane();
+    Tmux("send-keys M-x");
+    ASSERT_TRUE(Ended()) << Pane();
+    ExpectRestored();
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(TerminalEndToEnd, SmallTerminalGetsAMessageUntilEnlarged) {
   Start("", 60, 20);
   ASSERT_TRUE(PaneHas("80 x 24")) << Pane();
