@@ -55,11 +55,13 @@ find_program(HELP2MAN help2man)
 if(NOT HELP2MAN)
   message(FATAL_ERROR "help2man is missing: install Debian's help2man package (apt-get install help2man).")
 endif()
-# Both pages are installed compressed, as Debian's policy has them (gzip -n:
+# The page keeps the Russian names whatever the builder's locale (--help
+# spells them in Latin letters in an ASCII one).  Both pages are installed
+# compressed, as Debian's policy has them (gzip -n:
 # no name or time stamp, so a build repeats byte for byte).
 set(VZT_MAN "${CMAKE_BINARY_DIR}/vzt.1")
 add_custom_command(OUTPUT "${VZT_MAN}" "${VZT_MAN}.gz"
-  COMMAND "${HELP2MAN}" --no-info --no-discard-stderr
+  COMMAND "${HELP2MAN}" --no-info --no-discard-stderr --locale=C.UTF-8
     --name "a catalogue of classic real-time VGA effects"
     --include "${CMAKE_SOURCE_DIR}/packaging/vzt.h2m"
     --output "${VZT_MAN}" "${VZT_HELP_PROGRAM}"
