@@ -174,6 +174,7 @@ class ScriptedHost final : public host::RealTimeHost {
   using RealTimeHost::OverlayStatus;
   using RealTimeHost::WaitInput;
   using RealTimeHost::Panel;
+  using RealTimeHost::Stopped;
   std::vector<std::function<void()>> Script;
   std::size_t Blocks = 0;  // waits while held
 
@@ -226,6 +227,33 @@ TEST_F(HeldMachine, APauseStopsTheClockAndDropsKeys) {
   EXPECT_EQ(vga::KeysWaiting(), 0) << "a key pressed during the pause reached the program";
   EXPECT_TRUE(host_.DeliverKey(0x1E61));  // running again, a key is a key
   EXPECT_EQ(vga::KeysWaiting(), 1);
+}
+
+// A stop of the whole program (Ctrl-Z, then fg) is left off the machine's
+// clock as a pause is; one during a pause is counted once, by the pause.
+TEST_F(HeldMachine, AStopIsLeftOffTheClockOnce) {
+  const auto stop = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    host_.Stopped(300 * Ms);
+  };
+  for (bool paused : {false, true}) {
+    SCOPED_TRACE(paused ? "stopped while paused" : "stopped while running");
+    const host::Nanos before = host_.Clock();
+    if (paused) {
+      host_.Panel(PanelKey::Pause);
+      host_.Script = {[&] {
+        stop();
+        host_.Panel(PanelKey::Pause);
+      }};
+      host_.Blocks = 0;
+      host_.FrameEnd();
+    } else {
+      stop();
+    }
+    const host::Nanos after = host_.Clock();
+    ASSERT_GE(after, before) << "the clock went back: the stop was left off twice";
+    EXPECT_LT(after - before, 100 * Ms) << "the clock ran on while stopped";
+  }
 }
 
 TEST_F(HeldMachine, AStepLetsExactlyOneFrameEndPass) {
