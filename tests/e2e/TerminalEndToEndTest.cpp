@@ -407,7 +407,9 @@ TEST_F(TerminalEndToEnd, TheOverlayOverTheSourceWindowHidesNoneOfIt) {
 TEST_F(TerminalEndToEnd, ATerminalWithoutAnAlternateScreenIsLeftClean) {
   for (const char* term : {"vt100", "linux", "ansi"}) {
     SCOPED_TRACE(term);
-    Start("", 80, 25, std::string("-u COLORTERM TERM=") + term);
+    // Without the console mouse (gpm), whose library, loaded for "linux",
+    // leaks a buffer of its own when no gpm server answers.
+    Start("", 80, 25, std::string("-u COLORTERM NCURSES_GPM_TERMS= TERM=") + term);
     ASSERT_TRUE(PaneHas("Внимание")) << Pane();
     Tmux("send-keys M-x");
     ASSERT_TRUE(Ended()) << Pane();
