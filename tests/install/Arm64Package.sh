@@ -2,9 +2,9 @@
 # The arm64 packages (scripts/package arm64) as a user of an arm64 machine
 # meets them, under qemu-aarch64 with the arm64 libraries of multiarch:
 # unpacked into a fresh root, vzt lists the catalogue, renders every pinned
-# frame exactly, runs the catalogue in a terminal (tmux), and vzt-cc with the
-# cross compiler builds a saved FIRE into a program that renders the same
-# frame as the catalogue.
+# frame exactly, runs the catalogue in a terminal (tmux) and, given a
+# display, FIRE in a window, and vzt-cc with the cross compiler builds a saved
+# FIRE into a program that renders the same frame as the catalogue.
 #
 #   tests/install/Arm64Package.sh PACKAGES_DIR NATIVE_BUILD
 set -euo pipefail
@@ -87,6 +87,33 @@ tmux -L "$server" send-keys M-x
 for i in $(seq 1 50); do [ -s "$work/exit" ] && break; sleep 0.2; done
 [ "$(cat "$work/exit" 2>/dev/null)" = "exit=0" ] || fail "the arm64 terminal catalogue ended with '$(cat "$work/exit" 2>/dev/null)'"
 
+# The window, where there is a display (scripts/with-display): SDL's arm64
+# build shows the fire, and SIGTERM ends it with 128 + 15.
+if [ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null && command -v xwd >/dev/null &&
+  command -v convert >/dev/null; then
+  "${vzt[@]}" --window --run FIRE --scale 1 2>"$work/window.err" &
+  pid=$!
+  window=""
+  for i in $(seq 1 150); do
+    window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 0.2
+  done
+  [ -n "$window" ] || fail "the arm64 window never showed: $(cat "$work/window.err")"
+  lit=0
+  for i in $(seq 1 50); do
+    mean=$(xwd -silent -id "$window" | convert xwd:- -format '%[fx:mean]' info: 2>/dev/null || echo 0)
+    awk -v m="$mean" 'BEGIN { exit !(m > 0.05) }' && { lit=1; break; }
+    sleep 0.2
+  done
+  [ $lit -eq 1 ] || fail "the arm64 window stayed dark (mean $mean)"
+  kill -TERM "$pid"
+  status=0
+  wait "$pid" || status=$?
+  [ $status -eq 143 ] || fail "the arm64 window ended with $status after SIGTERM: $(cat "$work/window.err")"
+  echo "arm64 window: the fire shows (mean brightness $mean)"
+fi
+
 # A saved FIRE built alone by the installed vzt-cc and the cross compiler.
 "${vzt[@]}" --save FIRE .
 CXX=aarch64-linux-gnu-g++ PKG_CONFIG=aarch64-linux-gnu-pkg-config "$work/root/usr/bin/vzt-cc" FIRE
@@ -95,4 +122,4 @@ qemu-aarch64 -L / ./fire --frame 60 --raw built.raw
 "${vzt[@]}" --render FIRE --frame 60 --raw catalogue.raw
 cmp -s built.raw catalogue.raw || fail "the arm64 fire built by vzt-cc renders another frame 60 than vzt"
 echo "arm64 packages: $(basename "${runtime[0]}") $(stat -c %s "${runtime[0]}") bytes," \
-  "$(basename "${dev[0]}") $(stat -c %s "${dev[0]}") bytes; catalogue, terminal and vzt-cc work under qemu"
+  "$(basename "${dev[0]}") $(stat -c %s "${dev[0]}") bytes; they work under qemu"
