@@ -57,8 +57,8 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
 }
 
 // Russian letters in Latin ones, as a reader without Cyrillic spells them.
-constexpr const char* Latin[32] = {"a",  "b", "v",  "g",  "d",    "e", "zh", "z", "i",  "y", "k",
-                                   "l",  "m", "n",  "o",  "p",    "r", "s",  "t", "u",  "f", "kh",
+constexpr const char* Latin[32] = {"a",  "b",  "v",  "g",    "d", "e", "zh", "z", "i",  "y", "k",
+                                   "l",  "m",  "n",  "o",    "p", "r", "s",  "t", "u",  "f", "kh",
                                    "ts", "ch", "sh", "shch", "",  "y", "",   "e", "yu", "ya"};
 
 // Typographic punctuation as ASCII; other characters kept (transliterate:

@@ -115,6 +115,13 @@ if [ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null && command -v xwd >/de
 fi
 
 # A saved FIRE built alone by the installed vzt-cc and the cross compiler.
+# vzt-cc prepares the source with the catalogue's program beside it (vzt
+# --prepare-source), an arm64 program here: it runs through qemu, as
+# binfmt_misc would run it.
+mv "$work/root/usr/bin/vzt" "$work/root/usr/bin/vzt.arm64"
+printf '#!/bin/sh\nexec qemu-aarch64 -L / "$(dirname "$0")/vzt.arm64" "$@"\n' > "$work/root/usr/bin/vzt"
+chmod +x "$work/root/usr/bin/vzt"
+vzt=(qemu-aarch64 -L / "$work/root/usr/bin/vzt.arm64")
 "${vzt[@]}" --save FIRE .
 CXX=aarch64-linux-gnu-g++ PKG_CONFIG=aarch64-linux-gnu-pkg-config "$work/root/usr/bin/vzt-cc" FIRE
 [ "$(machine fire)" = 183 ] || fail "vzt-cc made no arm64 program"
