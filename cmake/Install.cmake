@@ -3,6 +3,14 @@
 # building saved sources (a static library, its headers, a pkg-config file
 # and vzt-cc).  `cmake --install` takes any prefix; CPack makes .deb packages.
 include(GNUInstallDirs)
+# The demo base's library and its pkg-config file depend on the processor:
+# on Debian they go in lib/<triplet>, where a cross build's pkg-config
+# (aarch64-linux-gnu-pkg-config) looks for them, whatever the prefix.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(VZT_LIBDIR "lib/${CMAKE_LIBRARY_ARCHITECTURE}")
+else()
+  set(VZT_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
+endif()
 
 # --- The demo base's library: everything a saved effect needs to become a
 # program, in one archive: the demo base, the machine, the hosts, headless
@@ -25,25 +33,38 @@ add_custom_target(vzt_demolib ALL DEPENDS "${VZT_DEMO_LIB}")
 
 # The pkg-config file finds the prefix from its own place, so an installed
 # tree can move.
-file(RELATIVE_PATH VZT_PC_TO_PREFIX "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+file(RELATIVE_PATH VZT_PC_TO_PREFIX "/prefix/${VZT_LIBDIR}/pkgconfig" "/prefix")
 configure_file(packaging/vzt-demo.pc.in "${CMAKE_BINARY_DIR}/vzt-demo.pc" @ONLY)
 configure_file(packaging/vzt-cc.in "${CMAKE_BINARY_DIR}/vzt-cc" @ONLY
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
   WORLD_READ WORLD_EXECUTE)
 
-# --- The man page, from --help and --version.
+# --- The man page, from --help and --version.  A cross build reads them from
+# the native build's vzt (the same sources, so the same text), since this
+# machine cannot run the one it builds without an emulator.
+if(CMAKE_CROSSCOMPILING)
+  set(VZT_HELP_PROGRAM "${VZT_NATIVE_TOOLS}/vzt")
+  if(NOT EXISTS "${VZT_HELP_PROGRAM}")
+    message(FATAL_ERROR "A cross build writes its man page from the native vzt: build it "
+      "(cmake --build build --target vzt) and give that folder as -DVZT_NATIVE_TOOLS.")
+  endif()
+else()
+  set(VZT_HELP_PROGRAM "$<TARGET_FILE:vzt>")
+endif()
 find_program(HELP2MAN help2man)
 if(NOT HELP2MAN)
   message(FATAL_ERROR "help2man is missing: install Debian's help2man package (apt-get install help2man).")
 endif()
-# Both pages are installed compressed, as Debian's policy has them (gzip -n:
+# The page keeps the Russian names whatever the builder's locale (--help
+# spells them in Latin letters in an ASCII one).  Both pages are installed
+# compressed, as Debian's policy has them (gzip -n:
 # no name or time stamp, so a build repeats byte for byte).
 set(VZT_MAN "${CMAKE_BINARY_DIR}/vzt.1")
 add_custom_command(OUTPUT "${VZT_MAN}" "${VZT_MAN}.gz"
-  COMMAND "${HELP2MAN}" --no-info --no-discard-stderr
+  COMMAND "${HELP2MAN}" --no-info --no-discard-stderr --locale=C.UTF-8
     --name "a catalogue of classic real-time VGA effects"
     --include "${CMAKE_SOURCE_DIR}/packaging/vzt.h2m"
-    --output "${VZT_MAN}" "$<TARGET_FILE:vzt>"
+    --output "${VZT_MAN}" "${VZT_HELP_PROGRAM}"
   COMMAND gzip -9nkf "${VZT_MAN}"
   DEPENDS vzt "${CMAKE_SOURCE_DIR}/packaging/vzt.h2m"
   COMMENT "Writing the man page from --help")
@@ -72,10 +93,10 @@ install(FILES "${VZT_ICON}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/
   COMPONENT runtime)
 install(FILES "${VZT_MAN}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT runtime)
 
-install(FILES "${VZT_DEMO_LIB}" DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT dev)
+install(FILES "${VZT_DEMO_LIB}" DESTINATION "${VZT_LIBDIR}" COMPONENT dev)
 install(DIRECTORY "${VZT_PUBLIC_INCLUDE}/" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/vzt"
   COMPONENT dev)
-install(FILES "${CMAKE_BINARY_DIR}/vzt-demo.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig"
+install(FILES "${CMAKE_BINARY_DIR}/vzt-demo.pc" DESTINATION "${VZT_LIBDIR}/pkgconfig"
   COMPONENT dev)
 install(PROGRAMS "${CMAKE_BINARY_DIR}/vzt-cc" DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT dev)
 install(FILES "${VZT_CC_MAN}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT dev)
@@ -93,10 +114,21 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL runtime dev)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A cross build's packages are for its processor, not for the build machine.
+if(CMAKE_CROSSCOMPILING)
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+  else()
+    message(FATAL_ERROR "No Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}")
+  endif()
+endif()
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME vzt)
 # A catalogue of graphics demos and their sources: no game.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
+# The catalogue alone runs; vzt-dev is what F4 and vzt-cc need to build a
+# saved source, so the package manager names it.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SUGGESTS vzt-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME vzt-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS

@@ -1,5 +1,7 @@
 #include "cli/Options.h"
 
+#include "cli/Locale.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -362,7 +364,7 @@ constexpr const char* KeysText =
     "                          click on an entry runs it; the wheel scrolls the\n"
     "                          list and the source\n"
     "  any key                 ends a running effect\n"
-    " In the source window (\"Показать описание\"):\n"
+    " In the source window (\"@SOURCE@\"):\n"
     "  Up, Down, PgUp, PgDn, Home, End\n"
     "                          scroll the text\n"
     "  F2                      save the text in the current directory under the\n"
@@ -377,9 +379,18 @@ constexpr const char* KeysText =
     " In the window:\n"
     "  Alt+Enter, F11          fullscreen on and off\n"
     " In the terminal:\n"
-    "  Ctrl-C                  quit\n";
+    "  Ctrl-C                  quit\n"
+    "  Ctrl-Z                  stop the program (fg brings it back)\n";
 
 // The keys of a running effect, the machine's front panel.
+// The keys, with the button's Russian name readable in the user's locale.
+std::string KeysInLocale() {
+  std::string text = KeysText;
+  const std::string mark = "@SOURCE@";
+  text.replace(text.find(mark), mark.size(), InLocaleCharset("Показать описание"));
+  return text;
+}
+
 constexpr const char* PanelKeysText =
     "Keys of a running effect (the machine's front panel; none reaches the effect):\n"
     "  Pause, Alt-P            pause and resume; the emulated clock stops too\n"
@@ -455,14 +466,15 @@ std::string UsageText() {
          "A catalogue of classic real-time VGA effects: watch them run, read and save\n"
          "their sources.  With no option, the catalogue opens in a window when a display\n"
          "is available, else in the terminal.\n" +
-         OptionsHelp(false) + "Each option may be given once.\n\n" + KeysText + "\n" + PanelKeysText + "\n" +
+         OptionsHelp(false) + "Each option may be given once.\n\n" + KeysInLocale() + "\n" + PanelKeysText + "\n" +
          EnvironmentText + "\n" + ExitText;
 }
+
 
 std::string EffectUsageText(const std::string& program, const std::string& entry,
                             const std::string& description) {
   return "Usage: " + program + " [OPTION]...\n"
-         "Runs " + entry + " (" + description + "), an effect of the VZT catalogue built\n"
+         "Runs " + entry + " (" + InLocaleCharset(description) + "), an effect of the VZT catalogue built\n"
          "alone, until a key is pressed: in a window when a display is available,\n"
          "else in the terminal.\n"
          "\n" + OptionsHelp(true) + "\n" + PanelKeysText + "\n" + ExitText;

@@ -121,6 +121,14 @@ void RealTimeHost::Hold() {
   OverlayChanged();
 }
 
+void RealTimeHost::StoppedSince(Nanos from) {
+  // A hold in progress counts its own time when it ends.
+  if (holding_) return;
+  heldTotal_ += clock_.Now() - from;
+  pacer_.Restart(Clock());
+  panel_.RestartMeasure(Clock());
+}
+
 void RealTimeHost::SleepUntil(Nanos t) {
   for (;;) {
     Gather();

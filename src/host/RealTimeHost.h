@@ -99,6 +99,11 @@ class RealTimeHost : public vga::Host {
   void PanelPress(PanelKey k, bool repeat);
   bool DeliverKey(uint16_t code);
   bool Paused() const { return panel_.Paused(); }
+  // The host's own clock (the steady clock, or a test's).
+  Nanos HostTime() const { return clock_.Now(); }
+  // The whole program was stopped (Ctrl-Z) from that host time until now:
+  // the machine's clock leaves it out, as it leaves out a pause.
+  void StoppedSince(Nanos from);
   bool Held() const { return holding_; }
   // The overlay: shown or not, its status line and a note (may be empty).
   bool OverlayShown() const { return panel_.OverlayShown(); }

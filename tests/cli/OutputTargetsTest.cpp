@@ -285,6 +285,7 @@ TEST_F(OutputTargets, ANameOfAnOpenDescriptorIsWrittenThroughIt) {
       {"--render DEMOVGA --frame 1 --png " + Path("out"), ">", PngMagic},
       {"--render DEMOVGA --frame 1 --png " + Path("out-of-out"), ">", PngMagic},
       {"--render DEMOVGA --frame 1 --png /proc/self/fd/1", ">", PngMagic},
+      {"--render DEMOVGA --frame 1 --png /proc/thread-self/fd/1", ">", PngMagic},
       {"--render DEMOVGA --frame 1 --png /dev/fd/1", ">", PngMagic},
       {"--render DEMOVGA --frame 1 --png /dev/fd/5", "5>", PngMagic},
       {"--render DEMOVGA --frame 1 --raw /dev/fd/5 --png " + Path("out"), "5>", std::string(15, '\0')},
@@ -300,6 +301,27 @@ TEST_F(OutputTargets, ANameOfAnOpenDescriptorIsWrittenThroughIt) {
     EXPECT_TRUE(fs::is_symlink(Path("out")));
     EXPECT_EQ(fs::read_symlink(Path("out")), "/proc/self/fd/1");
     EXPECT_TRUE(fs::is_symlink(Path("out-of-out")));
+  }
+}
+
+// A descriptor open only for reading takes no output, and that is known
+// before the other output replaces anything: the old file stays whole (the
+// same file, not a copy put back), and what standard input reads is as it was.
+TEST_F(OutputTargets, AReadOnlyDescriptorIsRefusedBeforeTheOtherOutputIsReplaced) {
+  for (const std::string& outputs : {"--raw " + Path("old") + " --png /dev/stdin",
+                                     "--png /dev/fd/0 --raw " + Path("old"),
+                                     "--png " + Path("old") + " --raw /proc/self/fd/0"}) {
+    SCOPED_TRACE(outputs);
+    Write(Path("old"), "old");
+    Write(Path("in"), "input");
+    const ino_t before = Inode(Path("old"));
+    const Result r = Vzt("--render DEMOVGA --frame 1 " + outputs + " <" + Path("in"));
+    EXPECT_EQ(r.Code, 1) << r.Out;
+    EXPECT_NE(r.Out.find("Bad file descriptor"), std::string::npos) << r.Out;
+    EXPECT_EQ(Read(Path("old")), "old");
+    EXPECT_EQ(Inode(Path("old")), before) << "the old file was replaced";
+    EXPECT_EQ(Read(Path("in")), "input");
+    ExpectOnly({"old", "in"});
   }
 }
 
@@ -393,9 +415,27 @@ std::string SharedDirectory(const fs::path& dir, const std::string& name, mode_t
   return d.string();
 }
 
-// Runs a shell command as the user nobody (the suite runs as root in CI).
+// Runs a shell command as the user nobody (the suite runs as root in CI),
+// from the root directory, which nobody can always enter.
 Result AsNobody(const std::string& cmd) {
-  return clitest::Shell("setpriv --reuid=65534 --regid=65534 --clear-groups sh -c '" + cmd + "' 2>&1");
+  return clitest::Shell("cd / && setpriv --reuid=65534 --regid=65534 --clear-groups sh -c '" + cmd + "' 2>&1");
+}
+
+// The program under test where nobody can run it.  A checkout in a private
+// folder (root's home is 0700) is out of nobody's reach, so it runs a copy
+// in the test's own directory; empty, with why, when nobody cannot reach
+// even that (a private TMPDIR).
+std::string NobodysVzt(const fs::path& dir, std::string& why) {
+  const fs::path bin = dir / "bin";
+  fs::create_directories(bin);
+  chmod(dir.c_str(), 0755);
+  chmod(bin.c_str(), 0755);
+  fs::copy_file(VZT_BINARY, bin / "vzt", fs::copy_options::overwrite_existing);
+  chmod((bin / "vzt").c_str(), 0755);
+  const Result r = AsNobody((bin / "vzt").string() + " --version");
+  if (r.Code == 0) return (bin / "vzt").string();
+  why = "the user nobody cannot run a copy of vzt in " + dir.string() + " (is a folder above it private?): " + r.Out;
+  return "";
 }
 
 // As a user in a shared (sticky) directory, where one target is someone
@@ -403,6 +443,9 @@ Result AsNobody(const std::string& cmd) {
 // in place, so both old files stay whole and nothing is left beside them.
 TEST_F(OutputTargets, ASecondOutputThatFailsLeavesTheFirstOldFileWhole) {
   if (geteuid() != 0) GTEST_SKIP() << "another user's file and a drop to nobody need root";
+  std::string why;
+  const std::string vzt = NobodysVzt(dir_, why);
+  if (vzt.empty()) GTEST_SKIP() << why;
   const std::string shared = SharedDirectory(dir_, "shared", 01777);
   Write(shared + "/theirs.png", "theirs");
   ASSERT_EQ(chmod((shared + "/theirs.png").c_str(), 0666), 0);
@@ -411,7 +454,7 @@ TEST_F(OutputTargets, ASecondOutputThatFailsLeavesTheFirstOldFileWhole) {
   for (const std::string& order : {"--raw " + shared + "/mine.raw --png " + shared + "/theirs.png",
                                   "--png " + shared + "/mine.raw --raw " + shared + "/theirs.png"}) {
     SCOPED_TRACE(order);
-    const Result r = AsNobody(std::string(VZT_BINARY) + " --render DEMOVGA --frame 1 " + order);
+    const Result r = AsNobody(vzt + " --render DEMOVGA --frame 1 " + order);
     EXPECT_EQ(r.Code, 1) << r.Out;
     EXPECT_NE(r.Out.find("cannot write " + shared + "/theirs.png"), std::string::npos) << r.Out;
   }
@@ -428,20 +471,60 @@ TEST_F(OutputTargets, ASecondOutputThatFailsLeavesTheFirstOldFileWhole) {
 // `echo > file` would; a new file there cannot be made.
 TEST_F(OutputTargets, AWritableFileInADirectoryWeMayNotWriteIsWrittenInPlace) {
   if (geteuid() != 0) GTEST_SKIP() << "a directory of root's and a drop to nobody need root";
+  std::string why;
+  const std::string vzt = NobodysVzt(dir_, why);
+  if (vzt.empty()) GTEST_SKIP() << why;
   const std::string locked = SharedDirectory(dir_, "locked", 0755);
   Write(locked + "/f.raw", std::string(100000, 'o'));  // longer than the frame: cut to it
   ASSERT_EQ(chmod((locked + "/f.raw").c_str(), 0666), 0);
   const ino_t before = Inode(locked + "/f.raw");
-  Result r = AsNobody(std::string(VZT_BINARY) + " --render DEMOVGA --frame 1 --raw " + locked + "/f.raw");
+  Result r = AsNobody(vzt + " --render DEMOVGA --frame 1 --raw " + locked + "/f.raw");
   EXPECT_EQ(r.Code, 0) << r.Out;
   const std::string raw = Read(locked + "/f.raw");
   EXPECT_EQ(raw.size(), RawSize);
   EXPECT_EQ(raw[320 * 15 + 7], 15);
   EXPECT_EQ(Inode(locked + "/f.raw"), before) << "the file was replaced, not written in place";
-  r = AsNobody(std::string(VZT_BINARY) + " --render DEMOVGA --frame 1 --raw " + locked + "/new.raw");
+  r = AsNobody(vzt + " --render DEMOVGA --frame 1 --raw " + locked + "/new.raw");
   EXPECT_EQ(r.Code, 1) << r.Out;
   EXPECT_NE(r.Out.find("Permission denied"), std::string::npos) << r.Out;
   EXPECT_FALSE(fs::exists(locked + "/new.raw"));
+  // A GIF, written as it goes to a file of its own, is copied in whole: the
+  // same bytes as one written anywhere else, however long the old file was.
+  Write(locked + "/f.gif", std::string(1000000, 'o'));
+  ASSERT_EQ(chmod((locked + "/f.gif").c_str(), 0666), 0);
+  const std::string gif = " --render FIRE --from 1 --to 5 --gif ";
+  r = AsNobody(vzt + gif + locked + "/f.gif");
+  EXPECT_EQ(r.Code, 0) << r.Out;
+  ASSERT_EQ(Vzt(gif + Path("elsewhere.gif")).Code, 0);
+  const std::string written = Read(locked + "/f.gif");
+  EXPECT_EQ(written.substr(0, 6), "GIF89a");
+  EXPECT_EQ(written, Read(Path("elsewhere.gif"))) << "the GIF written in place is not whole";
+}
+
+// With one output written in place and the other replaced, a failure of the
+// write in place (past the file size limit here) puts back the replaced one:
+// the old file under its name, nothing left beside it.
+TEST_F(OutputTargets, AFailedWriteInPlacePutsBackTheReplacedOutput) {
+  if (geteuid() != 0) GTEST_SKIP() << "a directory of root's and a drop to nobody need root";
+  std::string why;
+  const std::string vzt = NobodysVzt(dir_, why);
+  if (vzt.empty()) GTEST_SKIP() << why;
+  const std::string locked = SharedDirectory(dir_, "locked", 0755);
+  const std::string open = SharedDirectory(dir_, "open", 0777);
+  Write(locked + "/f.raw", "old raw");
+  ASSERT_EQ(chmod((locked + "/f.raw").c_str(), 0666), 0);
+  ASSERT_EQ(AsNobody("echo old png > " + open + "/f.png").Code, 0);
+  const ino_t before = Inode(open + "/f.png");
+  // 20 KB: the PNG (1 KB) is written, the raw frame (63 KB) is not.
+  const Result r = AsNobody("trap \"\" XFSZ; ulimit -f 40; " + vzt + " --render DEMOVGA --frame 1 --raw " + locked +
+                            "/f.raw --png " + open + "/f.png");
+  EXPECT_EQ(r.Code, 1) << r.Out;
+  EXPECT_NE(r.Out.find("cannot write " + locked + "/f.raw"), std::string::npos) << r.Out;
+  EXPECT_EQ(Read(open + "/f.png"), "old png\n");
+  EXPECT_EQ(Inode(open + "/f.png"), before) << "f.png is not the old file";
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(open)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, (std::vector<std::string>{"f.png"}));
 }
 
 }  // namespace

@@ -89,6 +89,29 @@ TEST_F(SaveSources, SaveAllWritesEveryEntryAndGoesOnPastOneItCannotWrite) {
   EXPECT_NE(Read(Path("all/TORE")), "mine\r\n");
 }
 
+// A missing folder is made as mkdir makes one: 0777 less the umask, so the
+// saved sources can be shared as the user's other folders are.
+TEST_F(SaveSources, AMissingFolderGetsTheUsualMode) {
+  const struct {
+    const char* Command;
+    const char* Umask;
+    fs::perms Mode;
+  } cases[] = {
+      {"--save FIRE", "022", fs::perms(0755)},
+      {"--save FIRE", "027", fs::perms(0750)},
+      {"--save-all", "002", fs::perms(0775)},
+      {"--save-all", "077", fs::perms(0700)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Command) + ", umask " + c.Umask);
+    fs::remove_all(Path("new"));
+    const Result r = Vzt(std::string(c.Command) + " " + Path("new"), std::string("umask ") + c.Umask + "; ");
+    ASSERT_EQ(r.Code, 0) << r.Out;
+    EXPECT_EQ(fs::status(Path("new")).permissions(), c.Mode);
+    EXPECT_TRUE(fs::is_regular_file(Path("new/FIRE")));
+  }
+}
+
 TEST_F(SaveSources, BadInputIsTwoAndAnOutputNotWrittenIsOne) {
   std::ofstream(Path("plain"), std::ios::binary) << "x";
   const struct {

@@ -313,6 +313,154 @@ TEST_F(TerminalEndToEnd, EightyByTwentyFourShowsEveryScreenWhole) {
   ExpectRestored();
 }
 
+// Ctrl-Z stops the program as it stops every terminal program: the shell's
+// prompt on the terminal as it was (modes, normal screen, cursor), and fg
+// brings the screen back drawn anew, in the catalogue and in an effect.
+TEST_F(TerminalEndToEnd, CtrlZGivesTheTerminalBackAndFgRedraws) {
+  const struct {
+    const char* Args;
+    const char* Shows;
+    const char* Ends;
+    bool Signal;  // SIGTSTP from outside (kill -TSTP) in place of the key
+  } cases[] = {
+      {"", "Внимание", "M-x", false},
+      {"--run FIRE", "▀", "Escape", false},
+      {"--run FIRE", "▀", "Escape", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(*c.Args ? c.Args : "the catalogue") + (c.Signal ? ", SIGTSTP" : ", Ctrl-Z"));
+    // An interactive shell, whose job control is what Ctrl-Z and fg talk to.
+    Tmux("-f /dev/null new-session -d -x 80 -y 25 \"env -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm-256color "
+         "PS1='sh-ready> ' bash --norc --noprofile -i\"");
+    ASSERT_TRUE(PaneHas("sh-ready>")) << Pane();
+    const std::string d = dir_ + "/";
+    // vzt alone on its line: the shell goes on with a list at the stop.
+    Tmux("send-keys 'stty -g > " + d + "before' Enter");
+    Tmux("send-keys '" VZT_BINARY " --terminal " + std::string(c.Args) + "' Enter");
+    ASSERT_TRUE(PaneHas(c.Shows)) << Pane();
+    if (c.Signal) {
+      std::string shell = Tmux("display -p '#{pane_pid}'");
+      shell.pop_back();
+      const pid_t vzt = static_cast<pid_t>(std::atol(e2e::Shell("cat /proc/" + shell + "/task/*/children").c_str()));
+      ASSERT_GT(vzt, 0);
+      kill(vzt, SIGTSTP);
+    } else {
+      Tmux("send-keys C-z");
+    }
+    ASSERT_TRUE(PaneHas("Stopped")) << Pane();
+    EXPECT_EQ(Tmux("display -p '#{alternate_on} #{cursor_flag}'"), "0 1\n");
+    Tmux("send-keys 'stty -g > " + d + "stopped; clear' Enter");
+    ASSERT_TRUE(e2e::WaitFor([&] { return !File("stopped").empty() && Pane().find("Stopped") == std::string::npos; },
+                             e2e::kPatience)) << Pane();
+    EXPECT_EQ(File("stopped"), File("before")) << "the terminal's modes were not given back at the stop";
+    Tmux("send-keys fg Enter");
+    ASSERT_TRUE(PaneHas(c.Shows)) << "not drawn again after fg:\n" << Pane();
+    EXPECT_EQ(Tmux("display -p '#{alternate_on}'"), "1\n");
+    Tmux(std::string("send-keys ") + c.Ends);
+    ASSERT_TRUE(e2e::WaitFor([&] { return Tmux("display -p '#{alternate_on}'") == "0\n"; }, e2e::kPatience));
+    Tmux("send-keys 'echo EXIT=$? > " + d + "exit; stty -g > " + d + "after' Enter");
+    ASSERT_TRUE(e2e::WaitFor([&] { return !File("after").empty(); }, e2e::kPatience)) << Pane();
+    EXPECT_EQ(File("exit"), "EXIT=0\n");
+    EXPECT_EQ(File("after"), File("before"));
+    TearDown();
+    SetUp();
+  }
+}
+
+// The overlay on the text screen is one line in the menu bar's row, which
+// the catalogue leaves empty: over the source window at 80 x 24 (where that
+// row is the one left out) the window shows whole under it, title first,
+// and the status line is what makes room until the overlay goes.
+TEST_F(TerminalEndToEnd, TheOverlayOverTheSourceWindowHidesNoneOfIt) {
+  Start("", 80, 24, "COLORTERM=truecolor TERM=xterm-256color");
+  auto row = [&](int r) {
+    const std::string pane = Pane();
+    std::size_t at = 0;
+    for (int i = 0; i < r && at != std::string::npos; ++i) at = pane.find('\n', at) + 1;
+    return at == std::string::npos ? std::string() : pane.substr(at, pane.find('\n', at) - at);
+  };
+  auto rowsAre = [&](std::vector<std::pair<int, const char*>> want) {
+    return e2e::WaitFor([&] {
+      for (const auto& [r, text] : want)
+        if (row(r).find(text) == std::string::npos) return false;
+      return true;
+    }, e2e::kPatience);
+  };
+  ASSERT_TRUE(PaneHas("Внимание")) << Pane();
+  Tmux("send-keys Enter");
+  ASSERT_TRUE(PaneHas("Таблички перехода")) << Pane();
+  Tmux("send-keys Enter");
+  ASSERT_TRUE(PaneHas("Список эффектов")) << Pane();
+  Tmux("send-keys Down Tab Tab Enter");
+  ASSERT_TRUE(rowsAre({{0, "Алгоритм пламени"}, {23, "Esc Закрыть"}})) << Pane();
+  Tmux("send-keys F12");
+  ASSERT_TRUE(rowsAre({{0, "VZT"}, {1, "Алгоритм пламени"}, {2, "// FIRE"}, {23, "╚═"}})) << Pane();
+  Tmux("send-keys F12");
+  ASSERT_TRUE(rowsAre({{0, "Алгоритм пламени"}, {1, "// FIRE"}, {23, "Esc Закрыть"}})) << Pane();
+  Tmux("send-keys M-x");
+  ASSERT_TRUE(Ended()) << Pane();
+  ExpectRestored();
+}
+
+// A terminal without an alternate screen keeps what was drawn on it: the
+// program clears it on the way out, so the prompt comes back on a clean one.
+TEST_F(TerminalEndToEnd, ATerminalWithoutAnAlternateScreenIsLeftClean) {
+  for (const char* term : {"vt100", "linux", "ansi"}) {
+    SCOPED_TRACE(term);
+    // Without the console mouse (gpm), whose library, loaded for "linux",
+    // leaks a buffer of its own when no gpm server answers.
+    Start("", 80, 25, std::string("-u COLORTERM NCURSES_GPM_TERMS= TERM=") + term);
+    ASSERT_TRUE(PaneHas("Внимание")) << Pane();
+    Tmux("send-keys M-x");
+    ASSERT_TRUE(Ended()) << Pane();
+    ExpectRestored();
+    const std::string pane = Pane();
+    EXPECT_EQ(pane.find("Внимание"), std::string::npos) << pane;
+    EXPECT_EQ(pane.find("Запустить VZT"), std::string::npos) << pane;
+    TearDown();
+    SetUp();
+  }
+}
+
+// The terminal's cursor stands on the cell it belongs to, also below the
+// row a 24-row terminal leaves out: in the F7 prompt, just after the text
+// typed so far.
+TEST_F(TerminalEndToEnd, TheCursorStandsWhereOneTypes) {
+  for (int rows : {24, 25}) {
+    SCOPED_TRACE(std::to_string(rows) + " rows");
+    Start("", 80, rows, "COLORTERM=truecolor TERM=xterm-256color");
+    ASSERT_TRUE(PaneHas("Внимание")) << Pane();
+    Tmux("send-keys Enter");
+    ASSERT_TRUE(PaneHas("Таблички перехода")) << Pane();
+    Tmux("send-keys Enter");
+    ASSERT_TRUE(PaneHas("Список эффектов")) << Pane();
+    Tmux("send-keys Down Tab Tab Enter");
+    ASSERT_TRUE(PaneHas("// FIRE")) << Pane();
+    Tmux("send-keys F7 n e e");
+    const std::string typed = "Найти: nee";
+    ASSERT_TRUE(PaneHas(typed)) << Pane();
+    // Where the typed text ends on the pane, in cells (one a character).
+    const std::string pane = Pane();
+    const std::size_t end = pane.find(typed) + typed.size();
+    const std::size_t lineStart = pane.rfind('\n', end) + 1;
+    int row = 0, col = 0;
+    for (std::size_t i = 0; i < lineStart; ++i) row += pane[i] == '\n';
+    for (std::size_t i = lineStart; i < end; ++i) col += (static_cast<unsigned char>(pane[i]) & 0xC0) != 0x80;
+    EXPECT_TRUE(e2e::WaitFor([&] {
+      return Tmux("display -p '#{cursor_x},#{cursor_y} #{cursor_flag}'") ==
+             std::to_string(col) + "," + std::to_string(row) + " 1\n";
+    }, 5)) << "the cursor is at " << Tmux("display -p '#{cursor_x},#{cursor_y} #{cursor_flag}'") << " not " << col
+           << "," << row << "\n" << pane;
+    Tmux("send-keys Escape");
+    ASSERT_TRUE(e2e::WaitFor([&] { return Pane().find(typed) == std::string::npos; }, e2e::kPatience)) << Pane();
+    Tmux("send-keys M-x");
+    ASSERT_TRUE(Ended()) << Pane();
+    ExpectRestored();
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(TerminalEndToEnd, SmallTerminalGetsAMessageUntilEnlarged) {
   Start("", 60, 20);
   ASSERT_TRUE(PaneHas("80 x 24")) << Pane();

@@ -182,6 +182,8 @@ class ScriptedHost final : public host::RealTimeHost {
   using RealTimeHost::OverlayStatus;
   using RealTimeHost::WaitInput;
   using RealTimeHost::Panel;
+  using RealTimeHost::HostTime;
+  using RealTimeHost::StoppedSince;
   std::vector<std::function<void()>> Script;
   std::size_t Blocks = 0;  // waits while held
   std::vector<vga::Screen> Drawn;
@@ -239,6 +241,34 @@ TEST_F(HeldMachine, APauseStopsTheClockAndDropsKeys) {
   EXPECT_EQ(vga::KeysWaiting(), 0) << "a key pressed during the pause reached the program";
   EXPECT_TRUE(host_.DeliverKey(0x1E61));  // running again, a key is a key
   EXPECT_EQ(vga::KeysWaiting(), 1);
+}
+
+// A stop of the whole program (Ctrl-Z, then fg) is left off the machine's
+// clock as a pause is; one during a pause is counted once, by the pause.
+TEST_F(HeldMachine, AStopIsLeftOffTheClockOnce) {
+  const auto stop = [&] {
+    const host::Nanos from = host_.HostTime();
+    clock_.Pause(300 * Ms);
+    host_.StoppedSince(from);
+  };
+  for (bool paused : {false, true}) {
+    SCOPED_TRACE(paused ? "stopped while paused" : "stopped while running");
+    const host::Nanos before = host_.Clock();
+    if (paused) {
+      host_.Panel(PanelKey::Pause);
+      host_.Script = {[&] {
+        stop();
+        host_.Panel(PanelKey::Pause);
+      }};
+      host_.Blocks = 0;
+      host_.FrameEnd();
+    } else {
+      stop();
+    }
+    const host::Nanos after = host_.Clock();
+    ASSERT_GE(after, before) << "the clock went back: the stop was left off twice";
+    EXPECT_EQ(after - before, 0u) << "the clock ran on while stopped";
+  }
 }
 
 TEST_F(HeldMachine, AStepLetsExactlyOneFrameEndPass) {

@@ -16,6 +16,10 @@ case "$depends" in
   *libsdl2*) ;;
   *) echo "FAIL: vzt depends on '$depends', not on SDL2's package"; exit 1 ;;
 esac
+# The catalogue names what builds a saved source, so the package manager
+# says it before F4 has to.
+[ "$(dpkg-deb -f "${runtime[0]}" Suggests)" = vzt-dev ] ||
+  { echo "FAIL: vzt suggests '$(dpkg-deb -f "${runtime[0]}" Suggests)', not vzt-dev"; exit 1; }
 # Each package's synopsis is its own, and the long text does not repeat it.
 for deb in "${runtime[0]}" "${dev[0]}"; do
   synopsis=$(dpkg-deb -f "$deb" Description | head -n 1)
@@ -29,7 +33,7 @@ done
 # chosen yet (its maintainer's address, a copyright file and a changelog).
 if command -v lintian >/dev/null; then
   found=$(lintian --tag-display-limit 0 "${runtime[0]}" "${dev[0]}" 2>/dev/null |
-          grep -vE 'bogus-mail-host|no-copyright-file|no-changelog|pkg-config-unavailable-for-cross-compilation' || true)
+          grep -vE 'bogus-mail-host|no-copyright-file|no-changelog' || true)
   [ -z "$found" ] || { echo "FAIL: lintian: $found"; exit 1; }
 fi
 dpkg-deb -x "${runtime[0]}" "$work/root"
@@ -44,6 +48,10 @@ entries=$("$work/root/usr/bin/vzt" --list | wc -l)
 # The source window finds the installed archive: F2 saves FIRE here.
 "$work/root/usr/bin/vzt" --headless --keys "Enter Enter Down Tab Tab Enter F2 Esc"
 [ -s FIRE ] || { echo "FAIL: no source saved from the installed archive"; exit 1; }
+# The demo base is found by a cross build's pkg-config: its library and
+# .pc are in the processor's own folder.
+[ -f "$work/root/usr/lib/$(gcc -print-multiarch)/pkgconfig/vzt-demo.pc" ] ||
+  { echo "FAIL: vzt-demo.pc is not in lib/$(gcc -print-multiarch)/pkgconfig"; exit 1; }
 for f in usr/share/applications/vzt.desktop usr/share/man/man1/vzt.1.gz usr/share/man/man1/vzt-cc.1.gz \
          usr/include/vzt/DEMOVGA.h \
          usr/bin/vzt-cc; do

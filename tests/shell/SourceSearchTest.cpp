@@ -2,6 +2,7 @@
 // place), line numbers (F5), and the status line that names those keys.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -47,7 +48,19 @@ class SourceSearch : public ::testing::Test {
       if (i == 50) line = "   NEEDLE at fifty";
       text_ += line + "\r\n";
     }
-    archive_ = std::make_unique<archivetest::TOpenArchive>(dir_, archivetest::PlainArchiveOf({{"NOTE", text_}}));
+    // PINS: two finds on one line, a decoy "needle" before "a needle", and
+    // a find on the first line below the window's 21.
+    std::string pins;
+    for (int i = 1; i <= 60; ++i) {
+      std::string line = "line " + std::to_string(i);
+      if (i == 2) line = "pin one, pin two";
+      if (i == 5) line = "needle alone";
+      if (i == 8) line = "with a needle";
+      if (i == 22) line = "a thimble below";
+      pins += line + "\r\n";
+    }
+    archive_ = std::make_unique<archivetest::TOpenArchive>(
+        dir_, archivetest::PlainArchiveOf({{"NOTE", text_}, {"PINS", pins}}));
   }
   void TearDown() override {
     archive_.reset();
@@ -103,6 +116,56 @@ TEST_F(SourceSearch, F7FindsShiftF7GoesOnAndRoundAndTheFindIsMarked) {
     EXPECT_EQ(marked, c.Row < 0 ? 0 : 6) << "the six letters of the find are marked";
     EXPECT_EQ(s.Row(22).find("Найти"), std::string::npos) << "the prompt stayed: " << s.Row(22);
   }
+}
+
+// Where a find lands as the learner sees it: the window's first line, and
+// the marked cells, which hold exactly the text looked for.
+TEST_F(SourceSearch, EachFindIsMarkedOnItsOwnTextInView) {
+  const struct {
+    const char* Keys;
+    const char* TopLine;
+    int Row, Col;      // the marked text's first cell: window row, interior column
+    const char* Text;  // what the marked cells hold
+  } cases[] = {
+      {"F7 p i n Enter", "line 1", 1, 0, "pin"},
+      // The next place on the same line comes before the lines after it.
+      {"F7 p i n Enter Shift-F7", "line 1", 1, 9, "pin"},
+      // With the line numbers on, the mark is on the text, past the gutter.
+      {"F5 F7 p i n Enter Shift-F7", "", 1, 12, "pin"},
+      // The line just below the window is scrolled into view.
+      {"F7 t h i m b l e Enter", "a thimble below", 0, 2, "thimble"},
+      // A space typed in the prompt is part of the text.
+      {"F7 a Space n e e d l e Enter", "line 1", 7, 5, "a needle"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Keys);
+    const TShown s = Show("PINS", c.Keys);
+    ASSERT_TRUE(s.WindowOpened) << s.Row(1);
+    if (*c.TopLine) {
+      EXPECT_EQ(s.Line(0).substr(0, std::strlen(c.TopLine)), c.TopLine);
+    }
+    const uint8_t mark = AttrAt(s, c.Row, c.Col);
+    EXPECT_NE(mark, AttrAt(s, 20, 77)) << "nothing is marked";
+    std::string under;
+    int marked = 0;
+    for (int i = 0; i < 21; ++i)
+      for (int col = 0; col < 78; ++col)
+        if (AttrAt(s, i, col) == mark) {
+          ++marked;
+          if (i == c.Row) under += static_cast<char>(s.Cells[(2 + i) * 80 + 1 + col].Char);
+        }
+    EXPECT_EQ(under, c.Text) << "the mark is not on the find: " << s.Row(2 + c.Row);
+    EXPECT_EQ(marked, static_cast<int>(std::strlen(c.Text))) << "cells elsewhere are marked";
+  }
+}
+
+// The line numbers are told from the text by a colour of their own.
+TEST_F(SourceSearch, TheLineNumbersHaveAColourOfTheirOwn) {
+  const TShown s = Show("NOTE", "F5");
+  ASSERT_EQ(s.Line(0).substr(0, 10), " 1 line 1 ");
+  EXPECT_NE(AttrAt(s, 0, 1), AttrAt(s, 0, 3)) << "the number 1 has the text's colour";
+  EXPECT_EQ(AttrAt(s, 0, 1), AttrAt(s, 9, 0)) << "the numbers 1 and 10 differ in colour";
+  EXPECT_EQ(AttrAt(s, 0, 3), AttrAt(s, 9, 3)) << "the text's colour changed";
 }
 
 TEST_F(SourceSearch, ThePromptAndANoteSayWhatGoesOnAndTheNoteGoesWithTheNextKey) {

@@ -47,6 +47,10 @@ constexpr int FatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, S
                                 SIGPIPE, SIGALRM, SIGPROF, SIGVTALRM, SIGIO,   SIGPWR,
                                 SIGSTKFLT};
 constexpr int NoteSignals[] = {SIGWINCH, SIGCONT};
+// A terminal without an alternate screen (vt100, linux, ansi) would keep the
+// last picture after the program: it is cleared, so the prompt comes back
+// on a clean screen.
+constexpr char ClearScreen[] = "\x1b[H\x1b[2J";
 
 struct sigaction OldActions[NSIG];
 
@@ -108,12 +112,17 @@ void OnQuitSignal(int sig) {
   errno = saved;
 }
 
-void OnNoteSignal(int) {
+void Note(char note) {
   const int saved = errno;
-  const char note = 'w';
   if (write(Signals.Pipe[1], &note, 1) < 0) {}
   errno = saved;
 }
+
+void OnNoteSignal(int) { Note('w'); }
+
+// A stop asked from outside (kill -TSTP): the host gives the terminal back
+// before it stops, as for Ctrl-Z.
+void OnStopSignal(int) { Note('z'); }
 
 void Install(int sig, void (*handler)(int)) {
   struct sigaction a {};
@@ -195,7 +204,8 @@ bool TerminalHost::Start(std::string& error) {
 
   std::string restore = "\x1b[0m\x1b[?1003l\x1b[?1000l\x1b[?25h";
   const char* rmcup = tigetstr(const_cast<char*>("rmcup"));
-  if (rmcup && rmcup != reinterpret_cast<char*>(-1)) restore += rmcup;
+  alternateScreen_ = rmcup && rmcup != reinterpret_cast<char*>(-1) && *rmcup;
+  restore += alternateScreen_ ? rmcup : ClearScreen;
   restore.resize(std::min(restore.size(), sizeof Signals.Restore));
   std::memcpy(Signals.Restore, restore.data(), restore.size());
   Signals.RestoreLength = restore.size();
@@ -213,6 +223,7 @@ bool TerminalHost::Start(std::string& error) {
   for (int sig : FatalSignals) InstallHandingOn(sig);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, Die);
   for (int sig : NoteSignals) Install(sig, OnNoteSignal);
+  Install(SIGTSTP, OnStopSignal);
   static bool registered = false;
   if (!registered) registered = std::atexit(AtExit) == 0;
   ReadSize();
@@ -227,11 +238,13 @@ TerminalHost::~TerminalHost() {
   for (int sig : FatalSignals) Uninstall(sig);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Uninstall(sig);
   for (int sig : NoteSignals) Uninstall(sig);
+  Uninstall(SIGTSTP);
   mousemask(0, nullptr);
   endwin();
   delscreen(Signals.Screen);
   Signals.Screen = nullptr;
   std::fflush(stdout);
+  if (!alternateScreen_) WriteAll(STDOUT_FILENO, ClearScreen, sizeof ClearScreen - 1);
   Signals.Active = false;
   close(Signals.Pipe[0]);
   close(Signals.Pipe[1]);
@@ -248,17 +261,46 @@ void TerminalHost::ReadSize() {
   }
 }
 
+void TerminalHost::Suspend() {
+  const Nanos from = HostTime();
+  out_ = "\x1b[0m\x1b[?1003l\x1b[?1000l\x1b[?25h";
+  Flush();
+  endwin();  // the terminal's modes as they were, and its normal screen
+  std::fflush(stdout);
+  if (!alternateScreen_) WriteAll(STDOUT_FILENO, ClearScreen, sizeof ClearScreen - 1);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &Signals.Saved);
+  // The whole job stops, as the terminal's own Ctrl-Z would stop it (a
+  // script that started the program waits with it).
+  struct sigaction stop {}, ours {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &ours);
+  kill(0, SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
+  // fg: raw mode and the alternate screen again, everything drawn anew.
+  reset_prog_mode();
+  refresh();
+  out_ = "\x1b[?1003h\x1b[?25l";
+  Flush();
+  cursorShown_ = 0;
+  Invalidate();
+  ReadSize();
+  StoppedSince(from);
+}
+
 bool TerminalHost::TakeSignals() {
-  bool quit = false;
+  bool quit = false, stop = false;
   char notes[64];
   ssize_t n;
   while ((n = read(Signals.Pipe[0], notes, sizeof notes)) > 0) {
     for (ssize_t i = 0; i < n; ++i) {
       if (notes[i] == 'q') quit = true;
+      else if (notes[i] == 'z') stop = true;
       else Invalidate();  // resized or continued: draw everything again
     }
     ReadSize();
   }
+  if (stop && !quit) Suspend();
   if (quit) vga::RequestQuit(Signals.QuitSignal);
   return quit;
 }
@@ -337,6 +379,12 @@ bool TerminalHost::Gather() {
           ch = next;
         }
       }
+      if (ch == 26 && !function && !alt) {
+        // Ctrl-Z: in raw mode the terminal sends it as a key; it still means
+        // what it means to every terminal program.
+        Suspend();
+        continue;
+      }
       if (ch == 3 && !function) {
         // Ctrl-C: in raw mode the terminal sends it as a key; it still means
         // what SIGINT means.
@@ -381,12 +429,17 @@ bool TerminalHost::Compose(const vga::Screen& s) {
         if (c.Glyph == U' ') c.Fg = 0;
         want_[(l.Y + y) * cols_ + l.X + x] = c;
       }
-    ComposeOverlay();
+    ComposeOverlay(0, 0, cols_);
     return true;
   }
   if (cols_ < vga::TextCols || rows_ < MinTextRows) return false;
   const vga::TextCell* cells = s.Text.data();
   hiddenRow_ = HiddenTextRow(cells, rows_);
+  // The overlay's line takes the menu bar's row: where a 24-row terminal
+  // would leave that row out (a window reaches the desktop's last row), it
+  // leaves out the status line instead while the line shows, so the
+  // window's title and text stay in view.
+  if (hiddenRow_ == 0 && !overlayShown_.empty()) hiddenRow_ = vga::TextRows - 1;
   const int x0 = (cols_ - vga::TextCols) / 2, y0 = std::max(0, (rows_ - vga::TextRows) / 2);
   // The terminal row of text row y: those below the hidden row move up one.
   const auto rowOf = [&](int y) { return y0 + (hiddenRow_ >= 0 && y > hiddenRow_ ? y - 1 : y); };
@@ -402,7 +455,7 @@ bool TerminalHost::Compose(const vga::Screen& s) {
     wantCursorX_ = x0 + c.X;
     wantCursorY_ = rowOf(c.Y);
   }
-  ComposeOverlay();
+  ComposeOverlay(x0, y0, vga::TextCols);
   return true;
 }
 
@@ -474,7 +527,7 @@ void TerminalHost::DrawTooSmall(bool graphics) {
 
 void TerminalHost::Draw(const vga::Screen& s) {
   redraw_ = false;
-  overlayShown_ = OverlayRows();
+  overlayShown_ = OverlayRows(s.Graphics());
   if (!Compose(s)) {
     // Drawn again when the size it tells changed.
     if (!tooSmall_ || tooSmallCols_ != cols_ || tooSmallRows_ != rows_) DrawTooSmall(s.Graphics());
@@ -496,20 +549,24 @@ bool TerminalHost::TakePanelKey(int key, bool isFunction, bool alt) {
   return k && Panel(*k);
 }
 
-std::vector<std::u32string> TerminalHost::OverlayRows() const {
+std::vector<std::u32string> TerminalHost::OverlayRows(bool graphics) const {
   // The status and the note, then the keys, all wrapped to the terminal's
   // width (a compiler's error is read whole); the note alone when the
-  // overlay is hidden.
+  // overlay is hidden.  On the text screen one row, the status alone: it
+  // takes the menu bar's row, and the panel's keys act on a running effect
+  // only.
   std::vector<std::u32string> rows;
   const std::size_t width = cols_ > 2 ? static_cast<std::size_t>(cols_ - 2) : 1;
   const auto add = [&](const std::string& text, std::size_t most) {
     for (std::u32string& row : WrapMessage(text, width, most)) rows.push_back(std::move(row));
   };
+  const std::size_t most = graphics ? MessageRows : 1;
   const std::string note = OverlayNote();
   if (!OverlayShown()) {
-    add(note, MessageRows);
+    if (!note.empty()) add(note, most);
   } else {
-    add(OverlayStatus() + (note.empty() ? "" : "  " + note), MessageRows);
+    add(OverlayStatus() + (note.empty() ? "" : "  " + note), most);
+    if (!graphics) return rows;
     const std::string_view help = PanelHelp;
     std::string row;
     for (std::size_t at = 0; at < help.size();) {
@@ -528,13 +585,13 @@ std::vector<std::u32string> TerminalHost::OverlayRows() const {
   return rows;
 }
 
-void TerminalHost::ComposeOverlay() {
+void TerminalHost::ComposeOverlay(int x0, int y0, int cols) {
   // Over the top rows, white on blue.
   const std::vector<std::u32string>& rows = overlayShown_;
-  for (std::size_t y = 0; y < rows.size() && static_cast<int>(y) < rows_; ++y) {
+  for (std::size_t y = 0; y < rows.size() && y0 + static_cast<int>(y) < rows_; ++y) {
     const std::u32string line = U" " + rows[y] + U" ";
-    for (std::size_t x = 0; x < line.size() && static_cast<int>(x) < cols_; ++x)
-      want_[y * static_cast<std::size_t>(cols_) + x] = TermCell{line[x], 0xFFFFFF, 0x0000AA};
+    for (std::size_t x = 0; x < line.size() && static_cast<int>(x) < cols; ++x)
+      want_[(y0 + y) * static_cast<std::size_t>(cols_) + x0 + x] = TermCell{line[x], 0xFFFFFF, 0x0000AA};
   }
 }
 

@@ -47,7 +47,7 @@ class TerminalHost final : public RealTimeHost {
   void Draw(const vga::Screen& s) override;
   // Half-block pictures are heavy: 30 a second.
   uint32_t RefreshHz(const vga::Screen& s) const override { return s.Graphics() ? 30 : 70; }
-  bool Stale() override { return redraw_ || OverlayRows() != overlayShown_; }
+  bool Stale() override { return redraw_ || OverlayRows(Shown().Graphics()) != overlayShown_; }
   void Presenting() override { TakeSignals(); }
 
   // What the terminal shows is unknown: everything is drawn again.
@@ -56,6 +56,9 @@ class TerminalHost final : public RealTimeHost {
     redraw_ = true;
   }
   void ReadSize();
+  // Ctrl-Z (or SIGTSTP): the terminal as it was, the job stopped; on fg the
+  // terminal set up again and drawn anew.
+  void Suspend();
   // Takes the notes the signal handlers left in the self-pipe.
   bool TakeSignals();
   bool TakeMouse();
@@ -67,11 +70,15 @@ class TerminalHost final : public RealTimeHost {
   // Sends the cells of want_ that differ from shown_.
   void Send();
   void DrawTooSmall(bool graphics);
-  // The front panel: its keys, and its overlay in the picture's top corner.
+  // The front panel: its keys, and its overlay over the picture's top rows
+  // (on the text screen one line in the menu bar's row, which the
+  // catalogue leaves empty).
   bool TakePanelKey(int key, bool isFunction, bool alt);
-  // The overlay's rows as they are now (none while it has nothing to say).
-  std::vector<std::u32string> OverlayRows() const;
-  void ComposeOverlay();
+  // The overlay's rows as they are now, over a picture or the text screen
+  // (none while it has nothing to say).
+  std::vector<std::u32string> OverlayRows(bool graphics) const;
+  // The overlay's rows from the cell at column x0 of row y0, at most cols wide.
+  void ComposeOverlay(int x0, int y0, int cols);
   void Put(int x, int y, const TermCell& c);
   void Flush();
 
@@ -91,6 +98,7 @@ class TerminalHost final : public RealTimeHost {
   bool colours_ = false;             // fg_/bg_ are what the terminal has
   int cursorShown_ = -1;             // the hardware cursor as last sent
   int hiddenRow_ = -1;           // the text row a 24-row terminal leaves out
+  bool alternateScreen_ = true;  // terminfo can switch to an alternate screen
 };
 
 }  // namespace host
