@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "tv/Objects.h"
 #include "vga/Machine.h"
@@ -40,6 +42,24 @@ tv::TCollection* EffectsOfGroup(int16_t Group);
 void RunEffectAt(int Index, const tv::TCollection& List);
 std::string_view FileNameOf(int Index, const tv::TCollection& List);
 std::string_view DescriptionOf(int Index, const tv::TCollection& List);
+
+// The variants of the entries' Try items, built in with the program: the
+// entry's file name, the item's number, the procedure, and the overlay's
+// name of the variant ("FIRE, try 2: R < 1000", CP866).
+struct TTryVariant {
+  std::string FileName;
+  int Try;
+  EffectProc Proc;
+  std::string Label;
+};
+// The variant of item Try of entry FileName (ASCII case ignored), or nullptr.
+const TTryVariant* FindTry(std::string_view FileName, int Try);
+// How many variants entry FileName has.
+int TryCount(std::string_view FileName);
+
+// Runs a variant as the entry runs; while it runs, RunningTry() is its label.
+void RunTry(const TTryVariant& Variant);
+std::string_view RunningTry();
 
 // Captions of groups 1..5 (index 0 unused), CP866.
 std::string_view GroupName(int Group);

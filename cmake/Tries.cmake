@@ -1,0 +1,41 @@
+# The variants of the Try items: every item of every module's source, made
+# by the packer (vzt_pack --try) from a copy of the source and compiled as a
+# module of its own, so the catalogue runs each one as it runs the entry, in
+# the window, the terminal and the page alike, with nothing compiled at run
+# time.  A module of its own a variant keeps the compiler's view the
+# learner's: the same text against the same demo base, and a message about
+# it names the source's file and line.
+#
+# The items are counted here, from the lines that start them; a source is
+# read again when it changes.  Whether each item applies is the packer's
+# and the Try test's to say (an item that no longer applies leaves its
+# module empty and fails the test).
+# VZT_TRY_UNITS: the variants' start-up steps.
+set(VZT_TRY_UNITS)
+set(VZT_TRY_SOURCES)
+if(NOT VZT_HOSTS STREQUAL headless)
+  include(tools/PackTool.cmake)
+  set(tries "${CMAKE_BINARY_DIR}/tries")
+  foreach(module IN LISTS VZT_ARCHIVE_MODULES)
+    get_filename_component(name "${module}" NAME)
+    set(source "${CMAKE_SOURCE_DIR}/src/${module}.cpp")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")
+    file(STRINGS "${source}" items REGEX "^//   [0-9]+\\. ")
+    list(LENGTH items count)
+    foreach(n RANGE 1 ${count})
+      if(count EQUAL 0)
+        break()
+      endif()
+      set(out "${tries}/${name}_${n}.cpp")
+      add_custom_command(OUTPUT "${out}"
+        COMMAND "${VZT_PACK}" --try "${source}" ${n} "${out}"
+        DEPENDS "${VZT_PACK}" "${source}"
+        COMMENT "Making ${name}'s Try variant ${n}"
+        VERBATIM)
+      list(APPEND VZT_TRY_SOURCES "${out}")
+      list(APPEND VZT_TRY_UNITS "Unit${name}_Try${n}")
+    endforeach()
+  endforeach()
+endif()
+add_library(vzt_tries STATIC ${VZT_TRY_SOURCES} "${CMAKE_SOURCE_DIR}/tools/NoTries.cpp")
+target_link_libraries(vzt_tries PRIVATE vzt_demo)
