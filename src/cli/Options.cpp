@@ -91,6 +91,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
        }, "a time of day as HH:MM:SS.hh"},
       {"--run", [&](const std::string& v) { o.Run = v; return !v.empty(); }, "a catalogue name",
        catalogueOnly},
+      {"--try", [&](const std::string& v) {
+         int n = 0;
+         if (!ParseNumber(v, n) || n < 1) return false;
+         o.Try = n;
+         return true;
+       },
+       "a Try item's number, 1 or more", catalogueOnly},
       {"--keys", [&](const std::string& v) { o.Keys = v; return true; }, "a key script", catalogueOnly},
       {"--screen", [&](const std::string& v) { o.Screen = v; return !v.empty(); }, "a file name",
        catalogueOnly},
@@ -288,6 +295,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     error = "--live goes alone (with a host, --fps, --scale or --keep-frame)";
     return std::nullopt;
   }
+  if (o.Try && !o.Render && !o.Run) {
+    error = "--try N goes with --render NAME or --run NAME";
+    return std::nullopt;
+  }
   if (o.KeepFrame && !o.Live) {
     error = "--keep-frame goes with --live FILE";
     return std::nullopt;
@@ -407,6 +418,7 @@ std::string UsageText() {
              "      --gif FILE            write frames A..B as an animated GIF (with --from A\n"
              "                            --to B instead of --frame; delays from --fps)\n"
              "      --repeat K            run NAME K times, take the frame of the last run\n"
+             "      --try N               the variant of NAME's Try item N (--run NAME too)\n"
              "      --time HH:MM:SS.hh    the time of day that Randomize reads\n"
              "\n"
              "Sources:\n"

@@ -111,6 +111,7 @@ void ShowGroup(int16_t Group) {
 }
 
 std::string_view FocusedEntry() {
+  if (!RunningTry().empty()) return RunningTry();
   auto* dialog = tv::Desktop ? dynamic_cast<TGroupDialog*>(tv::Desktop->Current) : nullptr;
   if (!dialog || !dialog->ListBox || !dialog->ListBox->List || dialog->ListBox->Range == 0) return {};
   return FileNameOf(dialog->ListBox->Focused, *dialog->ListBox->List);
