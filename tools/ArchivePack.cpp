@@ -17,6 +17,7 @@
 // temporary file renamed into place), so a failed run never leaves half an
 // archive behind.
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -230,6 +231,23 @@ std::string CString(std::string_view s) {
   return out + "\"";
 }
 
+// A module with a header of its own beside it (DEMOVGA.h) calls its own
+// functions through the header's declarations, some before it defines
+// them: inside the variant's namespace they must name the variant's own.
+// The header's one-line declarations are declared again there.
+std::string OwnDeclarations(const std::string& path) {
+  const std::string header = path.substr(0, path.rfind('.')) + ".h";
+  std::ifstream in(header);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    const bool declaration = (!line.empty() && std::isalpha(static_cast<unsigned char>(line[0])) &&
+                              line.back() == ';' && line.find('(') != std::string::npos) ||
+                             line.rfind("extern ", 0) == 0;
+    if (declaration && line.rfind("using ", 0) != 0 && line.rfind("inline ", 0) != 0) out += line + "\n";
+  }
+  return out;
+}
+
 int Try(const std::string& path, const std::string& number, const std::string& out) {
   const std::string name = BaseName(path);
   const std::string source = ReadFile(path);
@@ -273,6 +291,7 @@ int Try(const std::string& path, const std::string& number, const std::string& o
   text += "namespace " + ns + " {\n";
   text += "void RegisterEffect(std::string_view FileName, EffectProc Proc, int16_t, std::string_view) {\n";
   text += "  ::RegisterTry(FileName, " + std::to_string(n) + ", Proc, " + CString(label) + ");\n}\n";
+  text += OwnDeclarations(path);
   text += "#line 1 " + CString(path) + "\n";
   text += body;
   text += "\n}  // namespace " + ns + "\n";

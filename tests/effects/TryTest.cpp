@@ -74,7 +74,9 @@ TEST_P(TryItems, ApplyOnceAreBuiltInAndChangeTheirFrame) {
   const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const shell::TTryList list = shell::ParseTries(source);
   for (const std::string& e : list.Errors) ADD_FAILURE() << row.Path << ": " << e;
-  EXPECT_FALSE(list.Items.empty()) << row.Path << " has no Try list";
+  if (list.Errors.empty()) {
+    EXPECT_FALSE(list.Items.empty()) << row.Path << " has no Try list";
+  }
 
   program::StartUnits();
   EXPECT_EQ(shell::TryCount(row.Name), static_cast<int>(list.Items.size()))

@@ -9,11 +9,11 @@
 // turns away.
 //
 // Try:
-//   - LightVec = {1, 0, 0}: the light comes from the right; only what
-//     faces right is lit, the outer right flank and the far wall of the
-//     hole;
-//   - D * 31 in VertexShade: the same shading at half the brightness;
-//   - SetPal(i, i, 0, i): a magenta torus.
+//   1. `{0, 0, 1}` -> `{1, 0, 0}`: the light comes from the right; only what
+//      faces right is lit, the outer right flank and the far wall of the
+//      hole.
+//   2. `D * 62` -> `D * 31`: the same shading at half the brightness.
+//   3. `SetPal(i, i, i, 0)` -> `SetPal(i, i, 0, i)`: a magenta torus.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>

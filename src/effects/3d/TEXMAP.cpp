@@ -8,11 +8,13 @@
 // what is seen, and there is no depth sort.
 //
 // Try:
-//   - texel (r / 10 + c / 10) % 2 * 100 + 50 in MakeCubeTexture: a
-//     chessboard of orange and green, five squares by five on a face;
-//   - D2 / 2 for the texel: the rings three times as close, and past 255
-//     the byte wraps into a second set of rings toward the corners;
-//   - StepAngle(AngleX, 7): the cube tumbles faster about its x axis.
+//   1. `D2 / 6` -> `(r / 10 + c / 10) % 2 * 100 + 50` and
+//      `const int D2 = (25 - c) * (25 - c) + (25 - r) * (25 - r);` -> ``: a
+//      chessboard of orange and green, five squares by five on a face.
+//   2. `D2 / 6` -> `D2 / 2`: the rings three times as close, and past 255 the
+//      byte wraps into a second set of rings toward the corners.
+//   3. `StepAngle(AngleX, 2)` -> `StepAngle(AngleX, 7)`: the cube tumbles
+//      faster about its x axis.
 #include <cmath>
 #include <cstdint>
 #include <utility>

@@ -7,12 +7,12 @@
 // the torus's earlier positions.
 //
 // Try:
-//   - SetPal(i, 0, i, i) in RunTorus: the same torus in cyan;
-//   - divide the area by 20 in DrawFace: a dimmer torus, its brightest
-//     faces at colour 39;
-//   - take BlurVirtual out of the loop: the edges go hard, and faces of
-//     earlier frames stay wherever the torus no longer covers them, as
-//     jagged slivers round its rim.
+//   1. `SetPal(i, i, i, 0)` -> `SetPal(i, 0, i, i)`: the same torus in cyan.
+//   2. `S / 13` -> `S / 20`: a dimmer torus, its brightest faces at colour
+//      39.
+//   3. `    BlurVirtual();` -> ``: no blur in the loop; the edges go hard,
+//      and faces of earlier frames stay wherever the torus no longer covers
+//      them, as jagged slivers round its rim.
 #include <cstdint>
 #include <cstdlib>
 

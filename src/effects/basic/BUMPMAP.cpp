@@ -7,11 +7,12 @@
 // letters and the grain catch the light on one side.
 //
 // Try:
-//   - height 50 as 150 (both bytes) in MakeBumpMap: the letters stand
-//     high, lit on one edge and in deep shadow on the other.
-//   - S[i] = s2 * s2 as S[i] = s2 in MakeLightMap: sin^2 falls off more
-//     slowly, the light spot grows wide and flat.
-//   - Random(25) as Random(100): rough grain, the letters sink into it.
+//   1. `BumpMap[p + e] = 50;` -> `BumpMap[p + e] = 150;` and
+//      `BumpMap[p + 320 + e] = 50;` -> `BumpMap[p + 320 + e] = 150;`: the
+//      letters stand high, lit on one edge and in deep shadow on the other.
+//   2. `S[i] = s2 * s2;` -> `S[i] = s2;`: sin^2 falls off more slowly, the
+//      light spot grows wide and flat.
+//   3. `Random(25)` -> `Random(100)`: rough grain, the letters sink into it.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

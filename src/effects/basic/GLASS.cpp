@@ -7,13 +7,13 @@
 // the picture pixel (relative to the centre) that shows there.
 //
 // Try:
-//   - y * y / 140 + x * x * y / 180 as (x / 10 + y / 10) % 2 * 40 + 100 in
-//     MakePicture: on a chessboard the glass shows plainly, big squares in
-//     the middle bent into a ring at the rim.
-//   - 2500 as 1500 in MakeLens (best seen on the chessboard): the factor
-//     stays below 2170, so the glass shrinks what lies beneath it.
-//   - d * Pi / 160 as d * Pi / 80 in MakeLens: the factor turns negative
-//     towards the rim, which mirrors and scatters the picture into a star.
+//   1. `y * y / 140 + x * x * y / 180` -> `(x / 10 + y / 10) % 2 * 40 + 100`:
+//      on a chessboard the glass shows plainly, big squares in the middle
+//      bent into a ring at the rim.
+//   2. `Round(2500 *` -> `Round(1500 *`: the factor stays below 2170, so the
+//      glass shrinks what lies beneath it (best seen with item 1 made too).
+//   3. `d * Pi / 160` -> `d * Pi / 80`: the factor turns negative towards the
+//      rim, which mirrors and scatters the picture into a star.
 #include <cmath>
 #include <cstdint>
 #include <cstring>

@@ -6,12 +6,12 @@
 // again from black.  The picture is never cleared.
 //
 // Try:
-//   - Random(10) == 1 as Random(100) == 1: the bob turns back across less
-//     often, roams wider and spreads its glow over the screen.
-//   - i <= 59 and j <= 69 as i <= 19 and j <= 19 in DrawBob: a small bob
-//     leaves a thin, dim, winding worm.
-//   - Pi * i / 128 as Pi * i / 32: the red rises and falls four times as
-//     often, and the trail shows contour rings where it was crossed most.
+//   1. `Random(10) == 1` -> `Random(100) == 1`: the bob turns back across
+//      less often, roams wider and spreads its glow over the screen.
+//   2. `i <= 59` -> `i <= 19` and `j <= 69` -> `j <= 19`: a small bob leaves
+//      a thin, dim, winding worm.
+//   3. `Pi * i / 128` -> `Pi * i / 32`: the red rises and falls four times as
+//      often, and the trail shows contour rings where it was crossed most.
 #include <cmath>
 #include <cstdint>
 

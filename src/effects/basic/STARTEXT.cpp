@@ -8,12 +8,13 @@
 // row, so a frame is only table reads, byte tests and byte stores.
 //
 // Try:
-//   - 220.0L as 110.0L in MakeRowSpans: the rows sample only the first
-//     110 columns, the text is twice as wide and cut off at the right.
-//   - a = 105 and b = 210 as a = 155 and b = 160: the far edge shrinks to
-//     a few pixels, the plane runs off to a point.
-//   - SetPal(i, Round(Red), 0, 0) as SetPal(i, 0, Round(Red), Round(Red)):
-//     the same fade into the distance, in cyan.
+//   1. `220.0L` -> `110.0L`: the rows sample only the first 110 columns, the
+//      text is twice as wide and cut off at the right.
+//   2. `a = 105` -> `a = 155` and `b = 210` -> `b = 160`: the far edge
+//      shrinks to a few pixels, the plane runs off to a point.
+//   3. `SetPal(i, Round(Red), 0, 0)` ->
+//      `SetPal(i, 0, Round(Red), Round(Red))`: the same fade into the
+//      distance, in cyan.
 #include <cstdint>
 #include <cstring>
 

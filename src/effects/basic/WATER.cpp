@@ -8,12 +8,13 @@
 // in point symmetry keep the surface moving; heights are palette indices.
 //
 // Try:
-//   - s / 2 as s / 2 - 1 in WaterStep: a little damping, the rings die out
-//     close to their drops and the surface calms to dark blue.
-//   - Random(64000)] = 250 as Random(64000)] = 50: the random drops make
-//     only faint rings, the wakes of the two bouncing drops stand out.
-//   - i / 10, i / 10 as i / 4, i / 4 in MakeWaterPalette: the crests turn
-//     pale grey and white.
+//   1. `s / 2 - WaveNext[i]` -> `s / 2 - 1 - WaveNext[i]`: a little damping,
+//      the rings die out close to their drops and the surface calms to dark
+//      blue.
+//   2. `Random(64000)] = 250` -> `Random(64000)] = 50`: the random drops make
+//      only faint rings, the wakes of the two bouncing drops stand out.
+//   3. `i / 10, i / 10` -> `i / 4, i / 4`: the crests turn pale grey and
+//      white.
 #include <cmath>
 #include <cstdint>
 #include <cstring>

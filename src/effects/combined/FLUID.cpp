@@ -8,11 +8,11 @@
 // edges.
 //
 // Try:
-//   - w <= 4 as w <= 1: two waves only, a plain lattice of blobs.
-//   - Angle + 2.5L as Angle + 0.3L: the five directions bunch together,
-//     and the waves run as near-parallel stripes pinched into ovals.
-//   - R < 100 || R > 2000 as R < 1000 || R > 2000: the pattern stays
-//     fine-grained, never swelling into wide waves.
+//   1. `w <= 4` -> `w <= 1`: two waves only, a plain lattice of blobs.
+//   2. `Angle + 2.5L` -> `Angle + 0.3L`: the five directions bunch together,
+//      and the waves run as near-parallel stripes pinched into ovals.
+//   3. `R < 100 || R > 2000` -> `R < 1000 || R > 2000`: the pattern stays
+//      fine-grained, never swelling into wide waves.
 #include <cmath>
 #include <cstdint>
 

@@ -6,11 +6,11 @@
 // step a frame, so the ripples run across the flag corner to corner.
 //
 // Try:
-//   - 8 * Sin as 16 * Sin: the flag waves twice as deep.
-//   - Extended(i) / 10.0L as Extended(i) / 4.0L: shorter waves, the flag
-//     crinkles.
-//   - 320 * (3 * i + d) as 320 * (3 * i - d): the dots move right and up,
-//     and the deep folds flatten into a gentle sway of the edges.
+//   1. `8 * Sin` -> `16 * Sin`: the flag waves twice as deep.
+//   2. `Extended(i) / 10.0L` -> `Extended(i) / 4.0L`: shorter waves, the flag
+//      crinkles.
+//   3. `320 * (3 * i + d)` -> `320 * (3 * i - d)`: the dots move right and
+//      up, and the deep folds flatten into a gentle sway of the edges.
 #include <cmath>
 #include <cstdint>
 

@@ -6,10 +6,10 @@
 // byte and needs no wrap.
 //
 // Try:
-//   - p + 3 as p + 1 in the row loop: the blobs stretch out sideways.
-//   - C - 4 as C - 12: the rows' waves race upward, the blobs churn.
-//   - 60 * Fabs as 30 * Fabs: the sum stays below 121, so only
-//     the first half of the palette shows: paler, softer blobs.
+//   1. `p + 3` -> `p + 1`: the blobs stretch out sideways.
+//   2. `C - 4` -> `C - 12`: the rows' waves race upward, the blobs churn.
+//   3. `60 * Fabs` -> `30 * Fabs`: the sum stays below 121, so only the first
+//      half of the palette shows: paler, softer blobs.
 #include <cmath>
 #include <cstdint>
 

@@ -7,12 +7,12 @@
 // centre.
 //
 // Try:
-//   - FrameOffset + 321 as FrameOffset - 321: the clouds stream outward.
-//   - FrameOffset + 321 as FrameOffset + 1: no flow inward, the clouds
-//     only turn around the centre.
-//   - 320 * (v / 3) as 320 * v: a texture row a ring in place of three,
-//     the clouds thin into narrow rings that rush inward.
-//   - pass < 8 as pass < 2: two blur passes, grainy clouds.
+//   1. `FrameOffset + 321` -> `FrameOffset - 321`: the clouds stream outward.
+//   2. `FrameOffset + 321` -> `FrameOffset + 1`: no flow inward, the clouds
+//      only turn around the centre.
+//   3. `320 * (v / 3)` -> `320 * v`: a texture row a ring in place of three,
+//      the clouds thin into narrow rings that rush inward.
+//   4. `pass < 8` -> `pass < 2`: two blur passes, grainy clouds.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
