@@ -66,3 +66,7 @@ std::string_view GroupName(int Group);
 constexpr int GroupCount = 5;
 
 }  // namespace shell
+
+// The build's variant of a Try item registers itself with it, as an entry
+// does with RegisterEffect (the variants' sources declare it for themselves).
+void RegisterTry(std::string_view FileName, int Try, shell::EffectProc Proc, std::string_view Label);

@@ -265,6 +265,20 @@ bool TSourceViewer::TakeKey(tv::TEvent& Event) {
     DrawView();
     return true;
   }
+  // 1 to 9 run the variant of that Try item, as the group dialog runs the
+  // entry: the learner reads the item and sees it one key away.
+  if (Event.What == tv::evKeyDown && Event.CharCode() >= '1' && Event.CharCode() <= '9') {
+    if (const TTryVariant* variant = FindTry(FileName.View(), Event.CharCode() - '0')) {
+      ClearEvent(Event);
+      tv::DoneEvents();
+      tv::DoneVideo();
+      RunTry(*variant);
+      tv::InitVideo();
+      tv::InitEvents();
+      tv::Application->Redraw();
+      return true;
+    }
+  }
   uint16_t command = 0;
   if (Event.What == tv::evCommand) command = Event.Command;
   // The keys themselves, where no status line turned them into commands.

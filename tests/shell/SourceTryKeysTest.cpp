@@ -1,0 +1,36 @@
+// The source window runs a Try item's variant on its number's key.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shell/ArchiveFixture.h"
+#include "shell/SourceWindowFixture.h"
+
+namespace {
+
+int Runs = 0;
+std::string RanAs;
+void NoteVariant() {
+  ++Runs;
+  RanAs = std::string(shell::RunningTry());
+}
+void RegisterNoteVariant() { RegisterTry("NOTE", 2, NoteVariant, "NOTE, try 2: x + 2"); }
+
+TEST(SourceTryKeys, ADigitRunsThatItemsVariantNamedAndTheWindowStays) {
+  archivetest::TTempDir dir;
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path);
+  {
+    const archivetest::TOpenArchive archive(dir, archivetest::PlainArchiveOf({{"NOTE", "a\r\nb\r\n"}}));
+    // 5 has no variant and does nothing; 2 runs item 2's, once.
+    const sourcewindow::TShown s = sourcewindow::Show("NOTE", "5 2", RegisterNoteVariant);
+    EXPECT_EQ(Runs, 1);
+    EXPECT_EQ(RanAs, "NOTE, try 2: x + 2");
+    EXPECT_TRUE(shell::RunningTry().empty()) << "the name goes with the run";
+    EXPECT_TRUE(s.WindowOpened);
+    EXPECT_EQ(s.Line(0).substr(0, 2), "a ");
+  }
+  std::filesystem::current_path(old);
+}
+
+}  // namespace
