@@ -42,3 +42,7 @@ if(NOT VZT_HOSTS STREQUAL headless)
 endif()
 add_library(vzt_tries STATIC ${VZT_TRY_SOURCES} "${CMAKE_SOURCE_DIR}/tools/NoTries.cpp")
 target_link_libraries(vzt_tries PRIVATE vzt_demo)
+# A Try that takes a call or a value away leaves its function or variable
+# unused: in a learner's experiment that is no fault to warn about.
+target_compile_options(vzt_tries PRIVATE -Wno-unused-function -Wno-unused-variable
+  -Wno-unused-but-set-variable)

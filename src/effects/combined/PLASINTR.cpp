@@ -8,11 +8,11 @@
 // trail as the maps move.
 //
 // Try:
-//   - MapB[dB] + 10 as MapB[dB] + 25: the first map must rise further,
-//     and the olive islands of the second shrink.
-//   - OffsetA + 258 as OffsetA + 2: the first map only drifts sideways.
-//   - drop the call of SmoothScreen: the unsampled columns keep their
-//     old values, and the picture shows as dark stripes.
+//   1. `MapB[dB] + 10` -> `MapB[dB] + 25`: the first map must rise further,
+//      and the olive islands of the second shrink.
+//   2. `OffsetA + 258` -> `OffsetA + 2`: the first map only drifts sideways.
+//   3. `SmoothScreen();` -> ``: the unsampled columns keep their old values,
+//      and the picture shows as dark stripes.
 #include <cmath>
 #include <cstdint>
 
@@ -62,6 +62,12 @@ void SampleMaps(uint16_t OffsetA, uint16_t OffsetB) {
       const int d = 256 * j + k;
       const uint16_t dA = static_cast<uint16_t>(d + OffsetA);
       const uint16_t dB = static_cast<uint16_t>(d + OffsetB);
+      // Where the first map stands more than 10 above the second, the
+      // second shows through: smoothed along its diagonal, the neighbour
+      // a row up and a column right counting twice so that its slopes
+      // catch light on one side, and moved up by 66 into the greys and
+      // olives.  Elsewhere the first map shows in the green ramp, as the
+      // mean of its four neighbours along the row and the diagonal.
       int v;
       if (MapA[dA] > MapB[dB] + 10)
         v = (MapB[dB] + 2 * At(MapB, dB - 255) + At(MapB, dB + 255)) / 4 + 66;
@@ -83,6 +89,7 @@ void SmoothScreen() {
 }
 
 void RunPlasIntr() {
+  // Set up.
   InitVGA();
   MapA = static_cast<uint8_t*>(GetMem(65536));
   MapB = static_cast<uint8_t*>(GetMem(65536));
@@ -97,6 +104,8 @@ void RunPlasIntr() {
 
   uint16_t OffsetA = 0;
   uint16_t OffsetB = 0;
+
+  // Each frame.
   do {
     SampleMaps(OffsetA, OffsetB);
     // One row and two columns a frame, the maps in opposite directions.
@@ -106,6 +115,7 @@ void RunPlasIntr() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(SinTab, 256);
   FreeMem(MapB, 65536);
