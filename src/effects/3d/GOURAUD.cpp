@@ -83,8 +83,8 @@ void DrawFace(const TFace4& F) {
   const TScreenVertex<1> B = Screen<1>(RotVerts[F.B], {Sb});
   const TScreenVertex<1> C = Screen<1>(RotVerts[F.C], {Sc});
   const TScreenVertex<1> D = Screen<1>(RotVerts[F.D], {Sd});
-  FillTriangle<1, TFlatRule::OneSpan>(A, B, C, GouraudSpan);
-  FillTriangle<1, TFlatRule::OneSpan>(A, C, D, GouraudSpan);
+  FillShaded(A, B, C, GouraudSpan);
+  FillShaded(A, C, D, GouraudSpan);
 }
 
 void RunGouraud() {

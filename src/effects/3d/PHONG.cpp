@@ -9,12 +9,12 @@
 // grey-green triangles over the torus.
 //
 // Try:
-//   - P[k] = S * S in MakePhongMaps: the square in place of the fourth
-//     power widens the highlight into a broad glow;
-//   - CurPhongMap = PhongMap1 for both halves in DrawFace: the
-//     checkerboard goes: one yellow highlight fading into black;
-//   - SetPal(60 + i, 0, i / 2, i) for the second ramp: the grey-green
-//     triangles turn blue.
+//   1. `P[k] = (S * S) * (S * S);` -> `P[k] = S * S;`: the square in place of
+//      the fourth power widens the highlight into a broad glow.
+//   2. `CurPhongMap = PhongMap2;` -> `CurPhongMap = PhongMap1;`: the
+//      checkerboard goes: one yellow highlight fading into black.
+//   3. `SetPal(60 + i, i, Round(Extended(i) / 1.1L + 5), i)` ->
+//      `SetPal(60 + i, 0, i / 2, i)`: the grey-green triangles turn blue.
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -86,6 +86,7 @@ void MapSpan(int16_t X1, int16_t X2, int16_t Y, int16_t U1, int16_t V1,
   int16_t U = U1;
   int16_t V = V1;
   for (int k = 0; k <= N; ++k) {
+    // U's whole part is the map row: U & 0xFF00 is that row times 256.
     Virt[static_cast<uint16_t>(320 * Y + X1 + k)] =
         CurPhongMap[static_cast<uint16_t>((U & 0xFF00) + V / 256)];
     U = static_cast<int16_t>(U + DU);
@@ -109,12 +110,13 @@ void DrawFace(const TFace4& F) {
   const TScreenVertex<2> C = Corner(F.C);
   const TScreenVertex<2> D = Corner(F.D);
   CurPhongMap = PhongMap1;
-  FillTriangle<2, TFlatRule::OneSpan>(A, B, C, MapSpan);
+  FillMapped(A, B, C, MapSpan);
   CurPhongMap = PhongMap2;
-  FillTriangle<2, TFlatRule::OneSpan>(A, C, D, MapSpan);
+  FillMapped(A, C, D, MapSpan);
 }
 
 void RunPhong() {
+  // Set up.
   InitVGA();
   Verts = static_cast<TPoint3*>(GetMem(PointTableSize));
   RotVerts = static_cast<TPoint3*>(GetMem(PointTableSize));
@@ -133,6 +135,7 @@ void RunPhong() {
   AngleX = AngleY = AngleZ = 0;
   ClearVirtual();
 
+  // Each frame.
   do {
     ClearVirtual();
     RotateAll(AngleX, AngleY, AngleZ, TorusCount, Verts, RotVerts,
@@ -145,6 +148,7 @@ void RunPhong() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(PhongMap2, 65536);
   FreeMem(PhongMap1, 65536);

@@ -9,12 +9,13 @@
 // polygons and no depth sort: one angle and integer arithmetic per frame.
 //
 // Try:
-//   - Rho = 50 for every ring in MakeFigure: the spindle becomes a
-//     cylinder 100 columns wide, the picture squeezed toward its sides;
-//   - FigAngle + 1 in the loop: half the speed, a turn every 256 frames;
-//   - skip a segment unless Q.Y > 0 and P.Y > 0: the back half of each
-//     ring is drawn instead, the picture mirrored and turning the other
-//     way.
+//   1. `A < 100 ? A : 200 - A` -> `50`: the spindle becomes a cylinder 100
+//      columns wide, the picture squeezed toward its sides.
+//   2. `(FigAngle + 2)` -> `(FigAngle + 1)`: half the speed, a turn every 256
+//      frames.
+//   3. `if (Q.Y >= 0 || P.Y >= 0)` -> `if (Q.Y <= 0 || P.Y <= 0)`: the back
+//      half of each ring is drawn instead, the picture mirrored and turning
+//      the other way.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -140,6 +141,7 @@ void DrawFigure() {
 }
 
 void RunPseudo3D() {
+  // Set up.
   InitVGA();
   MakeSurfPic();
   // Red a sine hump and its negative, which the DAC's 6 bits show as
@@ -150,6 +152,7 @@ void RunPseudo3D() {
   MakeFigure();
   FigAngle = 0;
 
+  // Each frame.
   do {
     const Extended Angle = FigAngle * Pi / 128;
     const int16_t C = static_cast<int16_t>(Round(256 * Cos(Angle)));
@@ -161,6 +164,7 @@ void RunPseudo3D() {
     FigAngle = static_cast<uint16_t>((FigAngle + 2) % 256);
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(FigRot, FigSize);
   FreeMem(FigTab, FigSize);

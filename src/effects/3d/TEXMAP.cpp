@@ -94,10 +94,8 @@ void DrawFace(const TFace4& F) {
                       static_cast<uint16_t>(F.D - 1)};
   if (!FaceFacing(Rot, RotVerts)) return;
   // A triangle seen edge-on, on one row, is not drawn.
-  FillTriangle<2, TFlatRule::Skip>(Corner(F.A, 1), Corner(F.B, 2),
-                                   Corner(F.C, 3), TexSpan);
-  FillTriangle<2, TFlatRule::Skip>(Corner(F.A, 1), Corner(F.C, 3),
-                                   Corner(F.D, 4), TexSpan);
+  FillTextured(Corner(F.A, 1), Corner(F.B, 2), Corner(F.C, 3), TexSpan);
+  FillTextured(Corner(F.A, 1), Corner(F.C, 3), Corner(F.D, 4), TexSpan);
 }
 
 void RunTexMap() {

@@ -60,8 +60,8 @@ void DrawFace(const TFace4& F) {
   const TScreenVertex<0> B = Screen(RotVerts[F.B]);
   const TScreenVertex<0> C = Screen(RotVerts[F.C]);
   const TScreenVertex<0> D = Screen(RotVerts[F.D]);
-  FillTriangle<0, TFlatRule::OneSpan>(A, B, C, FlatSpan);
-  FillTriangle<0, TFlatRule::OneSpan>(A, C, D, FlatSpan);
+  FillFlat(A, B, C, FlatSpan);
+  FillFlat(A, C, D, FlatSpan);
 }
 
 void RunTorus() {

@@ -8,13 +8,13 @@
 // appears, and redrawn a size smaller now and then so the letters tremble.
 //
 // Try:
-//   - Pass < 2 as Pass < 0 in MakeBigFont: no blur, the big letters come
-//     out as crisp double-size blocks.
-//   - v > 10 as v > 40 in DrawBigChar: the soft fringe turns transparent,
-//     thin dim strokes are left.
-//   - 31 - Random(2) as 31 - Random(6): a letter drawn at 26..29 shows only
-//     its outer band, so the standing text shakes and breaks up.
-//   - SetPal(65, 63, 50, 23) as SetPal(65, 0, 40, 63): a blue greeting.
+//   1. `Pass < 2` -> `Pass < 0`: no blur, the big letters come out as crisp
+//      double-size blocks.
+//   2. `v > 10` -> `v > 40`: the soft fringe turns transparent, thin dim
+//      strokes are left.
+//   3. `31 - Random(2)` -> `31 - Random(6)`: a letter drawn at 26..29 shows
+//      only its outer band, so the standing text shakes and breaks up.
+//   4. `SetPal(65, 63, 50, 23)` -> `SetPal(65, 0, 40, 63)`: a blue greeting.
 #include <cstdint>
 #include <cstring>
 
@@ -156,6 +156,7 @@ void DrawScroller(int16_t StripScroll) {
 }
 
 void RunFonts() {
+  // Set up.
   InitVGA();
   // A red ramp (64 shows as 0 on the 6-bit DAC) and the greeting's orange.
   for (int i = 0; i <= 64; ++i) SetPal(i, i, 0, 0);
@@ -175,6 +176,7 @@ void RunFonts() {
   std::memcpy(Typed, TypedText, sizeof TypedText);
   const uint16_t Length = sizeof TypedText - 1;
 
+  // Each frame.
   do {
     ClearVirtual();
     DrawScroller(StripScroll);
@@ -204,6 +206,7 @@ void RunFonts() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   for (int ch = 90; ch >= 0; --ch) {
     FreeMem(GlyphTiles[ch], TileSize);
