@@ -62,11 +62,16 @@ const uint8_t* GetRomFont(int N) {
 }
 
 void RunDemoBars() {
+  // Set up.
   InitVGA();
   uint8_t* screen = VgaSeg();
+
+  // Each frame.
   do {
     for (int y = 0; y < 200; ++y) std::memset(screen + 320 * y, y, 320);
   } while (!KeyPressed());
+
+  // Leave.
   ReadKey();
   CloseVGA();
 }

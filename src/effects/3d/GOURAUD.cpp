@@ -88,6 +88,7 @@ void DrawFace(const TFace4& F) {
 }
 
 void RunGouraud() {
+  // Set up.
   InitVGA();
   Verts = static_cast<TPoint3*>(GetMem(PointTableSize));
   RotVerts = static_cast<TPoint3*>(GetMem(PointTableSize));
@@ -102,6 +103,7 @@ void RunGouraud() {
   AngleX = AngleY = AngleZ = 0;
   ClearVirtual();
 
+  // Each frame.
   do {
     ClearVirtual();
     RotateAll(AngleX, AngleY, AngleZ, TorusCount, Verts, RotVerts,
@@ -114,6 +116,7 @@ void RunGouraud() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(RotNormals, PointTableSize);
   FreeMem(VertNormals, PointTableSize);

@@ -99,6 +99,7 @@ void DrawFace(const TFace4& F) {
 }
 
 void RunTexMap() {
+  // Set up.
   InitVGA();
   RotVerts = static_cast<TPoint3*>(GetMem(8 * sizeof(TPoint3)));
   // Green rises to 60 at entry 128 and falls back; red peaks at 64 and
@@ -110,6 +111,7 @@ void RunTexMap() {
   MakeCubeTexture();
   AngleX = AngleY = AngleZ = 0;
 
+  // Each frame.
   do {
     ClearVirtual();
     RotateAll(AngleX, AngleY, AngleZ, 8, CubeVerts, RotVerts);
@@ -120,6 +122,7 @@ void RunTexMap() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(CubeTexture, TextureSize);
   FreeMem(RotVerts, 8 * sizeof(TPoint3));

@@ -65,6 +65,7 @@ void DrawFace(const TFace4& F) {
 }
 
 void RunTorus() {
+  // Set up.
   InitVGA();
   Verts = static_cast<TPoint3*>(GetMem(PointTableSize));
   RotVerts = static_cast<TPoint3*>(GetMem(PointTableSize));
@@ -77,6 +78,7 @@ void RunTorus() {
   ClearVirtual();
   BlurVirtual();
 
+  // Each frame.
   do {
     RotateAll(AngleX, AngleY, AngleZ, TorusCount, Verts, RotVerts);
     StepAngle(AngleX, 6);
@@ -88,6 +90,7 @@ void RunTorus() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(Faces, FaceTableSize);
   FreeMem(RotVerts, PointTableSize);

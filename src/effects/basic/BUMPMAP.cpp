@@ -111,6 +111,7 @@ void RenderBump(int16_t lx, int16_t ly) {
 }
 
 void RunBumpMap() {
+  // Set up.
   InitVGA();
   MakeLightMap();
   MakeBumpMap();
@@ -121,6 +122,8 @@ void RunBumpMap() {
   int16_t LightY = 0;
   int16_t StepX = 2;
   int16_t StepY = 1;
+
+  // Each frame.
   do {
     ClearVirtual();
     RenderBump(static_cast<int16_t>(LightX + 128),
@@ -132,6 +135,7 @@ void RunBumpMap() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(BumpMap, 65536);
   FreeMem(LightMap, 65536);

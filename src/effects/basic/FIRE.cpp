@@ -68,11 +68,13 @@ void BurnStep() {
 }
 
 void RunFire() {
+  // Set up.
   InitVGA();
   FireBuf = static_cast<uint8_t*>(GetMem(FireBufSize));
   MakeFirePalette();
   std::memset(FireBuf, 0, FireBufSize);
 
+  // Each frame.
   do {
     AddSparks();
     BurnStep();
@@ -81,6 +83,7 @@ void RunFire() {
     std::memcpy(VgaSeg(), Virt, 62720);
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(FireBuf, FireBufSize);
   FireBuf = nullptr;

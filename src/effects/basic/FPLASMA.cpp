@@ -94,6 +94,7 @@ void CyclePalette(uint8_t p) {
 }
 
 void RunFractalPlasma() {
+  // Set up.
   InitVGA();
   PutPixel(0, 0, 200);
   PutPixel(319, 0, 200);
@@ -102,11 +103,14 @@ void RunFractalPlasma() {
   Subdivide(0, 0, 319, 199);
 
   uint8_t p = 0;
+
+  // Each frame.
   do {
     CyclePalette(p);
     p = static_cast<uint8_t>(p + 2);
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   CloseVGA();
 }

@@ -98,6 +98,7 @@ void DrawLens() {
 }
 
 void RunLens() {
+  // Set up.
   InitVGA();
   MakeLens();
   MakePicture();
@@ -106,6 +107,7 @@ void RunLens() {
   int16_t StepX = 1;
   int16_t StepY = 1;
 
+  // Each frame.
   do {
     ClearVirtual();
     std::memcpy(Virt, LensPic, LensPicSize);
@@ -119,6 +121,7 @@ void RunLens() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(LensPic, LensPicSize);
   FreeMem(LensDst, LensTabSize);

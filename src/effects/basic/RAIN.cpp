@@ -64,11 +64,16 @@ void CycleRainPalette() {
 }
 
 void RunRain() {
+  // Set up.
   InitVGA();
   DrawRainStreaks();
+
+  // Each frame.
   do {
     CycleRainPalette();
   } while (!KeyPressed());
+
+  // Leave.
   ReadKey();
   CloseVGA();
 }

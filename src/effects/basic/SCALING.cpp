@@ -76,7 +76,8 @@ void RotoZoom(int16_t z, uint8_t a) {
 }
 
 void RunRotoZoom() {
-  // These blocks come before InitVGA and are freed after CloseVGA.
+  // Set up.  These blocks come before InitVGA and are freed after
+  // CloseVGA.
   SinTab = static_cast<int16_t*>(GetMem(512));
   CosTab = static_cast<int16_t*>(GetMem(512));
   ZoomTex = static_cast<uint8_t*>(GetMem(65536));
@@ -87,6 +88,8 @@ void RunRotoZoom() {
   int16_t ZoomStep = 10;
   uint8_t a = 1;
   int8_t AngleStep = 1;
+
+  // Each frame.
   do {
     ClearVirtual();
     RotoZoom(z, a);
@@ -97,6 +100,7 @@ void RunRotoZoom() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   CloseVGA();
   FreeMem(ZoomTex, 65536);

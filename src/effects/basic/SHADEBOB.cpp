@@ -33,6 +33,7 @@ void DrawBob(int16_t x, int16_t y) {
 }
 
 void RunShadeBobs() {
+  // Set up.
   InitVGA();
 
   // Red only, up to 63 at entries 64 and 192, down to 0 at 128.
@@ -44,6 +45,8 @@ void RunShadeBobs() {
   int16_t BobY = 10;
   int16_t StepX = 2;
   int16_t StepY = 2;
+
+  // Each frame.
   do {
     DrawBob(BobX, BobY);
     BobX = static_cast<int16_t>(BobX + StepX);
@@ -53,6 +56,7 @@ void RunShadeBobs() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   CloseVGA();
 }

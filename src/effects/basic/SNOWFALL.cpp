@@ -79,9 +79,14 @@ void AnimateSnow() {
 }
 
 void RunSnowfall() {
+  // Set up.
   InitVGA();
   SetFlakeSpeeds();
+
+  // Each frame (the loop is AnimateSnow's).
   AnimateSnow();
+
+  // Leave.
   ReadKey();
   CloseVGA();
 }

@@ -113,6 +113,7 @@ void RenderPerspective() {
 }
 
 void RunStarText() {
+  // Set up.
   InitVGA();
 
   // A red ramp by repeated addition of 0.6; no sum lies near a half.
@@ -128,6 +129,8 @@ void RunStarText() {
 
   uint16_t f = 0;
   uint16_t k = 1;
+
+  // Each frame.
   do {
     ClearVirtual();
     RenderPerspective();
@@ -145,6 +148,7 @@ void RunStarText() {
     Delay(5);
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   for (int i = 99; i >= 0; --i) {
     FreeMem(RowSpans[i], sizeof(TRowSpan));

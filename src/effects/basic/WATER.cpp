@@ -76,6 +76,7 @@ void WaterStep() {
 }
 
 void RunWater() {
+  // Set up.
   InitVGA();
   WaveCur = static_cast<uint8_t*>(GetMem(WaveSize));
   std::memset(WaveCur, 0, WaveSize);
@@ -90,6 +91,7 @@ void RunWater() {
   DropDX = 1;
   DropDY = 1;
 
+  // Each frame.
   do {
     MoveDrops();
     WaveCur[Random(64000)] = 250;
@@ -101,6 +103,7 @@ void RunWater() {
     WaveNext = Old;
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(WaveNext, WaveSize);
   FreeMem(WaveCur, WaveSize);

@@ -109,6 +109,7 @@ void DrawXlat(const uint8_t* Lo, const uint8_t* Hi, uint16_t FrameOffset) {
 }
 
 void RunXlat() {
+  // Set up.
   InitVGA();
   MakeRayTables();
   TabLo = static_cast<uint8_t*>(GetMem(65536));
@@ -124,12 +125,15 @@ void RunXlat() {
 
   // One texture row further each frame: the texture streams along the rays.
   uint16_t FrameOffset = 0;
+
+  // Each frame.
   do {
     DrawXlat(TabLo, TabHi, FrameOffset);
     FrameOffset = static_cast<uint16_t>(FrameOffset + 320);
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(Texture, 65536);
   FreeMem(TabHi, 65536);

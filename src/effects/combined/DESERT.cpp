@@ -48,12 +48,14 @@ void MakeNewRow() {
 }
 
 void RunDesert() {
+  // Set up.
   InitVGA();
   ClearVirtual();
   MakePalette();
   for (uint16_t x = 0; x < 320; ++x)
     Virt[Row199 + x] = static_cast<uint8_t>(Random(164));
 
+  // Each frame.
   do {
     MakeNewRow();
     Flip();
@@ -61,6 +63,7 @@ void RunDesert() {
     std::memmove(Virt, Virt + 320, 64000);
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   CloseVGA();
 }

@@ -49,6 +49,7 @@ void AddWave(const int8_t* SinTab, int16_t du, int16_t dv, uint16_t Shift) {
 }
 
 void RunFluid() {
+  // Set up.
   InitVGA();
 
   // One full period, -60..60; added to a screen byte as an unsigned byte,
@@ -63,6 +64,8 @@ void RunFluid() {
   int16_t R = 1400;
   int16_t Step = -10;
   uint16_t Shift = 0;
+
+  // Each frame.
   do {
     ClearVirtual();
     Angle = Phase;
@@ -80,6 +83,7 @@ void RunFluid() {
     Shift = static_cast<uint16_t>(Shift + 3);
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   CloseVGA();
 }

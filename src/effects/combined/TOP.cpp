@@ -60,15 +60,19 @@ void SetColours(Real48& P) {
 }
 
 void RunTop() {
+  // Set up.
   InitVGA();
   for (int i = 0; i < 256; ++i) SetPal(i, 0, 0, 0);
   DrawSpiral();
 
   Real48 P = 0;
+
+  // Each frame.
   do {
     SetColours(P);
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   CloseVGA();
 }

@@ -19,6 +19,7 @@
 namespace {
 
 void RunSinFlag() {
+  // Set up.
   InitVGA();
 
   // The angle is i / 10 radians, so the 256 entries hold a little more
@@ -33,6 +34,8 @@ void RunSinFlag() {
   for (int i = 20; i <= 40; ++i) SetPal(i, 0, 0, 60 - i);
 
   uint8_t Phase = 210;
+
+  // Each frame.
   do {
     ClearVirtual();
     // 10,000 is row 31, column 80: the grid's corner when it lies still.
@@ -48,6 +51,7 @@ void RunSinFlag() {
     Delay(10);
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   CloseVGA();
 }

@@ -61,10 +61,13 @@ void DrawBlock(int y, int32_t a, int32_t k) {
 }
 
 void RunSinLine() {
+  // Set up.
   InitVGA();
   MakePalette();
 
   int16_t T = 0;
+
+  // Each frame.
   do {
     ClearVirtual();
     for (int y = 1; y <= 200; ++y) {
@@ -76,6 +79,7 @@ void RunSinLine() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   CloseVGA();
 }

@@ -60,6 +60,7 @@ void DrawPlasma(uint8_t A, uint8_t B) {
 }
 
 void RunSinPlas1() {
+  // Set up.
   InitVGA();
   SinTab = static_cast<uint8_t*>(GetMem(256));
   MakePalette();
@@ -69,6 +70,8 @@ void RunSinPlas1() {
 
   uint8_t PhaseA = 100;
   uint8_t PhaseB = 160;
+
+  // Each frame.
   do {
     DrawPlasma(PhaseA, PhaseB);
     PhaseA = static_cast<uint8_t>(PhaseA + 1);
@@ -76,6 +79,7 @@ void RunSinPlas1() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(SinTab, 256);
   SinTab = nullptr;

@@ -43,6 +43,7 @@ void MakePalette() {
 }
 
 void RunSinPlas2() {
+  // Set up.
   InitVGA();
   SinTab = static_cast<uint8_t*>(GetMem(256));
   for (int i = 0; i < 256; ++i)
@@ -57,6 +58,8 @@ void RunSinPlas2() {
   int16_t C = 100;
   int16_t D = 150;
   const uint8_t* S = SinTab;
+
+  // Each frame.
   do {
     uint8_t u = static_cast<uint8_t>(C);
     uint8_t w = static_cast<uint8_t>(D);
@@ -78,6 +81,7 @@ void RunSinPlas2() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(SinTab, 256);
   SinTab = nullptr;

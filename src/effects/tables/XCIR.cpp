@@ -94,6 +94,7 @@ void ApplyTable(uint16_t FrameOffset) {
 }
 
 void RunXCir() {
+  // Set up.
   InitVGA();
   const HeapMark Mark = MarkHeap();
 
@@ -117,12 +118,15 @@ void RunXCir() {
   BuildRingTable();
 
   uint16_t FrameOffset = 0;
+
+  // Each frame.
   do {
     ApplyTable(FrameOffset);
     FrameOffset = static_cast<uint16_t>(FrameOffset + 321);
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   ReleaseHeap(Mark);
   SinTab = CosTab = nullptr;

@@ -96,6 +96,7 @@ void ApplyTable(uint16_t Offset) {
 }
 
 void RunXNewSpir() {
+  // Set up.
   InitVGA();
   for (int a = 0; a <= 3000; ++a) {
     const Extended Angle = static_cast<Extended>(2 * a) * Pi / 3000;
@@ -115,12 +116,15 @@ void RunXNewSpir() {
   for (int a = 0; a <= 3000; ++a) MapSpoke(a);
 
   uint16_t Offset = 0;
+
+  // Each frame.
   do {
     ApplyTable(Offset);
     Offset = static_cast<uint16_t>(Offset + 316);
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(Texture, 65536);
   FreeMem(TabHi, 65536);
