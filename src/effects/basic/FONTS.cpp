@@ -131,14 +131,21 @@ void DrawBigChar(int16_t x, int16_t y, int16_t ch, int16_t Size) {
   auto Put = [x, y](int32_t Row, int32_t Col, uint8_t v) {
     if (v > 10) Virt[320 * (y + Row) + x + Col] = v;
   };
+  // The letter grows from the middle: the sample a rows below and b
+  // columns right of the tile's middle is drawn r and c from the screen
+  // cell's top-left, then mirrored into the other three quarters.
   for (int32_t r = 15; r <= Size; ++r) {
     for (int32_t c = 15; c <= Size; ++c) {
       const int32_t a = r + 15 - Size;
       const int32_t b = c + 15 - Size;
-      Put(r - 1, c, T[32 * (16 + a) + 16 + b]);
-      Put(r - 1, 32 - c, T[32 * (16 + a) + 16 - b]);
-      Put(31 - r, 32 - c, T[32 * (16 - a) + 16 - b]);
-      Put(31 - r, c, T[32 * (16 - a) + 16 + b]);
+      const int32_t Lower = r - 1;
+      const int32_t Upper = 31 - r;
+      const int32_t Right = c;
+      const int32_t Left = 32 - c;
+      Put(Lower, Right, T[32 * (16 + a) + 16 + b]);
+      Put(Lower, Left, T[32 * (16 + a) + 16 - b]);
+      Put(Upper, Left, T[32 * (16 - a) + 16 - b]);
+      Put(Upper, Right, T[32 * (16 - a) + 16 + b]);
     }
   }
 }
@@ -170,7 +177,7 @@ void RunFonts() {
   DrawSmoothText(Greeting);
 
   int16_t StripScroll = -320;
-  uint16_t k = 1;   // the letter being typed, from 1
+  uint16_t k = 0;   // the letter being typed
   uint16_t s = 32;  // twice its size
   char Typed[sizeof TypedText];
   std::memcpy(Typed, TypedText, sizeof TypedText);
@@ -183,24 +190,24 @@ void RunFonts() {
     ++StripScroll;
     if (StripScroll > 2500) StripScroll = -320;
 
-    // Letters 1 .. k - 1 stand at size 30 or 31; letter k grows.
+    // The letters before k stand at size 30 or 31; letter k grows.
     int16_t tx = 1;
     int16_t ty = 1;
-    for (uint16_t n = 1; n < k; ++n) {
-      if (Typed[n - 1] == '\n') {
+    for (uint16_t n = 0; n < k; ++n) {
+      if (Typed[n] == '\n') {
         tx = -17;
         ty += 35;
       } else {
-        DrawBigChar(tx, ty + 20, Typed[n - 1], 31 - Random(2));
+        DrawBigChar(tx, ty + 20, Typed[n], 31 - Random(2));
       }
       tx += 18;
     }
-    if (Typed[k - 1] != '\n') DrawBigChar(tx, ty + 20, Typed[k - 1], s / 2);
+    if (Typed[k] != '\n') DrawBigChar(tx, ty + 20, Typed[k], s / 2);
     ++s;
     if (s > 62) {
       s = 32;
       ++k;
-      if (k > Length) k = 1;
+      if (k == Length) k = 0;
     }
 
     Flip();
