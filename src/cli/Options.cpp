@@ -334,6 +334,8 @@ constexpr const char* KeysText =
     "                          it replaces another; No keeps yours and edits it)\n"
     "                          and run it again at every save, as --live does\n"
     "  F5                      line numbers on and off\n"
+    "  1 .. 9                  run the variant of that item of the source's \"Try:\"\n"
+    "                          list (as --render NAME --try N does headless)\n"
     " In the window:\n"
     "  Alt+Enter, F11          fullscreen on and off\n"
     " In the terminal:\n"
