@@ -80,14 +80,15 @@ TEST_P(TryItems, ApplyOnceAreBuiltInAndChangeTheirFrame) {
 
   program::StartUnits();
   EXPECT_EQ(shell::TryCount(row.Name), static_cast<int>(list.Items.size()))
-      << row.Path << ": the build's variants are not the source's items";
+      << row.Path << ": the build made " << shell::TryCount(row.Name)
+      << " variants of the source's items";
   std::map<uint64_t, uint64_t> entryHash;  // by frame
   for (const shell::TTryItem& item : list.Items) {
     const std::string where = row.Path + ":" + std::to_string(item.Line) + ": Try item " +
                               std::to_string(item.Number);
     std::string variant, error;
     if (!shell::ApplyTry(source, item, variant, error)) {
-      ADD_FAILURE() << where << ": " << error;
+      ADD_FAILURE() << row.Path << ":" << item.Line << ": " << error;
       continue;
     }
     if (!entryHash.count(item.Frame)) entryHash[item.Frame] = HashInChild(row.Name, 0, item.Frame);
