@@ -94,7 +94,7 @@ bool RenderToFiles(const Options& o, vga::EffectProc proc, const std::string& la
       shown = true;
     };
   }
-  const program::Frame frame = program::RenderProc(proc, request);
+  const vga::Screen frame = program::RenderProc(proc, request);
   if (shown) std::fprintf(stderr, "\r\033[K");
   if (!gif) return WriteFrameFiles(o, frame, error);
   if (gifError.empty()) gif->Close(gifError);

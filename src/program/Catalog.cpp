@@ -64,7 +64,7 @@ vga::EffectProc FreshTry(std::string_view name, int n, std::string& why) {
   return nullptr;
 }
 
-std::optional<Frame> RenderEntry(std::string_view name, const RenderRequest& request) {
+std::optional<vga::Screen> RenderEntry(std::string_view name, const RenderRequest& request) {
   const vga::EffectProc proc = FreshEntry(name);
   if (!proc) return std::nullopt;
   return RenderProc(proc, request);
