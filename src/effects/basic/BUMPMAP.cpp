@@ -64,15 +64,19 @@ void MakeBumpMap() {
   }
 
   // Each glyph pixel of the 8 x 16 font becomes a 4 x 2 block of height 50,
-  // glyph rows 3 screen rows apart; bit 0, the rightmost pixel, comes
-  // first.  The text covers rows 40..86, columns 4..291.
+  // glyph rows 3 screen rows apart from row 40 down, characters 32 columns
+  // apart; bit l, counted from the rightmost pixel, is drawn 4 l columns
+  // left of its character's right edge.  The text covers rows 40..86,
+  // columns 4..291.
   const char Text[] = "ZyvaTrove";
-  for (int32_t n = 1; n <= 9; ++n) {
-    const uint8_t* Glyph = Font + 16 * static_cast<uint8_t>(Text[n - 1]);
+  for (int32_t n = 0; n < 9; ++n) {
+    const uint8_t* Glyph = Font + 16 * static_cast<uint8_t>(Text[n]);
     for (int32_t k = 0; k <= 15; ++k) {
       for (int32_t l = 0; l <= 7; ++l) {
         if ((Glyph[k] & (1 << l)) == 0) continue;
-        const int32_t p = 12800 + 960 * k + 32 * n - 4 * l;
+        const int32_t Row = 40 + 3 * k;
+        const int32_t Column = 32 * (n + 1) - 4 * l;
+        const int32_t p = 320 * Row + Column;
         for (int32_t e = 0; e <= 3; ++e) {
           BumpMap[p + e] = 50;
           BumpMap[p + 320 + e] = 50;
