@@ -102,7 +102,7 @@ inline bool FaceFacing(const TFace4& Face, const TPoint3* RotVerts) {
   return FaceArea(Face, RotVerts) > 0;
 }
 
-// --- The triangle filler.
+// --- The screen.
 
 // A screen vertex: column, row and the effect's N attributes (small
 // integers, carried as 8.8 along edges and runs).
@@ -120,6 +120,11 @@ TScreenVertex<N> Screen(const TPoint3& P, std::array<int16_t, N> Attr = {}) {
   return {static_cast<int16_t>(P.X + 160), static_cast<int16_t>(100 - P.Y),
           Attr};
 }
+
+// --- How the fills work.  What follows is the machinery behind FillFlat
+// and the others: one filler for any number of values, a template over
+// that number N (0, 1 or 2), so that the flat, shaded and mapped fills are
+// the same steps.  A learner can stop reading here.
 
 // One edge walker: the nine common fields, then each attribute's 8.8 value
 // and per-row step (none for the flat filler).  All fields are 16-bit and
