@@ -4,15 +4,17 @@
 #include <string>
 
 #include "shell/ArchiveFixture.h"
+#include "shell/CatalogApp.h"
 #include "shell/SourceWindowFixture.h"
 
 namespace {
 
 int Runs = 0;
 std::string RanAs;
+// The overlay's name of what runs (the hosts ask FocusedEntry).
 void NoteVariant() {
   ++Runs;
-  RanAs = std::string(shell::RunningTry());
+  RanAs = std::string(shell::FocusedEntry());
 }
 void RegisterNoteVariant() { RegisterTry("NOTE", 2, NoteVariant, "NOTE, try 2: x + 2"); }
 
