@@ -119,11 +119,12 @@ def canvas(d):
     return w, h, base64.b64decode(data)
 
 
-def rendered(name, frame):
-    """vzt --render's frame as RGB bytes, each DAC level as round(v * 255 / 63)."""
+def rendered(name, frame, try_item=None):
+    """vzt --render's frame (of Try item try_item's variant) as RGB bytes, each DAC level as round(v * 255 / 63)."""
     with tempfile.TemporaryDirectory() as t:
         raw = os.path.join(t, "f.raw")
-        subprocess.run([VZT, "--render", name, "--frame", str(frame), "--raw", raw], check=True, timeout=120)
+        variant = ["--try", str(try_item)] if try_item else []
+        subprocess.run([VZT, "--render", name, *variant, "--frame", str(frame), "--raw", raw], check=True, timeout=120)
         data = open(raw, "rb").read()
     pixels, dac = data[:64000], data[64000:]
     level = [(v * 255 + 31) // 63 for v in range(64)]
@@ -196,14 +197,14 @@ def shoot_and_compare(d, downloads, name, n):
               f"{name}: the screenshot is the indexed picture of frame {n}")
 
 
-def pause_and_compare(d, name, downloads=None):
+def pause_and_compare(d, name, downloads=None, try_item=None):
     """Pause; the held frame is vzt --render's frame of the number the overlay names; one step on, too."""
     keys(d, Keys.PAUSE)
     check(wait_for("held", lambda: "PAUSED" in overlay(d)), f"{name}: Pause holds the machine")
     n = frame_of(d)
     w, h, pixels = canvas(d)
-    check((w, h) == (320, 200) and n is not None and pixels == rendered(name, n),
-          f"{name}: the paused canvas is vzt --render {name} --frame {n}")
+    check((w, h) == (320, 200) and n is not None and pixels == rendered(name, n, try_item),
+          f"{name}: the paused canvas is vzt --render {name}{f' --try {try_item}' if try_item else ''} --frame {n}")
     time.sleep(0.5)
     check(canvas(d)[2] == pixels and frame_of(d) == n, f"{name}: the frame holds while paused")
     if downloads:
@@ -215,7 +216,7 @@ def pause_and_compare(d, name, downloads=None):
         check(paused < 0.3, f"{name}: a paused effect uses (next to) no CPU")
     keys(d, ".")
     check(wait_for("step", lambda: frame_of(d) == n + 1), f"{name}: '.' steps one frame")
-    check(canvas(d)[2] == rendered(name, n + 1), f"{name}: the stepped canvas is frame {n + 1}")
+    check(canvas(d)[2] == rendered(name, n + 1, try_item), f"{name}: the stepped canvas is frame {n + 1}")
     keys(d, Keys.PAUSE)
     check(wait_for("resumed", lambda: "PAUSED" not in overlay(d)), f"{name}: Pause resumes")
 
@@ -310,6 +311,14 @@ def main():
             desktop = open(os.path.join(t, "FIRE"), "rb").read()
         check(os.path.exists(saved) and open(saved, "rb").read() == desktop,
               "the download is byte for byte the desktop's F2 file")
+        # The digit of a Try item runs its variant, named in the overlay.
+        keys(d, "2")
+        check(wait_for("variant", lambda: is_mode13(d)), "2 in the source window runs FIRE's Try item 2")
+        check(wait_for("named", lambda: "FIRE, try 2: " in overlay(d)), "the overlay names the variant")
+        time.sleep(1)
+        pause_and_compare(d, "FIRE", try_item=2)
+        keys(d, Keys.ESCAPE)
+        check(wait_for("back", lambda: "Сохранить" in screen_text(d)), "a key ends the variant: back in the source window")
         keys(d, Keys.ESCAPE)
         check(wait_for("dialog", lambda: "Список эффектов" in screen_text(d)), "Esc closes the source window")
 

@@ -57,10 +57,10 @@ void BuildVortexTable() {
       a = 2 * Theta;
       s = Sin(a);
       c = Cos(a);
-      // The turned point, read from the texture with row and column
-      // transposed: the rule adds the screen's half width, 160, to the row
-      // and its half height, 100, to the column, so the whirl's middle
-      // reads texture row 160, and each stripe bends into an arm.
+      // The turned point as a texture row and column.  The rule adds the
+      // screen's half width, 160, to the row and its half height, 100, to
+      // the column, the other way round from the screen: the whirl's
+      // middle reads texture row 160, column 100.
       const int32_t Row = Round(dy * c + dx * s + 160);
       const int32_t Column = Round(dx * c - dy * s + 100);
       // Nothing is clipped: a point turned off the picture just reads
