@@ -311,14 +311,6 @@ def main():
             desktop = open(os.path.join(t, "FIRE"), "rb").read()
         check(os.path.exists(saved) and open(saved, "rb").read() == desktop,
               "the download is byte for byte the desktop's F2 file")
-        # The digit of a Try item runs its variant, named in the overlay.
-        keys(d, "2")
-        check(wait_for("variant", lambda: is_mode13(d)), "2 in the source window runs FIRE's Try item 2")
-        check(wait_for("named", lambda: "FIRE, try 2: " in overlay(d)), "the overlay names the variant")
-        time.sleep(1)
-        pause_and_compare(d, "FIRE", try_item=2)
-        keys(d, Keys.ESCAPE)
-        check(wait_for("back", lambda: "Сохранить" in screen_text(d)), "a key ends the variant: back in the source window")
         keys(d, Keys.ESCAPE)
         check(wait_for("dialog", lambda: "Список эффектов" in screen_text(d)), "Esc closes the source window")
 
@@ -334,6 +326,22 @@ def main():
             if name == "PHONG":
                 shot(d, "phong")
             pause_and_compare(d, name)
+            if name == "TORE":
+                # The digit of a Try item in the source window runs its
+                # variant, named in the overlay (TORE draws no random
+                # numbers, so earlier runs leave its frames as they are).
+                keys(d, Keys.ESCAPE)
+                check(wait_for("back", lambda: "Список эффектов" in screen_text(d)), "a key ends TORE")
+                keys(d, Keys.TAB, Keys.TAB, Keys.RETURN)
+                check(wait_for("source", lambda: "Сохранить" in screen_text(d)), "TORE's source window opens")
+                keys(d, "1")
+                check(wait_for("variant", lambda: is_mode13(d)), "1 in the source window runs TORE's Try item 1")
+                check(wait_for("named", lambda: "TORE, try 1: " in overlay(d)), "the overlay names the variant")
+                time.sleep(1)
+                pause_and_compare(d, "TORE", try_item=1)
+                keys(d, Keys.ESCAPE)
+                check(wait_for("back", lambda: "Сохранить" in screen_text(d)),
+                      "a key ends the variant: back in the source window")
             keys(d, Keys.ESCAPE, Keys.ESCAPE)
             # Back in the group menu with its first group focused.
             keys(d, Keys.HOME)
