@@ -483,6 +483,14 @@ void ShowSource(int Index, const tv::TCollection& List) {
   auto* viewer = new TSourceViewer(FileNameOf(Index, List), r, text.Lines.release(), bar);
   viewer->Whole = text.Whole;
   window->Insert(viewer);
+  // The status line has no room for the digits of the Try items: the
+  // window's bottom edge names them, where the entry has any.
+  if (const int tries = std::min(TryCount(FileNameOf(Index, List)), 9); tries > 0) {
+    const std::string hint = (tries == 1 ? std::string(" 1") : " 1-" + std::to_string(tries)) +
+                             std::string(": запустить вариант из Try "_866);
+    const int width = static_cast<int>(hint.size());
+    window->Insert(new tv::TStaticText(tv::TRect{d.X - 2 - width, d.Y - 1, d.X - 2, d.Y}, hint));
+  }
   const TSourceStatus status;
   tv::Desktop->ExecView(window.get());
 }
