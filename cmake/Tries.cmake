@@ -2,9 +2,12 @@
 # by the packer (vzt_pack --try) from a copy of the source and compiled as a
 # module of its own, so the catalogue runs each one as it runs the entry, in
 # the window, the terminal and the page alike, with nothing compiled at run
-# time.  A module of its own a variant keeps the compiler's view the
-# learner's: the same text against the same demo base, and a message about
-# it names the source's file and line.
+# time.  A variant is the learner's text against the demo base a saved
+# source builds on, and a compiler's message about it names the source's
+# file and line.  One module an item rather than one a source: the variants
+# build side by side, and one that does not compile stops the build at that
+# item.  On two cores the hundred variants add about 13 s to a whole build
+# (RelWithDebInfo, no compiler cache; the effects themselves take about 6).
 #
 # The items are counted here, from the lines that start them; a source is
 # read again when it changes.  Whether each item applies is the packer's
@@ -25,10 +28,10 @@ if(NOT VZT_HOSTS STREQUAL headless)
     file(READ "${source}" text)
     string(REGEX MATCHALL "\n//   [0-9]+\\. " items "${text}")
     list(LENGTH items count)
+    if(count EQUAL 0)
+      continue()
+    endif()
     foreach(n RANGE 1 ${count})
-      if(count EQUAL 0)
-        break()
-      endif()
       set(out "${tries}/${name}_${n}.cpp")
       add_custom_command(OUTPUT "${out}"
         COMMAND "${VZT_PACK}" --try "${source}" ${n} "${out}"
