@@ -6,6 +6,8 @@
 //   vzt_pack --extract NAME ARCHIVE [OUT]   the plain text of one entry
 //   vzt_pack --try SOURCE N OUT             the variant of the source's Try
 //                                           item N, a module of its own
+//   vzt_pack --apply SOURCE N OUT           the source with item N made, as a
+//                                           learner edits it (a saved one too)
 //
 // An entry is named after its source's base name (src/effects/basic/FIRE.cpp
 // is FIRE) and holds the source as the program shows and saves it: UTF-8
@@ -300,9 +302,22 @@ int Try(const std::string& path, const std::string& number, const std::string& o
   return 0;
 }
 
+int Apply(const std::string& path, const std::string& number, const std::string& out) {
+  const std::string source = ReadFile(path);
+  const int n = std::atoi(number.c_str());
+  for (const shell::TTryItem& item : shell::ParseTries(source).Items) {
+    if (item.Number != n) continue;
+    std::string variant, error;
+    if (!shell::ApplyTry(source, item, variant, error)) Fail(path + ": " + error);
+    WriteOrFail(out, variant);
+    return 0;
+  }
+  Fail(path + ": no Try item " + number);
+}
+
 [[noreturn]] void Usage() {
   Fail("usage: vzt_pack --pack ARCHIVE SOURCE... | --list ARCHIVE | --extract NAME ARCHIVE [OUT]"
-       " | --try SOURCE N OUT");
+       " | --try SOURCE N OUT | --apply SOURCE N OUT");
 }
 
 }  // namespace
@@ -314,5 +329,6 @@ int main(int argc, char** argv) {
   if (command == "--list" && argc == 3) return List(argv[2]);
   if (command == "--extract" && (argc == 4 || argc == 5)) return Extract(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
   if (command == "--try" && argc == 5) return Try(argv[2], argv[3], argv[4]);
+  if (command == "--apply" && argc == 5) return Apply(argv[2], argv[3], argv[4]);
   Usage();
 }
