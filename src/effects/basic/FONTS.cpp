@@ -132,8 +132,8 @@ void DrawBigChar(int16_t x, int16_t y, int16_t ch, int16_t Size) {
     if (v > 10) Virt[320 * (y + Row) + x + Col] = v;
   };
   // The letter grows from the middle: the sample a rows below and b
-  // columns right of the tile's middle is drawn r and c from the screen
-  // cell's top-left, then mirrored into the other three quarters.
+  // columns right of the tile's middle goes to row r - 1, column c of the
+  // letter's cell, and mirrored into the other three quarters.
   for (int32_t r = 15; r <= Size; ++r) {
     for (int32_t c = 15; c <= Size; ++c) {
       const int32_t a = r + 15 - Size;

@@ -55,11 +55,12 @@ void MakePlasmaMap(uint8_t* Map, uint8_t A, uint8_t B) {
 }
 
 // The odd columns 5..315 of rows 0..200; row 200 lands in the spare bytes
-// below the picture and is never shown.
+// below the picture and is never shown.  Screen row Row, column 2 k + 5
+// shows map row Row, column k (before the maps' offsets).
 void SampleMaps(uint16_t OffsetA, uint16_t OffsetB) {
-  for (int j = 0; j <= 200; ++j) {
+  for (int Row = 0; Row <= 200; ++Row) {
     for (int k = 0; k <= 155; ++k) {
-      const int d = 256 * j + k;
+      const int d = 256 * Row + k;
       const uint16_t dA = static_cast<uint16_t>(d + OffsetA);
       const uint16_t dB = static_cast<uint16_t>(d + OffsetB);
       // Where the first map stands more than 10 above the second, the
@@ -74,7 +75,7 @@ void SampleMaps(uint16_t OffsetA, uint16_t OffsetB) {
       else
         v = (At(MapA, dA - 1) + At(MapA, dA + 1) + At(MapA, dA - 255) +
              At(MapA, dA + 255)) / 4;
-      Virt[320 * j + 2 * k + 5] = static_cast<uint8_t>(v);
+      Virt[320 * Row + 2 * k + 5] = static_cast<uint8_t>(v);
     }
   }
 }

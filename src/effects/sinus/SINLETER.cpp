@@ -35,11 +35,12 @@ int16_t* WaveTab[8] = {};
 
 const uint8_t* Font = nullptr;
 
-// Bit l - 1 of font row k (least significant first) belongs in column
-// X + 8 - l, so the glyph is not mirrored; but its wave is read at X + l.
-// Each bit is two pixels, rows y and y + 1; a column past 319 lies beyond
-// the end of its pixel row, at the left edge of the next one.  The drawing
-// stops at its first return, even inside a character.
+// Bit b of font row k (least significant first) belongs in column
+// X + 7 - b, so the glyph is not mirrored; but its wave is read at column
+// X + 1 + b, as if it were.  Each bit is two pixels, rows y and y + 1; a
+// column past 319 lies beyond the end of its pixel row, at the left edge
+// of the next one.  The drawing stops at its first return, even inside a
+// character.
 void DrawScroller(int16_t X) {
   if (ScrollText.empty()) return;
   for (const char Ch : ScrollText) {
@@ -50,14 +51,15 @@ void DrawScroller(int16_t X) {
     }
     const uint8_t* Glyph = Font + 8 * static_cast<uint8_t>(Ch);
     for (int k = 0; k < 8; ++k) {
-      for (int l = 1; l <= 8; ++l) {
-        if (Glyph[k] >> (l - 1) & 1) {
-          const int16_t y = WaveTab[k][X + l + 8];
-          const int Column = X + 8 - l;
+      for (int b = 0; b < 8; ++b) {
+        const int WaveColumn = X + 1 + b;
+        if (Glyph[k] >> b & 1) {
+          const int16_t y = WaveTab[k][WaveColumn + 8];
+          const int Column = X + 7 - b;
           Virt[static_cast<uint16_t>(320 * y + Column)] = 15;
           Virt[static_cast<uint16_t>(320 * (y + 1) + Column)] = 15;
         }
-        if (X + l >= 320) return;
+        if (WaveColumn >= 320) return;
       }
     }
     X = static_cast<int16_t>(X + 9);
