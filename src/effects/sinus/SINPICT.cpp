@@ -112,7 +112,9 @@ void DrawFrame(const int16_t* ShiftTab, uint8_t T1, uint8_t T2) {
       const uint8_t p = Picture[idx];
       // Sample j lands one byte left of column j, so a row's first
       // sample goes to the last pixel of the row above; the first one of
-      // row 0 would fall before the screen and is not drawn.
+      // row 0 would fall before the screen and is not drawn.  The blur's
+      // faint fringe, 16 and below, stays transparent; the colour runs
+      // down the screen's rows and on with the frames.
       const int Target = 320 * y + j - 1;
       if (p > 16 && Target >= 0)
         Virt[Target] = static_cast<uint8_t>(p - y + T1);
