@@ -86,7 +86,7 @@ int RunInteractive(const Options& o) {
   // From the catalogue, the entry focused in the group's list is the one
   // that runs.
   auto entryName = [&]() -> std::string {
-    return o.Run && !o.Try ? *o.Run : vga::Cp866ToUtf8(shell::FocusedEntry());
+    return o.Run && !o.Try ? *o.Run : vga::Cp866ToUtf8(shell::RunningName());
   };
   return RunOnHost(o, entryName, [&] { return RunProgram(o); }, "vzt",
                    "; --headless --keys, --render and --list need neither");

@@ -110,8 +110,13 @@ void ShowGroup(int16_t Group) {
   tv::Desktop->ExecView(dialog.get());
 }
 
+std::string_view RunningName() {
+  if (const TTryVariant* v = RunningTry()) return v->Label;
+  return FocusedEntry();
+}
+
 std::string_view FocusedEntry() {
-  if (!RunningTry().empty()) return RunningTry();
+  if (const TTryVariant* v = RunningTry()) return v->FileName;
   auto* dialog = tv::Desktop ? dynamic_cast<TGroupDialog*>(tv::Desktop->Current) : nullptr;
   if (!dialog || !dialog->ListBox || !dialog->ListBox->List || dialog->ListBox->Range == 0) return {};
   return FileNameOf(dialog->ListBox->Focused, *dialog->ListBox->List);

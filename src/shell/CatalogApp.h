@@ -49,7 +49,10 @@ void ShowGroup(int16_t Group);
 
 // The file name (CP866) of the entry focused in the group dialog on the
 // desktop, the one that runs or is running; empty when no group is open.
-// While a Try item's variant runs, its name: "FIRE, try 2: R < 1000".
+// While a Try item's variant runs, the file name of its entry.
 std::string_view FocusedEntry();
+// What runs, for the overlay: FocusedEntry(), or while a Try item's
+// variant runs, its name ("FIRE, try 2: R < 1000").
+std::string_view RunningName();
 
 }  // namespace shell

@@ -9,7 +9,7 @@ namespace {
 tv::TCollection* Catalog = nullptr;
 // Registered with the catalogue, after every entry.
 std::vector<TTryVariant> Variants;
-std::string Running;
+const TTryVariant* Running = nullptr;
 
 const tv::TString<170> GroupNames[GroupCount + 1] = {
     {},
@@ -72,13 +72,13 @@ int TryCount(std::string_view FileName) {
 
 void RunTry(const TTryVariant& Variant) {
   struct TRunning {
-    explicit TRunning(const std::string& label) { Running = label; }
-    ~TRunning() { Running.clear(); }
-  } running(Variant.Label);
+    explicit TRunning(const TTryVariant& v) { Running = &v; }
+    ~TRunning() { Running = nullptr; }
+  } running(Variant);
   Variant.Proc();
 }
 
-std::string_view RunningTry() { return Running; }
+const TTryVariant* RunningTry() { return Running; }
 
 std::string_view FileNameOf(int Index, const tv::TCollection& List) {
   return ItemAt(Index, List).FileName;

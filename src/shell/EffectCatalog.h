@@ -57,9 +57,9 @@ const TTryVariant* FindTry(std::string_view FileName, int Try);
 // How many variants entry FileName has.
 int TryCount(std::string_view FileName);
 
-// Runs a variant as the entry runs; while it runs, RunningTry() is its label.
+// Runs a variant as the entry runs; while it runs, RunningTry() is it.
 void RunTry(const TTryVariant& Variant);
-std::string_view RunningTry();
+const TTryVariant* RunningTry();
 
 // Captions of groups 1..5 (index 0 unused), CP866.
 std::string_view GroupName(int Group);

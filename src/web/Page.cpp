@@ -18,7 +18,7 @@ int main() {
   host::DownloadCapture capture;
   host::PanelOptions panel;
   panel.Sink = &capture;
-  panel.EntryName = [] { return vga::Cp866ToUtf8(shell::FocusedEntry()); };
+  panel.EntryName = [] { return vga::Cp866ToUtf8(shell::RunningName()); };
   int code = 0;
   {
     host::WebHost web(70, panel);

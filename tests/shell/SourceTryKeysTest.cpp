@@ -11,10 +11,12 @@ namespace {
 
 int Runs = 0;
 std::string RanAs;
-// The overlay's name of what runs (the hosts ask FocusedEntry).
+// The overlay's name of what runs, and the entry it is of.
+std::string EntryOf;
 void NoteVariant() {
   ++Runs;
-  RanAs = std::string(shell::FocusedEntry());
+  RanAs = std::string(shell::RunningName());
+  EntryOf = std::string(shell::FocusedEntry());
 }
 void OtherVariant() {}
 void RegisterNoteVariants() {
@@ -32,7 +34,8 @@ TEST(SourceTryKeys, ADigitRunsThatItemsVariantNamedAndTheWindowNamesTheDigits) {
     const sourcewindow::TShown s = sourcewindow::Show("NOTE", "5 2", RegisterNoteVariants);
     EXPECT_EQ(Runs, 1);
     EXPECT_EQ(RanAs, "NOTE, try 2: x + 2");
-    EXPECT_TRUE(shell::RunningTry().empty()) << "the name goes with the run";
+    EXPECT_EQ(EntryOf, "NOTE");
+    EXPECT_EQ(shell::RunningTry(), nullptr) << "the name goes with the run";
     EXPECT_TRUE(s.WindowOpened);
     EXPECT_EQ(s.Line(0).substr(0, 2), "a ");
     // The window's bottom edge names the digits.
