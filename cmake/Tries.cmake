@@ -43,7 +43,12 @@ if(NOT VZT_HOSTS STREQUAL headless)
     endforeach()
   endforeach()
 endif()
-add_library(vzt_tries STATIC ${VZT_TRY_SOURCES} "${CMAKE_SOURCE_DIR}/tools/NoTries.cpp")
+# The renderer alone builds no variants: an empty library stands in.
+if(NOT VZT_TRY_SOURCES)
+  add_library(vzt_tries INTERFACE)
+  return()
+endif()
+add_library(vzt_tries STATIC ${VZT_TRY_SOURCES})
 target_link_libraries(vzt_tries PRIVATE vzt_demo)
 # A Try that takes a call or a value away leaves its function or variable
 # unused: in a learner's experiment that is no fault to warn about.
