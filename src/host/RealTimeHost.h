@@ -108,11 +108,12 @@ class RealTimeHost : public vga::Host {
   std::optional<std::string> OverlayTitleDue(bool now);
   // Something the overlay shows changed (the host redraws or retitles).
   virtual void OverlayChanged() {}
+  // Presents if the picture changed and a present is due (a host that runs
+  // frames unpaced shows one now and then); returns when a picture that
+  // still waits will be due, or NoDeadline.
+  Nanos Present(Nanos now);
 
  private:
-  // Presents if the picture changed and a present is due; returns when a
-  // picture that still waits will be due, or NoDeadline.
-  Nanos Present(Nanos now);
   // What the adapter shows now (in the gate's next picture).
   const vga::Screen& TakeScreen();
   // Lets time pass until t, presenting and taking input on the way.
