@@ -16,6 +16,7 @@
 
 #include "shell/Archive.h"
 #include "shell/ArchiveFormat.h"
+#include "shell/CatalogApp.h"
 #include "shell/EffectCatalog.h"
 #include "shell/TextLines.h"
 #include "tv/App.h"
@@ -267,17 +268,10 @@ bool TSourceViewer::TakeKey(tv::TEvent& Event) {
   }
   // 1 to 9 run the variant of that Try item, as the group dialog runs the
   // entry: the learner reads the item and sees it one key away.
-  if (Event.What == tv::evKeyDown && Event.CharCode() >= '1' && Event.CharCode() <= '9') {
-    if (const TTryVariant* variant = FindTry(FileName.View(), Event.CharCode() - '0')) {
-      ClearEvent(Event);
-      tv::DoneEvents();
-      tv::DoneVideo();
-      RunTry(*variant);
-      tv::InitVideo();
-      tv::InitEvents();
-      tv::Application->Redraw();
-      return true;
-    }
+  if (const TTryVariant* variant = TryOfKey(Event, FileName.View())) {
+    ClearEvent(Event);
+    RunTryOverTheDesktop(*variant);
+    return true;
   }
   uint16_t command = 0;
   if (Event.What == tv::evCommand) command = Event.Command;
