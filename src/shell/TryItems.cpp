@@ -242,7 +242,11 @@ bool ApplyTry(std::string_view Source, const TTryItem& Item, std::string& Varian
 std::string TryLabel(const TTryItem& Item) {
   if (Item.Changes.empty()) return {};
   const TTryChange& first = Item.Changes.front();
-  return first.Replacement.empty() ? "without " + first.Text : first.Replacement;
+  // The text as a name: without the indentation that made it unique.
+  const std::string& text = first.Replacement.empty() ? first.Text : first.Replacement;
+  const std::size_t from = text.find_first_not_of(' ');
+  const std::string name = from == std::string::npos ? text : text.substr(from, text.find_last_not_of(' ') + 1 - from);
+  return first.Replacement.empty() ? "without " + name : name;
 }
 
 }  // namespace shell

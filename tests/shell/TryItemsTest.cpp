@@ -18,7 +18,7 @@ const std::string Source =
     "//\n"
     "// Try:\n"
     "//   1. `x + 1` -> `x + 2` in Step: faster.\n"
-    "//   2. `Step(a);` -> `` and `int a = 3;` -> `int a = 7;` (frame 31):\n"
+    "//   2. `  Step(a);` -> `` and `int a = 3;` -> `int a = 7;` (frame 31):\n"
     "//      nothing moves,\n"
     "//      in two lines.\n"
     "#include \"DEMOVGA.h\"\n"
@@ -69,8 +69,8 @@ TEST(TryItems, ApplyWhereTheySayAndNowhereElse) {
   EXPECT_NE(variant.find("int Other(int x) {\n  return x + 1;"), std::string::npos);
   // The list itself is no code: its own copy of a text is not counted.
   ASSERT_TRUE(shell::ApplyTry(Source, list.Items[1], variant, error)) << error;
-  EXPECT_NE(variant.find("  int a = 7;\n  \n}"), std::string::npos);
-  EXPECT_NE(variant.find("`Step(a);` -> ``"), std::string::npos);
+  EXPECT_NE(variant.find("  int a = 7;\n\n}"), std::string::npos);
+  EXPECT_NE(variant.find("`  Step(a);` -> ``"), std::string::npos);
 }
 
 TEST(TryItems, ThatMissOrMatchTwiceSaySo) {
