@@ -67,9 +67,7 @@ TListLines FindList(const std::vector<TLine>& lines) {
   return list;
 }
 
-bool IdentifierChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
+bool IdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // Reads "`...`" at s[at]; false when it is not there.
 bool Quoted(std::string_view s, std::size_t& at, std::string& out) {
@@ -132,8 +130,8 @@ bool ParseItem(std::string_view s, TTryItem& item, std::string& error) {
 
 // The bytes [Begin, End) of the definition of function Name: from its first
 // line, which starts in column 0, to the first line that is "}" alone.
-bool FunctionRange(const std::vector<TLine>& lines, int from, const std::string& name,
-                   std::size_t& begin, std::size_t& end, std::string& error) {
+bool FunctionRange(const std::vector<TLine>& lines, int from, const std::string& name, std::size_t& begin,
+                   std::size_t& end, std::string& error) {
   int found = 0;
   for (int i = from; i < static_cast<int>(lines.size()); ++i) {
     const std::string_view t = lines[i].Text;
@@ -189,25 +187,21 @@ TTryList ParseTries(std::string_view Source) {
       continue;
     }
     if (number != expected)
-      list.Errors.push_back(at + "item " + std::to_string(number) + " where " +
-                            std::to_string(expected) + " was due");
+      list.Errors.push_back(at + "item " + std::to_string(number) + " where " + std::to_string(expected) + " was due");
     expected = number + 1;
     TTryItem item;
     item.Number = number;
     item.Line = first + 1;
     std::string error;
-    if (ParseItem(text, item, error))
-      list.Items.push_back(std::move(item));
-    else
-      list.Errors.push_back(at + "item " + std::to_string(number) + ": " + error);
+    if (ParseItem(text, item, error)) list.Items.push_back(std::move(item));
+    else list.Errors.push_back(at + "item " + std::to_string(number) + ": " + error);
   }
   if (list.Items.empty() && list.Errors.empty())
     list.Errors.push_back("line " + std::to_string(where.Head + 1) + ": a Try list with no item");
   return list;
 }
 
-bool ApplyTry(std::string_view Source, const TTryItem& Item, std::string& Variant,
-              std::string& Error) {
+bool ApplyTry(std::string_view Source, const TTryItem& Item, std::string& Variant, std::string& Error) {
   Variant = std::string(Source);
   for (const TTryChange& change : Item.Changes) {
     const std::vector<TLine> lines = SplitLines(Variant);
@@ -230,8 +224,8 @@ bool ApplyTry(std::string_view Source, const TTryItem& Item, std::string& Varian
       if (count++ == 0) at = begin + p;
     }
     if (count != 1) {
-      Error = "item " + std::to_string(Item.Number) + ": `" + change.Text + "` occurs " +
-              std::to_string(count) + " times in " + where + ", not once";
+      Error = "item " + std::to_string(Item.Number) + ": `" + change.Text + "` occurs " + std::to_string(count) +
+              " times in " + where + ", not once";
       return false;
     }
     Variant.replace(at, change.Text.size(), change.Replacement);

@@ -36,8 +36,8 @@ struct TTryChange {
 };
 
 struct TTryItem {
-  int Number = 0;   // 1, 2, ... as the list shows it
-  int Line = 0;     // the source line its text starts on (1-based)
+  int Number = 0;  // 1, 2, ... as the list shows it
+  int Line = 0;    // the source line its text starts on (1-based)
   std::vector<TTryChange> Changes;
   uint64_t Frame = 60;  // the frame at which the change shows
   std::string Says;     // what the picture then does
@@ -57,8 +57,7 @@ TTryList ParseTries(std::string_view Source);
 // Source with every change of Item made.  False, with Error saying which
 // text occurred how often and where, when a text does not occur exactly
 // once where the item says.
-bool ApplyTry(std::string_view Source, const TTryItem& Item, std::string& Variant,
-              std::string& Error);
+bool ApplyTry(std::string_view Source, const TTryItem& Item, std::string& Variant, std::string& Error);
 
 // A short name of the variant for the overlay: its first replacement, or
 // "without TEXT" when the change takes a text away.

@@ -30,8 +30,7 @@ std::vector<SourceRow> Sources() {
   std::vector<SourceRow> rows;
   std::stringstream modules(VZT_ARCHIVE_MODULES);
   for (std::string module; std::getline(modules, module, ',');)
-    rows.push_back({module.substr(module.rfind('/') + 1),
-                    std::string(VZT_SOURCE_DIR) + "/src/" + module + ".cpp"});
+    rows.push_back({module.substr(module.rfind('/') + 1), std::string(VZT_SOURCE_DIR) + "/src/" + module + ".cpp"});
   return rows;
 }
 
@@ -45,8 +44,7 @@ uint64_t HashInChild(const std::string& name, int tryNumber, uint64_t frame) {
   if (pid == 0) {
     close(fds[0]);
     std::string why;
-    const vga::EffectProc proc = tryNumber == 0 ? program::FreshEntry(name)
-                                                : program::FreshTry(name, tryNumber, why);
+    const vga::EffectProc proc = tryNumber == 0 ? program::FreshEntry(name) : program::FreshTry(name, tryNumber, why);
     if (!proc) _exit(1);
     program::RenderRequest request;
     request.Frame = frame;
@@ -80,12 +78,10 @@ TEST_P(TryItems, ApplyOnceAreBuiltInAndChangeTheirFrame) {
 
   program::StartUnits();
   EXPECT_EQ(shell::TryCount(row.Name), static_cast<int>(list.Items.size()))
-      << row.Path << ": the build made " << shell::TryCount(row.Name)
-      << " variants of the source's items";
+      << row.Path << ": the build made " << shell::TryCount(row.Name) << " variants of the source's items";
   std::map<uint64_t, uint64_t> entryHash;  // by frame
   for (const shell::TTryItem& item : list.Items) {
-    const std::string where = row.Path + ":" + std::to_string(item.Line) + ": Try item " +
-                              std::to_string(item.Number);
+    const std::string where = row.Path + ":" + std::to_string(item.Line) + ": Try item " + std::to_string(item.Number);
     std::string variant, error;
     if (!shell::ApplyTry(source, item, variant, error)) {
       ADD_FAILURE() << row.Path << ":" << item.Line << ": " << error;
@@ -95,8 +91,7 @@ TEST_P(TryItems, ApplyOnceAreBuiltInAndChangeTheirFrame) {
     const uint64_t changed = HashInChild(row.Name, item.Number, item.Frame);
     ASSERT_NE(entryHash[item.Frame], 0u) << row.Name << " frame " << item.Frame << " did not render";
     EXPECT_NE(changed, 0u) << where << ": the variant did not render";
-    EXPECT_NE(changed, entryHash[item.Frame])
-        << where << ": frame " << item.Frame << " is the unchanged entry's";
+    EXPECT_NE(changed, entryHash[item.Frame]) << where << ": frame " << item.Frame << " is the unchanged entry's";
   }
 }
 
