@@ -2,13 +2,16 @@
 
 #include <signal.h>
 
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "cli/Run.h"
 #include "host/Headless.h"
 #include "host/KeyScript.h"
 #include "live/Live.h"
+#include "live/SourceFile.h"
 #include "program/Catalog.h"
 #include "program/Program.h"
 #include "shell/CatalogApp.h"
@@ -22,12 +25,13 @@ namespace cli {
 namespace {
 
 // One entry (--run) or the catalogue, on the current host.  F4 in the
-// catalogue's source window starts live editing on the file it saved.
-int RunProgram(const Options& o) {
+// catalogue's source window starts live editing on the file it saved; the
+// compiler's words it holds back (in a terminal) are added to held.
+int RunProgram(const Options& o, std::string* held) {
   if (!o.Run) {
-    shell::SetLiveEditor([](const std::string& file) {
+    shell::SetLiveEditor([held](const std::string& file) {
       std::string why;
-      live::RunLive(live::LiveOptions{file, false}, why);
+      live::RunLive(live::LiveOptions{file, false, held}, why);
       return why;
     });
     const int code = program::RunCatalog();
@@ -77,7 +81,7 @@ int RunScripted(const Options& o) {
   };
   headless.OnScriptDone = writeScreen;
   const vga::ScopedHost scope(&headless);
-  const int code = RunProgram(o);
+  const int code = RunProgram(o, nullptr);
   writeScreen();
   return screenFailed ? ExitNotWritten : code;
 }
@@ -88,12 +92,40 @@ int RunInteractive(const Options& o) {
   auto entryName = [&]() -> std::string {
     return o.Run && !o.Try ? *o.Run : vga::Cp866ToUtf8(shell::RunningName());
   };
-  return RunOnHost(o, entryName, [&] { return RunProgram(o); }, "vzt",
-                   "; --headless --keys, --render and --list need neither");
+  std::string held;
+  const int code = RunOnHost(o, entryName, [&] { return RunProgram(o, &held); }, "vzt",
+                             "; --headless --keys, --render and --list need neither");
+  // The screen is back (the terminal's alternate screen left).
+  std::cerr << held << std::flush;
+  return code;
+}
+
+// Why --live cannot start on this name, as a message (nothing: it can): no
+// file, or no regular file, is bad input; a bare name that is a catalogue
+// entry gets the command that saves it.  The source is not saved for the
+// learner: a command given a file to read writes none, and their own edited
+// copy may be in another folder, which a fresh one here would hide.
+static std::optional<std::string> LiveSourceProblem(const std::string& source) {
+  const auto problem = live::SourceProblem(source);
+  if (!problem) return std::nullopt;
+  const bool missing = !std::filesystem::exists(std::filesystem::symlink_status(source));
+  if (missing && source.find('/') == std::string::npos) {
+    const int entry = program::FindEntry(source);
+    if (entry >= 0) {
+      const std::string name = vga::Cp866ToUtf8(shell::Entry(entry).FileName);
+      return source + ": no such file here; " + name + " is an entry of the catalogue: 'vzt --save " + name +
+             "' saves its source here, then 'vzt --live " + name + "' edits it";
+    }
+  }
+  return *problem;
 }
 
 int RunLive(const Options& o) {
   program::StartUnits();
+  if (const auto problem = LiveSourceProblem(*o.Live)) {
+    std::cerr << "vzt: " << *problem << "\n";
+    return ExitBadInput;
+  }
   std::string held;
   const live::LiveOptions live{*o.Live, o.KeepFrame, &held};
   std::string error;
@@ -113,7 +145,7 @@ int RunLive(const Options& o) {
   const std::string name = o.Live->substr(o.Live->rfind('/') + 1);
   const int code = RunOnHost(o, [name] { return name; }, [&] { return live::RunLive(live, error); },
                              "vzt", "");
-  // The terminal is the shell's again: what the compiler said can be read.
+  // The screen is back: what the compiler said, held until now.
   std::cerr << held << std::flush;
   if (!error.empty() && vga::QuitSignal() == 0) std::cerr << "vzt: " << error << "\n";
   return code;

@@ -45,6 +45,10 @@ class RealTimeHost : public vga::Host {
   // A message of the program's (live editing's build errors) shown in the
   // overlay's place until it is replaced; empty takes it away.
   void SetMessage(std::string message);
+  // The running entry's name for the overlay, in place of the one the
+  // program's options give (live editing names the learner's file); empty
+  // gives it back.
+  void NameEntry(std::string name);
   // True when the picture is drawn on the terminal the program runs in, so
   // that what goes to standard error would break into it.
   virtual bool OwnsTerminal() const { return false; }
@@ -101,6 +105,9 @@ class RealTimeHost : public vga::Host {
   std::string OverlayStatus() const;
   // A note for the overlay's place, shown also with the overlay hidden.
   std::string OverlayNote() const;
+  // The program's message alone (what SetMessage gave), which a host may
+  // draw over the picture itself.
+  const std::string& Message() const { return message_; }
   // The overlay as one line: the status or "VZT", the note, and the keys.
   std::string OverlayTitle() const;
   // The overlay's line when it changed and is due (now: at once; else ten
@@ -142,6 +149,7 @@ class RealTimeHost : public vga::Host {
   PanelOptions panelOptions_;
   bool effect_ = false;         // mode 13h: an effect runs (as of the last mode change)
   std::string entry_;           // the running entry's name, read at each mode change
+  std::string entryOverride_;
   std::string message_;
   std::string title_;
   Nanos titleAt_ = 0;

@@ -13,7 +13,14 @@ constexpr Nanos NoteTime = 4000 * Millisecond;
 }  // namespace
 
 std::string RealTimeHost::EntryName() const {
+  if (!entryOverride_.empty()) return entryOverride_;
   return panelOptions_.EntryName ? panelOptions_.EntryName() : std::string();
+}
+
+void RealTimeHost::NameEntry(std::string name) {
+  entryOverride_ = std::move(name);
+  if (vga::InGraphicsMode()) entry_ = EntryName();
+  OverlayChanged();
 }
 
 std::string RealTimeHost::OverlayStatus() const {
@@ -38,7 +45,9 @@ std::string RealTimeHost::OverlayNote() const {
 }
 
 std::string RealTimeHost::OverlayTitle() const {
-  std::string title = OverlayShown() ? OverlayStatus() : std::string("VZT");
+  // Hidden, the overlay still names what runs: the entry, or the program.
+  const bool entry = vga::InGraphicsMode() && !entry_.empty();
+  std::string title = OverlayShown() ? OverlayStatus() : entry ? entry_ : std::string("VZT");
   const std::string note = OverlayNote();
   if (!note.empty()) title += " - " + note;
   if (OverlayShown()) title += " - " + std::string(PanelHelp);

@@ -5,9 +5,10 @@
 // in the background at once, and a save during a build starts it again.  A
 // good build ends the running effect at its next call of the machine and
 // starts the new one, from frame 1 with a fresh program state (or, asked,
-// at the frame the old one had reached).  A failed build, a run-time error
-// or a crash of the new code leaves a message over the picture until the
-// next save; the last good code goes on running after a failed build.
+// at the frame the old one had reached).  A failed build, a run-time error,
+// a crash, an effect that ends on its own or one stuck for two seconds
+// without a frame end leaves the last picture and a message over it until
+// the next save; the last good code goes on running after a failed build.
 #pragma once
 
 #include <string>
@@ -17,9 +18,9 @@ namespace live {
 struct LiveOptions {
   std::string Source;      // the effect's source file, as F2 saves it
   bool KeepFrame = false;  // a reload returns to the frame reached
-  // Where the compiler's words held back while the terminal shows the
-  // picture go at the end, for the caller to write once the screen is back
-  // (nullptr: to standard error as live mode ends).
+  // Where the compiler's words wait while a terminal shows the picture, for
+  // the caller to write to standard error once the screen is back; none:
+  // they are written when live mode ends.
   std::string* Held = nullptr;
 };
 

@@ -9,6 +9,15 @@
 // goes to the parent over a socket, with the picture in shared memory, and
 // the parent answers it from the real host.  So pacing, the front panel and
 // presenting stay where they are, and keys reach the effect as they would.
+//
+// Whatever the child writes on its standard error is its report: a run-time
+// error's words, a crash report its fault handler writes, the learner's own
+// prints.  It goes to the parent over a pipe (never into a terminal's
+// picture); the parent shows its last line in the overlay and logs it all.
+//
+// The child and everything it starts are one process group of their own,
+// ended together; the child also dies with the parent (a parent-death
+// signal), taking its group with it.
 #pragma once
 
 #include <sys/types.h>
@@ -22,7 +31,8 @@
 
 namespace live {
 
-enum class Call : uint32_t { FrameEnd = 1, Sleep, Retrace, Now, ModeChanged };
+// Alive: the child runs frames headless to return to a frame, and is not stuck.
+enum class Call : uint32_t { FrameEnd = 1, Sleep, Retrace, Now, ModeChanged, Alive };
 
 struct Request {
   Call What;
@@ -47,19 +57,33 @@ class Child {
 
   bool Running() const { return pid_ > 0; }
   int Fd() const { return sock_; }
+  // The child's standard error, to poll for (-1 once it is closed).
+  int ReportFd() const { return report_; }
+  // Takes what the child wrote on its standard error (kept up to a limit,
+  // the latest words) without waiting; Report() is all of it since Start.
+  void ReadReport();
+  const std::string& Report() const { return said_; }
   // The machine's picture as the child last gave it.
   vga::Screen& Screen() { return *screen_; }
   // Takes the child's next call; false when it has ended (its socket closed).
   bool Receive(Request& r);
   void Reply(const Answer& a);
-  // Waits for the ended child; its exit status as waitpid gives it.
+  // True once the child has ended (its socket may outlive it in a process
+  // it started); Reap then gives its status at once.
+  bool Ended();
+  // Waits for the ended child, ends its group; its exit status as waitpid
+  // gives it.
   int Reap();
-  // Ends the child at once.
+  // Ends the child and its process group at once.
   void Kill();
 
  private:
   pid_t pid_ = -1;
   int sock_ = -1;
+  int report_ = -1;
+  bool reaped_ = false;
+  int status_ = 0;
+  std::string said_;
   vga::Screen* screen_ = nullptr;
 };
 

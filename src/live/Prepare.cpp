@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "live/SourceFile.h"
 #include "vga/Cp866.h"
 
 namespace live {
@@ -73,44 +74,6 @@ std::string FolderOf(const std::string& path) {
 std::string NameOf(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool ReadSource(const std::string& path, std::string& bytes, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0;
-  if (!ok)
-    error = path + ": " + std::strerror(errno);
-  else if (S_ISDIR(st.st_mode))
-    error = path + ": is a directory, not a source file", ok = false;
-  else if (!S_ISREG(st.st_mode))
-    error = path + ": not a regular file (a pipe or a device), so it is not read", ok = false;
-  else if (static_cast<std::size_t>(st.st_size) > SourceLimit)
-    error = path + ": larger than " + std::to_string(SourceLimit >> 20) + " MB, too large for a source", ok = false;
-  bytes.clear();
-  char buffer[65536];
-  while (ok) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = path + ": " + std::strerror(errno);
-      ok = false;
-    } else if (n == 0) {
-      break;
-    } else if (bytes.size() + static_cast<std::size_t>(n) > SourceLimit) {
-      // It grew after the look at its size.
-      error = path + ": larger than " + std::to_string(SourceLimit >> 20) + " MB, too large for a source";
-      ok = false;
-    } else {
-      bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-  ::close(fd);
-  return ok;
 }
 
 std::optional<std::string> UnitName(const std::string& source) {
@@ -178,7 +141,7 @@ std::string LineName(const std::string& path) {
 Prepared PrepareSource(const std::string& source, const std::string& stem, PreparedSource& out, std::string& error) {
   out = PreparedSource{};
   std::string text;
-  if (!ReadSource(source, text, error)) return Prepared::BadSource;
+  if (!ReadSourceFile(source, text, error)) return Prepared::BadSource;
   if (const auto mangled = MangledLetters(source, text)) {
     error = *mangled;
     return Prepared::BadSource;
@@ -193,7 +156,7 @@ Prepared PrepareSource(const std::string& source, const std::string& stem, Prepa
   struct stat st {};
   if (NameOf(source) != "DEMOVGA" && ::stat(demovga.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     std::string base;
-    if (!ReadSource(demovga, base, error)) return Prepared::BadSource;
+    if (!ReadSourceFile(demovga, base, error)) return Prepared::BadSource;
     if (const auto mangled = MangledLetters(demovga, base)) {
       error = *mangled;
       return Prepared::BadSource;

@@ -17,14 +17,6 @@ namespace live {
 std::string FolderOf(const std::string& path);
 std::string NameOf(const std::string& path);
 
-// The largest source read: far beyond any effect, and small enough that a
-// link to /dev/zero or a huge file costs nothing.
-constexpr std::size_t SourceLimit = 4u << 20;
-
-// Reads a source: only a regular file, never blocking (a FIFO is refused,
-// not waited on), up to SourceLimit.  False with error ("PATH: why").
-bool ReadSource(const std::string& path, std::string& bytes, std::string& error);
-
 // The entry's start-up step, `void UnitNAME() {`: NAME.
 std::optional<std::string> UnitName(const std::string& source);
 

@@ -93,7 +93,7 @@ live_in_terminal() {
   tmux -L "$tmux_server" kill-session -t live 2>/dev/null || true
   tmux -L "$tmux_server" new-session -d -s live -x 120 -y 50 \
     "cd '$work/src' && TMPDIR='$work/tmp' '$vzt' --live FIRE ${2:-} --terminal 2> '$work/term.err'; echo exit=\$? > '$work/term.exit'; sleep 60"
-  until_true 30 at_least "reloaded" "$work/term.err" || fail "$1: the first build never ran: $(cat "$work/term.err")"
+  until_true 30 at_least "running (" "$work/term.err" || fail "$1: the first build never ran: $(cat "$work/term.err")"
 }
 # pause_and_shoot WHAT: Alt-P, then Alt-S, until the screenshot is there.
 pause_and_shoot() {
@@ -106,7 +106,7 @@ pause_and_shoot() {
 live_in_terminal terminal
 
 save_by_rename "$work/FIRE.palette"
-until_true 30 at_least "reloaded" "$work/term.err" 2 || fail "terminal: a save by rename was not picked up"
+until_true 30 at_least "reloaded" "$work/term.err" || fail "terminal: a save by rename was not picked up"
 pause_and_shoot terminal
 shot_is_reference "terminal, after a reload"
 keys M-p
@@ -142,7 +142,7 @@ cp "$work/FIRE.orig" FIRE
 live_in_terminal keep-frame --keep-frame
 sleep 2
 save_by_rename "$work/FIRE.palette"
-until_true 30 at_least "reloaded" "$work/term.err" 2 || fail "keep-frame: the save was not reloaded"
+until_true 30 at_least "reloaded" "$work/term.err" || fail "keep-frame: the save was not reloaded"
 pause_and_shoot keep-frame
 kept=$(ls FIRE-*.png | head -n 1 | sed -E 's/FIRE-([0-9]+).*/\1/')
 [ "${kept:-0}" -gt 100 ] || fail "keep-frame: the reload started again at frame ${kept:-?}"
@@ -159,15 +159,15 @@ mkdir "$work/f4" && cd "$work/f4"
 to_source="Enter Enter Down Tab Tab Enter"
 "$vzt" --headless --keys "$to_source F4 Esc Esc Esc Esc" 2> "$work/f4.err" || fail "F4: exit $?"
 cmp -s FIRE "$work/FIRE.orig" || fail "F4: the source was not saved as F2 saves it"
-grep -q "reloaded" "$work/f4.err" || fail "F4: live editing did not run: $(cat "$work/f4.err")"
+grep -q "running (" "$work/f4.err" || fail "F4: live editing did not run: $(cat "$work/f4.err")"
 grep -q "edit $work/f4/FIRE in an editor" "$work/f4.err" || fail "F4: the file to edit was not named"
 cp "$work/FIRE.palette" FIRE
 "$vzt" --headless --keys "$to_source F4 Enter Esc Esc Esc Esc" 2> "$work/f4.err"
 cmp -s FIRE "$work/FIRE.palette" || fail "F4: No replaced the learner's copy"
-grep -q "reloaded" "$work/f4.err" || fail "F4: No did not run the learner's copy"
+grep -q "running (" "$work/f4.err" || fail "F4: No did not run the learner's copy"
 "$vzt" --headless --keys "$to_source F4 Esc Esc Esc Esc" 2> "$work/f4.err"
 cmp -s FIRE "$work/FIRE.palette" || fail "F4: Esc replaced the learner's copy"
-grep -q "reloaded" "$work/f4.err" && fail "F4: Esc ran live editing all the same"
+grep -q "running (" "$work/f4.err" && fail "F4: Esc ran live editing all the same"
 "$vzt" --headless --keys "$to_source F4 Left Enter Esc Esc Esc Esc" 2> "$work/f4.err"
 cmp -s FIRE "$work/FIRE.orig" || fail "F4: Yes did not replace the copy"
 cd "$work/src"
@@ -176,7 +176,7 @@ cd "$work/src"
 cp "$work/FIRE.orig" FIRE
 TMPDIR="$work/tmp" "$vzt" --live FIRE --headless 2> "$work/head.err" &
 headless=$!
-until_true 30 at_least "reloaded" "$work/head.err" 1 || fail "headless: the first build never ran: $(cat "$work/head.err")"
+until_true 30 at_least "running (" "$work/head.err" 1 || fail "headless: the first build never ran: $(cat "$work/head.err")"
 reloads() { count "reloaded" "$work/head.err"; }
 
 # Two quick saves, in place: one reload, of the last.

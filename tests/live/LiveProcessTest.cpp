@@ -88,7 +88,7 @@ TEST_F(Live, TheBuildFolderIsUnderTmpdirAndGoesAtAQuitSignal) {
   for (int signal : {SIGINT, SIGTERM}) {
     std::ofstream(dir_ / "src/FIRE", std::ios::binary) << fire_;
     Start("FIRE");
-    ASSERT_TRUE(Says("reloaded")) << Said();
+    ASSERT_TRUE(Says(": running (")) << Said();
     std::vector<std::string> made;
     for (const auto& e : fs::directory_iterator(dir_ / "tmp")) made.push_back(e.path().filename().string());
     ASSERT_EQ(made.size(), 1u);
@@ -140,7 +140,7 @@ TEST_F(Live, SourcesThatBuildAndRun) {
     std::ofstream(c.Folder / c.Name, std::ios::binary) << c.Text;
     if (std::string(c.Name) != "DEMOVGA") std::ofstream(c.Folder / "DEMOVGA", std::ios::binary) << demovga_;
     Start(c.Folder / c.Name);
-    EXPECT_TRUE(Says("reloaded")) << c.What << ": " << Said();
+    EXPECT_TRUE(Says(": running (")) << c.What << ": " << Said();
     EXPECT_EQ(Said().find("error"), std::string::npos) << c.What << ": " << Said();
     EXPECT_EQ(End(SIGTERM), 143) << c.What;
     fs::remove(c.Folder / c.Name);
@@ -230,7 +230,7 @@ TEST_F(Live, ANoexecTmpdirStillRuns) {
     GTEST_SKIP() << "no private noexec mount can be made here";
   const std::string out = e2e::Shell("unshare -m sh '" + script.string() + "'");
   EXPECT_NE(out.find("runs no code (noexec): the built code is loaded from " + run.string()), std::string::npos) << out;
-  EXPECT_NE(out.find("reloaded"), std::string::npos) << out;
+  EXPECT_NE(out.find(": running ("), std::string::npos) << out;
   EXPECT_NE(out.find("exit=143"), std::string::npos) << out;
   EXPECT_TRUE(fs::is_empty(run)) << "the libraries' folder was left";
 }

@@ -1,6 +1,7 @@
 // The one rule that prepares a saved source for the compiler: the start-up
 // step, the code page, the file an editor mangled, the #line, the reading.
 #include "live/Prepare.h"
+#include "live/SourceFile.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -144,17 +145,17 @@ TEST_F(Folder, ReadSourceTakesOnlyARegularFileOfAFewMegabytes) {
     const char* Says;  // nullptr: read
   } cases[] = {
       {(dir_ / "FIRE").string(), nullptr},
-      {(dir_ / "fifo").string(), "not a regular file"},
-      {"/dev/zero", "not a regular file"},
-      {(dir_ / "folder").string(), "is a directory"},
-      {(dir_ / "big").string(), "larger than 4 MB"},
+      {(dir_ / "fifo").string(), "a FIFO, not a source file"},
+      {"/dev/zero", "a character device"},
+      {(dir_ / "folder").string(), "a directory"},
+      {(dir_ / "big").string(), "read up to 4 MB"},
       {(dir_ / "none").string(), "No such file"},
   };
   // A FIFO nobody writes would block an open or a read for ever.
   ::alarm(10);
   for (const Case& c : cases) {
     std::string bytes, error;
-    const bool read = live::ReadSource(c.Path, bytes, error);
+    const bool read = live::ReadSourceFile(c.Path, bytes, error);
     if (!c.Says) {
       EXPECT_TRUE(read) << error;
       EXPECT_EQ(bytes, "int x;\n");

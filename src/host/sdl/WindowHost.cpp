@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "host/OverlayText.h"
 #include "host/sdl/WindowKeys.h"
 #include "vga/Cp866.h"
 #include "vga/Fonts.h"
@@ -157,7 +158,9 @@ bool WindowHost::Create(std::string& error) {
                               TextPixW, TextPixH);
     vga_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                              VgaW, VgaH);
-    if (!text_ || !vga_) {
+    message_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 MessageW, MessageH);
+    if (!text_ || !vga_ || !message_) {
       error = std::string("cannot draw in the window: ") + SDL_GetError();
       return false;
     }
@@ -174,6 +177,7 @@ bool WindowHost::Create(std::string& error) {
 }
 
 WindowHost::~WindowHost() {
+  if (message_) SDL_DestroyTexture(message_);
   if (vga_) SDL_DestroyTexture(vga_);
   if (text_) SDL_DestroyTexture(text_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -235,14 +239,36 @@ void WindowHost::DrawToFramebuffer(const uint32_t* picture, int w, int h) {
   SDL_UpdateWindowSurface(window_);
 }
 
+bool WindowHost::ComposeMessage() {
+  // The picture doubled, so that the message is drawn in the text font's
+  // own dots: 80 columns, readable at any scale and in fullscreen.
+  drawnMessage_ = Message();
+  if (drawnMessage_.empty()) return false;
+  composed_.resize(static_cast<std::size_t>(MessageW) * MessageH);
+  for (int y = 0; y < MessageH; ++y)
+    for (int x = 0; x < MessageW; ++x)
+      composed_[static_cast<std::size_t>(y) * MessageW + x] = pixels_[(y / 2) * VgaW + x / 2];
+  DrawMessage(composed_.data(), MessageW, drawnMessage_);
+  return true;
+}
+
+bool WindowHost::Stale() {
+  // A message changed over a picture that did not.
+  return changed_ || (vga::InGraphicsMode() && Message() != drawnMessage_);
+}
+
 void WindowHost::Draw(const vga::Screen& s) {
   const bool graphics = DrawScreen(pixels_.data(), s);
+  const bool message = graphics ? ComposeMessage() : (drawnMessage_.clear(), false);
   changed_ = false;
   if (framebuffer_) {
-    DrawToFramebuffer(pixels_.data(), graphics ? VgaW : TextPixW, graphics ? VgaH : TextPixH);
+    if (message) DrawToFramebuffer(composed_.data(), MessageW, MessageH);
+    else DrawToFramebuffer(pixels_.data(), graphics ? VgaW : TextPixW, graphics ? VgaH : TextPixH);
     return;
   }
-  if (graphics) SDL_UpdateTexture(vga_, nullptr, pixels_.data(), VgaW * 4);
+  SDL_Texture* texture = message ? message_ : graphics ? vga_ : text_;
+  if (message) SDL_UpdateTexture(message_, nullptr, composed_.data(), MessageW * 4);
+  else if (graphics) SDL_UpdateTexture(vga_, nullptr, pixels_.data(), VgaW * 4);
   else SDL_UpdateTexture(text_, nullptr, pixels_.data(), TextPixW * 4);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -250,7 +276,7 @@ void WindowHost::Draw(const vga::Screen& s) {
   const SDL_Rect dst{r.X, r.Y, r.W, r.H};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, graphics ? vga_ : text_, nullptr, &dst);
+  SDL_RenderCopy(renderer_, texture, nullptr, &dst);
   SDL_RenderPresent(renderer_);
 }
 

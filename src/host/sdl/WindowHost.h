@@ -52,9 +52,12 @@ class WindowHost final : public RealTimeHost {
   bool Block(int ms) override;
   void Draw(const vga::Screen& s) override;
   uint32_t RefreshHz(const vga::Screen&) const override { return displayHz_; }
-  bool Stale() override { return changed_; }
+  bool Stale() override;
   void Presenting() override { UpdateTitle(false); }
 
+  // The picture with the program's message over it, in composed_; false
+  // when there is no message.
+  bool ComposeMessage();
   // Without a graphics card the renderer's scaling is done by a software
   // rasteriser, far slower than a plain nearest-neighbour copy: then the
   // window's own frame buffer is drawn into directly.
@@ -78,6 +81,10 @@ class WindowHost final : public RealTimeHost {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* text_ = nullptr;
   SDL_Texture* vga_ = nullptr;
+  SDL_Texture* message_ = nullptr;  // the picture doubled, a message over it
+  static constexpr int MessageW = 2 * VgaW, MessageH = 2 * VgaH;
+  std::vector<uint32_t> composed_;
+  std::string drawnMessage_;
   bool framebuffer_ = false;  // drawing into the window surface, no renderer
   // Presents follow the display's refresh (70 Hz when it is faster or unknown).
   uint32_t displayHz_ = 70;

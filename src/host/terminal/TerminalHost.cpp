@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/OverlayText.h"
 #include "host/terminal/TerminalKeys.h"
 #include "host/terminal/TerminalPanelKeys.h"
 #include "vga/Cp866.h"
@@ -472,42 +473,45 @@ bool TerminalHost::TakePanelKey(int key, bool isFunction, bool alt) {
   return k && Panel(*k);
 }
 
-std::vector<std::string> TerminalHost::OverlayRows() const {
-  // The status and the keys, the keys wrapped to the terminal's width; a
-  // note alone when the overlay is hidden.
-  std::vector<std::string> rows;
+std::vector<std::u32string> TerminalHost::OverlayRows() const {
+  // The status and the note, then the keys, all wrapped to the terminal's
+  // width (a compiler's error is read whole); the note alone when the
+  // overlay is hidden.
+  std::vector<std::u32string> rows;
+  const std::size_t width = cols_ > 2 ? static_cast<std::size_t>(cols_ - 2) : 1;
+  const auto add = [&](const std::string& text, std::size_t most) {
+    for (std::u32string& row : WrapMessage(text, width, most)) rows.push_back(std::move(row));
+  };
   const std::string note = OverlayNote();
-  if (OverlayShown()) {
-    rows.push_back(OverlayStatus() + (note.empty() ? "" : "  " + note));
+  if (!OverlayShown()) {
+    add(note, MessageRows);
+  } else {
+    add(OverlayStatus() + (note.empty() ? "" : "  " + note), MessageRows);
     const std::string_view help = PanelHelp;
-    const std::size_t width = cols_ > 2 ? static_cast<std::size_t>(cols_ - 2) : 1;
     std::string row;
     for (std::size_t at = 0; at < help.size();) {
       std::size_t end = help.find(", ", at);
       end = end == std::string_view::npos ? help.size() : end + 1;
       const std::string_view item = help.substr(at, end - at);
       if (!row.empty() && row.size() + 1 + item.size() > width) {
-        rows.push_back(row);
+        add(row, 1);
         row.clear();
       }
       row += (row.empty() ? "" : " ") + std::string(item);
       at = end + (end < help.size() ? 1 : 0);
     }
-    rows.push_back(row);
-  } else if (!note.empty()) {
-    rows.push_back(note);
+    add(row, 1);
   }
   return rows;
 }
 
 void TerminalHost::ComposeOverlay() {
   // Over the top rows, white on blue.
-  const std::vector<std::string>& rows = overlayShown_;
+  const std::vector<std::u32string>& rows = overlayShown_;
   for (std::size_t y = 0; y < rows.size() && static_cast<int>(y) < rows_; ++y) {
-    const std::string line = " " + rows[y] + " ";
+    const std::u32string line = U" " + rows[y] + U" ";
     for (std::size_t x = 0; x < line.size() && static_cast<int>(x) < cols_; ++x)
-      want_[y * static_cast<std::size_t>(cols_) + x] =
-          TermCell{static_cast<unsigned char>(line[x]) < 0x80 ? static_cast<char32_t>(line[x]) : U'?', 0xFFFFFF, 0x0000AA};
+      want_[y * static_cast<std::size_t>(cols_) + x] = TermCell{line[x], 0xFFFFFF, 0x0000AA};
   }
 }
 

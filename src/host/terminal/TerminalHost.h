@@ -70,7 +70,7 @@ class TerminalHost final : public RealTimeHost {
   // The front panel: its keys, and its overlay in the picture's top corner.
   bool TakePanelKey(int key, bool isFunction, bool alt);
   // The overlay's rows as they are now (none while it has nothing to say).
-  std::vector<std::string> OverlayRows() const;
+  std::vector<std::u32string> OverlayRows() const;
   void ComposeOverlay();
   void Put(int x, int y, const TermCell& c);
   void Flush();
@@ -79,7 +79,7 @@ class TerminalHost final : public RealTimeHost {
   int cols_ = 80, rows_ = 25;
   bool valid_ = false;           // shown_ matches the terminal
   bool redraw_ = true;           // a present is due whatever the screen
-  std::vector<std::string> overlayShown_;  // the overlay rows last drawn
+  std::vector<std::u32string> overlayShown_;  // the overlay rows last drawn
   bool tooSmall_ = false;        // the size message is up
   int tooSmallCols_ = 0, tooSmallRows_ = 0;  // the size it tells
   std::vector<TermCell> shown_;  // cols_ * rows_ cells as the terminal shows them
