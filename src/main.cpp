@@ -53,8 +53,10 @@ int Main(const std::vector<std::string>& args) {
   if (o.Render) {
     // Two outputs that are one file are refused before the run, not after it.
     if (!cli::DistinctFrameFiles(o, error)) return Fail(error);
-    const vga::EffectProc proc = program::FreshEntry(*o.Render);
-    if (!proc) return Fail(program::NoEntryMessage(*o.Render));
+    std::string why;
+    const vga::EffectProc proc =
+        o.Try ? program::FreshTry(*o.Render, *o.Try, why) : program::FreshEntry(*o.Render);
+    if (!proc) return Fail(o.Try ? why : program::NoEntryMessage(*o.Render));
     if (cli::RenderToFiles(o, proc, "vzt: " + *o.Render, error)) return 0;
     std::cerr << "vzt: " << error << "\n";
     return cli::ExitNotWritten;
@@ -64,6 +66,10 @@ int Main(const std::vector<std::string>& args) {
     return program::SaveSources(o.Save.value_or(""), o.SaveAll.value_or(o.SaveDir), o.Force, std::cerr);
   program::StartUnits();
   if (o.Run && program::FindEntry(*o.Run) < 0) return Fail(program::NoEntryMessage(*o.Run));
+  if (o.Run && o.Try) {
+    std::string why;
+    if (!program::FreshTry(*o.Run, *o.Try, why)) return Fail(why);
+  }
   if (o.Host == cli::HostChoice::Headless) return cli::RunScripted(o);
   return cli::RunInteractive(o);
 }

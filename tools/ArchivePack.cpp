@@ -4,6 +4,10 @@
 //   vzt_pack --pack ARCHIVE SOURCE...       one entry per source, in order
 //   vzt_pack --list ARCHIVE                 name, offset and size of each entry
 //   vzt_pack --extract NAME ARCHIVE [OUT]   the plain text of one entry
+//   vzt_pack --try SOURCE N OUT             the variant of the source's Try
+//                                           item N, a module of its own
+//   vzt_pack --apply SOURCE N OUT           the source with item N made, as a
+//                                           learner edits it (a saved one too)
 //
 // An entry is named after its source's base name (src/effects/basic/FIRE.cpp
 // is FIRE) and holds the source as the program shows and saves it: UTF-8
@@ -15,6 +19,7 @@
 // temporary file renamed into place), so a failed run never leaves half an
 // archive behind.
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +33,7 @@
 #include <vector>
 
 #include "shell/ArchiveFormat.h"
+#include "shell/TryItems.h"
 #include "util/Files.h"
 #include "vga/Cp866.h"
 
@@ -196,8 +202,122 @@ int Extract(const std::string& name, const std::string& path, const char* out) {
   Fail(path + ": no entry " + name);
 }
 
+// --- The variants of the Try items.
+//
+// A variant is the source with the item's changes made, compiled as it
+// stands against the demo base, inside a namespace of its own: its names
+// (the demo base's own, for DEMOVGA) cannot meet the entry's, and its unit
+// registers it as a variant.  Variants are built with the program, not at
+// run time, so every one is there in the page too; the #line keeps a
+// compiler's message on the learner's file and line.
+//
+// An item that no longer applies stops nothing here: its module registers
+// no variant and says why on the build's output, and the tests, which
+// apply every item themselves, fail with the file and the item.
+
+std::string CString(std::string_view s) {
+  std::string out = "\"";
+  for (const char c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (b < 0x20 || b >= 0x7F) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\%03o", b);
+      out += esc;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// A module with a header of its own beside it (DEMOVGA.h) calls its own
+// functions through the header's declarations, some before it defines
+// them: inside the variant's namespace they must name the variant's own.
+// The header's one-line declarations are declared again there.
+std::string OwnDeclarations(const std::string& path) {
+  const std::string header = path.substr(0, path.rfind('.')) + ".h";
+  std::ifstream in(header);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    const bool declaration = (!line.empty() && std::isalpha(static_cast<unsigned char>(line[0])) &&
+                              line.back() == ';' && line.find('(') != std::string::npos) ||
+                             line.rfind("extern ", 0) == 0;
+    if (declaration && line.rfind("using ", 0) != 0 && line.rfind("inline ", 0) != 0) out += line + "\n";
+  }
+  return out;
+}
+
+int Try(const std::string& path, const std::string& number, const std::string& out) {
+  const std::string name = BaseName(path);
+  const std::string source = ReadFile(path);
+  const int n = std::atoi(number.c_str());
+  const std::string ns = "TryOf" + name + "_" + std::to_string(n);
+  const std::string unit = "Unit" + name + "_Try" + std::to_string(n);
+  std::string text = "// Written by the build: " + name + ", Try item " + std::to_string(n) + ".\n";
+  const shell::TTryList list = shell::ParseTries(source);
+  const shell::TTryItem* item = nullptr;
+  for (const shell::TTryItem& i : list.Items)
+    if (i.Number == n) item = &i;
+  std::string variant, error;
+  if (!item) error = "no Try item " + std::to_string(n);
+  if (item && !shell::ApplyTry(source, *item, variant, error)) item = nullptr;
+  if (!item) {
+    std::fprintf(stderr, "vzt_pack: %s: %s; the variant is left out\n", path.c_str(), error.c_str());
+    text += "void " + unit + "() {}\n";
+    WriteOrFail(out, text);
+    return 0;
+  }
+  // The includes go before the namespace (blanked where they stood, so the
+  // lines keep their numbers).
+  std::string body, includes;
+  for (std::size_t at = 0; at < variant.size();) {
+    std::size_t end = variant.find('\n', at);
+    end = end == std::string::npos ? variant.size() : end + 1;
+    const std::string_view line = std::string_view(variant).substr(at, end - at);
+    if (line.substr(0, 8) == "#include") {
+      includes += line;
+      body += "\n";
+    } else {
+      body += line;
+    }
+    at = end;
+  }
+  const std::string label =
+      vga::Utf8ToCp866(name + ", try " + std::to_string(n) + ": " + shell::TryLabel(*item));
+  text += includes;
+  text += "#include \"DEMOVGA.h\"\n";
+  text += "void RegisterTry(std::string_view FileName, int Try, EffectProc Proc, std::string_view Label);\n";
+  text += "namespace " + ns + " {\n";
+  text += "void RegisterEffect(std::string_view FileName, EffectProc Proc, int16_t, std::string_view) {\n";
+  text += "  ::RegisterTry(FileName, " + std::to_string(n) + ", Proc, " + CString(label) + ");\n}\n";
+  text += OwnDeclarations(path);
+  text += "#line 1 " + CString(path) + "\n";
+  text += body;
+  text += "\n}  // namespace " + ns + "\n";
+  text += "void " + unit + "() { " + ns + "::Unit" + name + "(); }\n";
+  WriteOrFail(out, text);
+  return 0;
+}
+
+int Apply(const std::string& path, const std::string& number, const std::string& out) {
+  const std::string source = ReadFile(path);
+  const int n = std::atoi(number.c_str());
+  for (const shell::TTryItem& item : shell::ParseTries(source).Items) {
+    if (item.Number != n) continue;
+    std::string variant, error;
+    if (!shell::ApplyTry(source, item, variant, error)) Fail(path + ": " + error);
+    WriteOrFail(out, variant);
+    return 0;
+  }
+  Fail(path + ": no Try item " + number);
+}
+
 [[noreturn]] void Usage() {
-  Fail("usage: vzt_pack --pack ARCHIVE SOURCE... | --list ARCHIVE | --extract NAME ARCHIVE [OUT]");
+  Fail("usage: vzt_pack --pack ARCHIVE SOURCE... | --list ARCHIVE | --extract NAME ARCHIVE [OUT]"
+       " | --try SOURCE N OUT | --apply SOURCE N OUT");
 }
 
 }  // namespace
@@ -208,5 +328,7 @@ int main(int argc, char** argv) {
   if (command == "--pack" && argc >= 4) return Pack(argv[2], std::vector<std::string>(argv + 3, argv + argc));
   if (command == "--list" && argc == 3) return List(argv[2]);
   if (command == "--extract" && (argc == 4 || argc == 5)) return Extract(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
+  if (command == "--try" && argc == 5) return Try(argv[2], argv[3], argv[4]);
+  if (command == "--apply" && argc == 5) return Apply(argv[2], argv[3], argv[4]);
   Usage();
 }

@@ -9,11 +9,14 @@ int main() { return 0; }
 
 #include "program/Units.inc"
 
-// The catalogue's one entry point, as a module sees it.
+// The catalogue's entry points, as a module and a Try item's variant see
+// them.
 void RegisterEffect(std::string_view, void (*)(), int16_t, std::string_view) {}
+void RegisterTry(std::string_view, int, void (*)(), std::string_view) {}
 
 int main() {
   VZT_START_UNITS();
+  VZT_START_TRIES();
   return 0;
 }
 #endif

@@ -38,7 +38,11 @@ int RunProgram(const Options& o, std::string* held) {
     shell::SetLiveEditor(nullptr);
     return code;
   }
-  shell::Entry(program::FindEntry(*o.Run)).Proc();
+  const shell::TEffectItem& entry = shell::Entry(program::FindEntry(*o.Run));
+  if (o.Try)
+    shell::RunTry(*shell::FindTry(entry.FileName, *o.Try));
+  else
+    entry.Proc();
   return 0;
 }
 
@@ -86,7 +90,7 @@ int RunInteractive(const Options& o) {
   // From the catalogue, the entry focused in the group's list is the one
   // that runs.
   auto entryName = [&]() -> std::string {
-    return o.Run ? *o.Run : vga::Cp866ToUtf8(shell::FocusedEntry());
+    return o.Run && !o.Try ? *o.Run : vga::Cp866ToUtf8(shell::RunningName());
   };
   std::string held;
   const int code = RunOnHost(o, entryName, [&] { return RunProgram(o, &held); }, "vzt",

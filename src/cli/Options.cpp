@@ -143,6 +143,14 @@ constexpr OptionRow Rows[] = {
     {"--repeat", nullptr, "K", "a run count of 1 or more", Everywhere,
      [](Options& o, const std::string& v) { return Number(v, o.Repeat, 1, std::numeric_limits<int>::max()); },
      nullptr, "run NAME K times, take the frame of the last run", "run K times, take the frames of the last run", InCatalogue},
+    {"--try", nullptr, "N", "a Try item's number, 1 or more", InCatalogue,
+     [](Options& o, const std::string& v) {
+       int n = 0;
+       if (!Number(v, n, 1, std::numeric_limits<int>::max())) return false;
+       o.Try = n;
+       return true;
+     },
+     nullptr, "the variant of NAME's Try item N (--run NAME too)", nullptr, InCatalogue},
     {"--time", nullptr, "HH:MM:SS.hh", "a time of day as HH:MM:SS.hh", Everywhere,
      [](Options& o, const std::string& v) {
        const auto t = ParseTime(v);
@@ -262,6 +270,8 @@ const Rule Rules[] = {
      [](const Given&) -> std::string { return "--screen needs --keys"; }},
     {[](const Given& g) { return g.O.Live && (Renders(g) || g.O.Run || g.O.List || g.O.Keys); },
      [](const Given&) -> std::string { return "--live goes alone (with a host, --fps, --scale or --keep-frame)"; }},
+    {[](const Given& g) { return g.O.Try && !Renders(g) && !g.O.Run; },
+     [](const Given&) -> std::string { return "--try N goes with --render NAME or --run NAME"; }},
     {[](const Given& g) { return g.O.KeepFrame && !g.O.Live; },
      [](const Given&) -> std::string { return "--keep-frame goes with --live FILE"; }},
 };
@@ -376,6 +386,8 @@ constexpr const char* KeysText =
     "                          it replaces another; No keeps yours and edits it)\n"
     "                          and run it again at every save, as --live does\n"
     "  F5                      line numbers on and off\n"
+    "  1 .. 9                  run the variant of that item of the source's \"Try:\"\n"
+    "                          list (as --render NAME --try N does headless)\n"
     " In the window:\n"
     "  Alt+Enter, F11          fullscreen on and off\n"
     " In the terminal:\n"

@@ -41,6 +41,7 @@ struct Options {
   vga::TimeOfDay Time;                // --time HH:MM:SS.hh
 
   std::optional<std::string> Run;     // --run NAME
+  std::optional<int> Try;             // --try N: the entry's Try item N instead
   std::optional<std::string> Keys;    // --keys "KEYS"
   std::optional<std::string> Screen;  // --screen FILE
 

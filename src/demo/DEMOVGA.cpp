@@ -8,12 +8,13 @@
 // colour y, written straight into display memory.
 //
 // Try:
-//   - fill row y with y + 32: the text colours and the grey ramp leave,
-//     and the default palette's hue wheels (entries 32 .. 103) start at
-//     the top, each paler than the one before;
-//   - fill row y with y % 16: the sixteen text-mode colours repeat down the
-//     screen in bands of one row;
-//   - fill row y with y / 8: 25 thick bars of the first 25 colours.
+//   1. `320 * y, y, 320` -> `320 * y, y + 32, 320`: the text colours and the
+//      grey ramp leave, and the default palette's hue wheels (entries 32 ..
+//      103) start at the top, each paler than the one before.
+//   2. `320 * y, y, 320` -> `320 * y, y % 16, 320`: the sixteen text-mode
+//      colours repeat down the screen in bands of one row.
+//   3. `320 * y, y, 320` -> `320 * y, y / 8, 320`: 25 thick bars of the first
+//      25 colours.
 #include <cstring>
 
 #include "DEMOVGA.h"
@@ -62,11 +63,16 @@ const uint8_t* GetRomFont(int N) {
 }
 
 void RunDemoBars() {
+  // Set up.
   InitVGA();
   uint8_t* screen = VgaSeg();
+
+  // Each frame.
   do {
     for (int y = 0; y < 200; ++y) std::memset(screen + 320 * y, y, 320);
   } while (!KeyPressed());
+
+  // Leave.
   ReadKey();
   CloseVGA();
 }

@@ -1,15 +1,19 @@
-// The 3D object pipeline shared by the polygon effects of group 3: the point
-// and face records, the torus mesh and its normals, the rotation about X, Y
-// and Z by whole-degree angles, the depth sort, the back-face test and the
-// apex-based triangle filler.
+// The 3D part of the demo base, shared by the polygon effects of group 3.
+// What an effect calls, in the order a frame calls it:
 //
-// A frame goes: RotateAll the model into the rotated table, step the angles,
-// SortFaces far to near, and for every face that FaceFacing accepts, project
-// its corners (Screen) and FillTriangle the two halves (a, b, c) and
-// (a, c, d).  The filler walks two integer edges down from the triangle's
-// top vertex and up from its bottom vertex and hands each row's run to the
-// effect's span routine, together with 0, 1 or 2 attributes carried along
-// the edges in 8.8 fixed point.
+//   BuildTorus, MakeNormals   the model once: 144 points and faces
+//   RotateAll, StepAngle      the model turned into the rotated table
+//   SortFaces                 the faces far to near
+//   FaceFacing                a face turned toward the viewer
+//   Screen(P, {attributes})   a rotated point projected, with its values
+//   FillFlat, FillShaded,     a triangle filled through the effect's span
+//   FillMapped, FillTextured  routine, with no, one or two values
+//
+// Each face is drawn as its two halves (a, b, c) and (a, c, d).  The filler
+// walks two integer edges down from the triangle's top vertex and up from
+// its bottom vertex and hands each row's run to the span routine, with the
+// values carried along the edges in 8.8 fixed point.  The templates after
+// the named fills are how it does that for any number of values.
 #ifndef VZT_PIPELINE_H
 #define VZT_PIPELINE_H
 
@@ -34,6 +38,17 @@ struct TFace4 {
   uint16_t C = 0;
   uint16_t D = 0;
 };
+
+// The fills, each with the span routine an effect gives it (defined at the
+// end of this header):
+//   FillFlat(A, B, C, Span)      Span(x1, x2, y): one colour
+//   FillShaded(A, B, C, Span)    Span(x1, x2, y, c1, c2): a shade from end
+//                                to end
+//   FillMapped(A, B, C, Span)    Span(x1, x2, y, u1, v1, u2, v2): map
+//                                coordinates from end to end
+//   FillTextured(A, B, C, Span)  the same, but a triangle whose corners all
+//                                lie on one row draws nothing
+// The others draw such a triangle as one run between its outer corners.
 
 // --- The torus: 16 positions round the ring times 9 round the tube.
 constexpr int TorusRing = 16;
@@ -87,7 +102,7 @@ inline bool FaceFacing(const TFace4& Face, const TPoint3* RotVerts) {
   return FaceArea(Face, RotVerts) > 0;
 }
 
-// --- The triangle filler.
+// --- The screen.
 
 // A screen vertex: column, row and the effect's N attributes (small
 // integers, carried as 8.8 along edges and runs).
@@ -105,6 +120,11 @@ TScreenVertex<N> Screen(const TPoint3& P, std::array<int16_t, N> Attr = {}) {
   return {static_cast<int16_t>(P.X + 160), static_cast<int16_t>(100 - P.Y),
           Attr};
 }
+
+// --- How the fills work.  What follows is the machinery behind FillFlat
+// and the others: one filler for any number of values, a template over
+// that number N (0, 1 or 2), so that the flat, shaded and mapped fills are
+// the same steps.  A learner can stop reading here.
 
 // One edge walker: the nine common fields, then each attribute's 8.8 value
 // and per-row step (none for the flat filler).  All fields are 16-bit and
@@ -249,6 +269,28 @@ void FillTriangle(const TScreenVertex<N>& P1, const TScreenVertex<N>& P2,
   ScanFromApex<N, Flat>(First, Second, P1, P2, P3, DrawSpan);
   ScanFromApex<N, Flat>(First, Second, P2, P1, P3, DrawSpan);
   ScanFromApex<N, Flat>(First, Second, P3, P1, P2, DrawSpan);
+}
+
+// The named fills.
+template <class Span>
+void FillFlat(const TScreenVertex<0>& A, const TScreenVertex<0>& B,
+              const TScreenVertex<0>& C, Span&& DrawSpan) {
+  FillTriangle<0, TFlatRule::OneSpan>(A, B, C, DrawSpan);
+}
+template <class Span>
+void FillShaded(const TScreenVertex<1>& A, const TScreenVertex<1>& B,
+                const TScreenVertex<1>& C, Span&& DrawSpan) {
+  FillTriangle<1, TFlatRule::OneSpan>(A, B, C, DrawSpan);
+}
+template <class Span>
+void FillMapped(const TScreenVertex<2>& A, const TScreenVertex<2>& B,
+                const TScreenVertex<2>& C, Span&& DrawSpan) {
+  FillTriangle<2, TFlatRule::OneSpan>(A, B, C, DrawSpan);
+}
+template <class Span>
+void FillTextured(const TScreenVertex<2>& A, const TScreenVertex<2>& B,
+                  const TScreenVertex<2>& C, Span&& DrawSpan) {
+  FillTriangle<2, TFlatRule::Skip>(A, B, C, DrawSpan);
 }
 
 #endif  // VZT_PIPELINE_H

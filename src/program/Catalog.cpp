@@ -49,6 +49,21 @@ vga::EffectProc FreshEntry(std::string_view name) {
   return index < 0 ? nullptr : shell::Entry(index).Proc;
 }
 
+vga::EffectProc FreshTry(std::string_view name, int n, std::string& why) {
+  StartUnits();
+  const int index = FindEntry(name);
+  if (index < 0) {
+    why = NoEntryMessage(name);
+    return nullptr;
+  }
+  const std::string entry(shell::Entry(index).FileName);
+  if (const shell::TTryVariant* v = shell::FindTry(entry, n)) return v->Proc;
+  const int count = shell::TryCount(entry);
+  why = entry + " has no Try item " + std::to_string(n) +
+        (count == 0 ? " (it has none)" : " (it has 1 to " + std::to_string(count) + ")");
+  return nullptr;
+}
+
 std::optional<vga::Screen> RenderEntry(std::string_view name, const RenderRequest& request) {
   const vga::EffectProc proc = FreshEntry(name);
   if (!proc) return std::nullopt;

@@ -26,6 +26,11 @@ std::string NoEntryMessage(std::string_view name);
 // the procedure of the entry NAME; nullptr when NAME is not in the catalogue.
 vga::EffectProc FreshEntry(std::string_view name);
 
+// Starts a fresh program and returns the procedure of the variant of entry
+// NAME's Try item n; nullptr, with why, when there is none ("FIRE has
+// no Try item 5 (it has 1 to 3)").
+vga::EffectProc FreshTry(std::string_view name, int n, std::string& why);
+
 // Renders the entry NAME in a fresh program (RandSeed 0, module state as at
 // start); nothing when NAME is not in the catalogue.
 std::optional<vga::Screen> RenderEntry(std::string_view name, const RenderRequest& request);

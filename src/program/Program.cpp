@@ -19,6 +19,8 @@ namespace program {
 void RegisterUnits() {
   shell::UnitEffectCatalog();
   VZT_START_UNITS();
+  // The variants of the Try items, after every entry.
+  VZT_START_TRIES();
 }
 
 void StartUnits() {

@@ -74,6 +74,13 @@ TGroupDialog::TGroupDialog(const tv::TRect& Bounds, int16_t Group) : tv::TDialog
 }
 
 void TGroupDialog::HandleEvent(tv::TEvent& Event) {
+  if (ListBox->List && ListBox->Range > 0) {
+    if (const TTryVariant* variant = TryOfKey(Event, FileNameOf(ListBox->Focused, *ListBox->List))) {
+      ClearEvent(Event);
+      RunTryOverTheDesktop(*variant);
+      return;
+    }
+  }
   tv::TDialog::HandleEvent(Event);
   // A double click on an entry (the list's "select") runs it, as the
   // default button would.
@@ -88,6 +95,21 @@ void TGroupDialog::HandleEvent(tv::TEvent& Event) {
   if (Event.What != tv::evCommand || !ListBox->List || ListBox->Range == 0) return;
   if (Event.Command == cmRunEffect) RunEffect(ListBox->Focused);
   else if (Event.Command == cmShowSource) ShowSource(ListBox->Focused, *ListBox->List);
+}
+
+void RunTryOverTheDesktop(const TTryVariant& Variant) {
+  tv::DoneEvents();
+  tv::DoneVideo();
+  RunTry(Variant);
+  tv::InitVideo();
+  tv::InitEvents();
+  tv::Application->Redraw();
+}
+
+const TTryVariant* TryOfKey(const tv::TEvent& Event, std::string_view FileName) {
+  if (Event.What != tv::evKeyDown) return nullptr;
+  const int c = Event.CharCode();
+  return c >= '1' && c <= '9' ? FindTry(FileName, c - '0') : nullptr;
 }
 
 void TGroupDialog::RunEffect(int Index) {
@@ -119,7 +141,13 @@ void ShowGroup(int16_t Group, int Focus, bool Run) {
   tv::Desktop->ExecView(dialog.get());
 }
 
+std::string_view RunningName() {
+  if (const TTryVariant* v = RunningTry()) return v->Label;
+  return FocusedEntry();
+}
+
 std::string_view FocusedEntry() {
+  if (const TTryVariant* v = RunningTry()) return v->FileName;
   auto* dialog = tv::Desktop ? dynamic_cast<TGroupDialog*>(tv::Desktop->Current) : nullptr;
   if (!dialog || !dialog->ListBox || !dialog->ListBox->List || dialog->ListBox->Range == 0) return {};
   return FileNameOf(dialog->ListBox->Focused, *dialog->ListBox->List);

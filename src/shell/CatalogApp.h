@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/EffectCatalog.h"
 #include "tv/App.h"
 
 namespace shell {
@@ -42,9 +43,18 @@ class TGroupDialog : public tv::TDialog {
   void HandleEvent(tv::TEvent& Event) override;
   // Suspends the framework, runs the entry, resumes and repaints everything.
   void RunEffect(int Index);
+  // The digits 1 to 9 run the focused entry's Try items, as in its source
+  // window.
 
   TEffectListBox* ListBox = nullptr;
 };
+
+// Suspends the framework, runs a Try item's variant as an entry runs,
+// resumes and repaints everything.
+void RunTryOverTheDesktop(const TTryVariant& Variant);
+// The variant that the digit of a key event names for entry FileName, or
+// nullptr (no digit 1 to 9, or no such item).
+const TTryVariant* TryOfKey(const tv::TEvent& Event, std::string_view FileName);
 
 // Runs the dialog of one group modally, then disposes it and its list.  The
 // list starts at its item Focus; with Run, that entry runs as the dialog opens.
@@ -52,6 +62,10 @@ void ShowGroup(int16_t Group, int Focus = 0, bool Run = false);
 
 // The file name (CP866) of the entry focused in the group dialog on the
 // desktop, the one that runs or is running; empty when no group is open.
+// While a Try item's variant runs, the file name of its entry.
 std::string_view FocusedEntry();
+// What runs, for the overlay: FocusedEntry(), or while a Try item's
+// variant runs, its name ("FIRE, try 2: R < 1000").
+std::string_view RunningName();
 
 }  // namespace shell

@@ -1,11 +1,15 @@
 #include "shell/EffectCatalog.h"
 
+#include "shell/ArchiveFormat.h"
 #include "vga/Cp866.h"
 
 namespace shell {
 namespace {
 
 tv::TCollection* Catalog = nullptr;
+// Registered with the catalogue, after every entry.
+std::vector<TTryVariant> Variants;
+const TTryVariant* Running = nullptr;
 
 const tv::TString<170> GroupNames[GroupCount + 1] = {
     {},
@@ -31,6 +35,7 @@ tv::TCollection* EffectCatalog() { return Catalog; }
 void UnitEffectCatalog() {
   delete Catalog;
   Catalog = new tv::TCollection(1, 1);
+  Variants.clear();
 }
 
 void DoneEffectCatalog() {
@@ -53,6 +58,28 @@ tv::TCollection* EffectsOfGroup(int16_t Group) {
 
 void RunEffectAt(int Index, const tv::TCollection& List) { ItemAt(Index, List).Proc(); }
 
+const TTryVariant* FindTry(std::string_view FileName, int Try) {
+  for (const TTryVariant& v : Variants)
+    if (v.Try == Try && SameEntryName(v.FileName, FileName)) return &v;
+  return nullptr;
+}
+
+int TryCount(std::string_view FileName) {
+  int n = 0;
+  for (const TTryVariant& v : Variants) n += SameEntryName(v.FileName, FileName);
+  return n;
+}
+
+void RunTry(const TTryVariant& Variant) {
+  struct TRunning {
+    explicit TRunning(const TTryVariant& v) { Running = &v; }
+    ~TRunning() { Running = nullptr; }
+  } running(Variant);
+  Variant.Proc();
+}
+
+const TTryVariant* RunningTry() { return Running; }
+
 std::string_view FileNameOf(int Index, const tv::TCollection& List) {
   return ItemAt(Index, List).FileName;
 }
@@ -72,4 +99,9 @@ std::string_view GroupName(int Group) {
 void RegisterEffect(std::string_view FileName, shell::EffectProc Proc, int16_t Group,
                     std::string_view Description) {
   shell::EffectCatalog()->Insert(new shell::TEffectItem(FileName, Proc, Group, Description));
+}
+
+// The build's variants of the Try items call it from their start-up steps.
+void RegisterTry(std::string_view FileName, int Try, shell::EffectProc Proc, std::string_view Label) {
+  shell::Variants.push_back({std::string(FileName), Try, Proc, std::string(Label)});
 }

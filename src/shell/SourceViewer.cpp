@@ -16,6 +16,7 @@
 
 #include "shell/Archive.h"
 #include "shell/ArchiveFormat.h"
+#include "shell/CatalogApp.h"
 #include "shell/EffectCatalog.h"
 #include "shell/TextLines.h"
 #include "tv/App.h"
@@ -265,6 +266,13 @@ bool TSourceViewer::TakeKey(tv::TEvent& Event) {
     DrawView();
     return true;
   }
+  // 1 to 9 run the variant of that Try item, as the group dialog runs the
+  // entry: the learner reads the item and sees it one key away.
+  if (const TTryVariant* variant = TryOfKey(Event, FileName.View())) {
+    ClearEvent(Event);
+    RunTryOverTheDesktop(*variant);
+    return true;
+  }
   uint16_t command = 0;
   if (Event.What == tv::evCommand) command = Event.Command;
   // The keys themselves, where no status line turned them into commands.
@@ -469,6 +477,14 @@ void ShowSource(int Index, const tv::TCollection& List) {
   auto* viewer = new TSourceViewer(FileNameOf(Index, List), r, text.Lines.release(), bar);
   viewer->Whole = text.Whole;
   window->Insert(viewer);
+  // The status line has no room for the digits of the Try items: the
+  // window's bottom edge names them, where the entry has any.
+  if (const int tries = std::min(TryCount(FileNameOf(Index, List)), 9); tries > 0) {
+    const std::string hint = (tries == 1 ? std::string(" 1") : " 1-" + std::to_string(tries)) +
+                             std::string(": запустить вариант из Try "_866);
+    const int width = static_cast<int>(hint.size());
+    window->Insert(new tv::TStaticText(tv::TRect{d.X - 2 - width, d.Y - 1, d.X - 2, d.Y}, hint));
+  }
   const TSourceStatus status;
   tv::Desktop->ExecView(window.get());
 }

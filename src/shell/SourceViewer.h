@@ -53,8 +53,8 @@ class TSourceViewer : public tv::TScroller {
   // for the next place; the letters' case does not count, and the search
   // goes round from the end to the start.
   enum class TPrompt { None, Asking, NotFound };
-  // Takes the keys of the search and of the line numbers; true when the
-  // event was one.
+  // Takes the keys of the search, of the line numbers and of the Try items'
+  // variants (1 to 9); true when the event was one.
   bool TakeKey(tv::TEvent& Event);
   // Looks for Pattern from line From (column Column) on; scrolls to it.
   void FindFrom(int From, int Column);

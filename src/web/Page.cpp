@@ -21,6 +21,7 @@
 #include "program/Program.h"
 #include "shell/Archive.h"
 #include "shell/CatalogApp.h"
+#include "shell/EffectCatalog.h"
 #include "shell/SourceViewer.h"
 #include "tv/App.h"
 #include "tv/Menus.h"
@@ -41,6 +42,11 @@ EM_JS(void, vzt_state, (const char* screen, const char* entry, double frame), {
 // would save it.
 EM_JS(void, vzt_source, (const char* entry, const char* data, int size, int whole), {
   Module.vztSource(UTF8ToString(entry), HEAPU8.slice(data, data + size), whole !== 0);
+});
+// The entry's Try items that have a variant built in, one a line: the
+// item's number, a tab, the variant's short name ("Random(8) == 1").
+EM_JS(void, vzt_tries, (const char* entry, const char* items), {
+  Module.vztTries(UTF8ToString(entry), UTF8ToString(items));
 });
 // The link named no entry: the page says so while the notice shows.
 EM_JS(void, vzt_link_error, (const char* text), { Module.vztLinkError(UTF8ToString(text)); });
@@ -92,6 +98,18 @@ void SendSource(const std::string& name) {
   }
   const std::string utf8 = vga::Cp866ToUtf8(name);
   vzt_source(utf8.c_str(), bytes.data(), static_cast<int>(bytes.size()), whole ? 1 : 0);
+  // The buttons beside the source send the item's digit, which the group
+  // dialog and the source window take as the desktop's keyboard does.
+  std::string items;
+  for (int n = 1; n <= 9; ++n) {
+    const shell::TTryVariant* v = shell::FindTry(name, n);
+    if (!v) continue;
+    const std::string_view label = v->Label;
+    const std::size_t colon = label.find(": ");
+    items += std::to_string(n) + "\t" +
+             vga::Cp866ToUtf8(colon == std::string_view::npos ? label : label.substr(colon + 2)) + "\n";
+  }
+  vzt_tries(utf8.c_str(), items.c_str());
 }
 
 // Tells the page what shows when that changed; the source when its entry
@@ -145,7 +163,7 @@ int main() {
   host::DownloadCapture capture;
   host::PanelOptions panel;
   panel.Sink = &capture;
-  panel.EntryName = [] { return vga::Cp866ToUtf8(shell::FocusedEntry()); };
+  panel.EntryName = [] { return vga::Cp866ToUtf8(shell::RunningName()); };
   int code = 0;
   {
     host::WebHost web(70, panel, PageWatch());

@@ -284,6 +284,37 @@ window.addEventListener('error', vztStopped);
     if (navigator.clipboard && window.isSecureContext) navigator.clipboard.writeText(pre.textContent).then(done, select);
     else select();
   });
+  // The entry's Try items, a button each beside its text: a click is the
+  // item's digit, which runs the variant from the entry's group dialog or
+  // source window, as on the desktop.  Elsewhere (an effect runs, a
+  // question waits) the buttons wait.
+  let triesOf = '';
+  const tryButtons = () => {
+    const ready = (screen === 'group' || screen === 'source') && Module.vztScreen &&
+                  Module.vztScreen.entry === triesOf;
+    for (const b of $('source-actions').querySelectorAll('button')) b.disabled = !ready;
+  };
+  Module.vztTries = (name, text) => {
+    triesOf = name;
+    const bar = $('source-actions');
+    bar.textContent = '';
+    for (const line of text.split('\n')) {
+      const tab = line.indexOf('\t');
+      if (tab < 0) continue;
+      const n = line.substring(0, tab), label = line.substring(tab + 1);
+      const b = document.createElement('button');
+      b.tabIndex = -1;  // the keyboard stays the program's
+      b.dataset.try = n;
+      b.title = name + ', try ' + n + ': ' + label + ' (the key ' + n + ' in the catalogue)';
+      const kbd = document.createElement('kbd');
+      kbd.textContent = 'Try ' + n;
+      b.append(kbd, ' ' + label);
+      b.addEventListener('mousedown', e => e.preventDefault());
+      b.addEventListener('click', () => sendKey(n, 'Digit' + n));
+      bar.append(b);
+    }
+    tryButtons();
+  };
   // On a narrow screen the source is below, and folds away.
   if (window.innerWidth < 1000 && touch) source.open = false;
 
@@ -298,6 +329,7 @@ window.addEventListener('error', vztStopped);
     if (s !== 'notice') message.hidden = true;
     if (s !== 'question' && s !== 'ended') follow(s === 'menu' || s === 'notice' ? '' : linkOf(entry, frame));
     Module.vztScreen = {screen: s, entry, frame};
+    tryButtons();
   };
   Module.vztState = setScreen;
   Module.vztLinkError = t => {

@@ -48,6 +48,25 @@ TEST_F(CommandLine, RawFrameIsDisplayMemoryThenTheDac) {
   EXPECT_EQ(magic, "\x89PNG\r\n\x1A\n");
 }
 
+// --try renders the variant the build made of the item, in a fresh program:
+// the frame the Try test takes, and not the entry's.
+TEST_F(CommandLine, TryRendersThatItemsVariant) {
+  const auto raw = [&](const std::string& args) {
+    const Result r = Vzt("--render FIRE --frame 60 --raw " + Path("f.raw") + args);
+    EXPECT_EQ(r.Code, 0) << r.Out;
+    std::ifstream in(Path("f.raw"), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  const std::string entry = raw(""), second = raw(" --try 2"), third = raw(" --try=3");
+  ASSERT_EQ(second.size(), 64768u);
+  EXPECT_NE(second, entry);
+  EXPECT_NE(second, third);
+  // Item 2 makes the palette's green grow slower: entry 99, the last of the
+  // ramp, keeps its red and loses green.
+  EXPECT_EQ(second[64000 + 297], entry[64000 + 297]);
+  EXPECT_LT(second[64000 + 298], entry[64000 + 298]);
+}
+
 TEST_F(CommandLine, BadInputIsRefusedWithExitCode2AndNoFile) {
   struct Case {
     std::string Args;

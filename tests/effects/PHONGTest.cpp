@@ -50,8 +50,8 @@ TEST(PHONG, TwoRampsTheSecondOverTheFirstsTopEntries) {
 struct PhongMaps : ::testing::Test {
   void SetUp() override { phong::MakePhongMaps(); }
   void TearDown() override {
-    FreeMem(phong::PhongMap2, 65536);
-    FreeMem(phong::PhongMap1, 65536);
+    FreeMem(phong::MapACD, 65536);
+    FreeMem(phong::MapABC, 65536);
   }
   static int At(const uint8_t* m, int r, int c) { return m[256 * r + c]; }
 };
@@ -60,8 +60,8 @@ struct PhongMaps : ::testing::Test {
 // row and column 255 too, so that a coordinate of 256 carried as 0 looks
 // the same; symmetric; the second map 60 above the first.
 TEST_F(PhongMaps, PeakRimSymmetryAndTheSecondMapsOffset) {
-  const uint8_t* M1 = phong::PhongMap1;
-  const uint8_t* M2 = phong::PhongMap2;
+  const uint8_t* M1 = phong::MapABC;
+  const uint8_t* M2 = phong::MapACD;
   EXPECT_EQ(At(M1, 128, 128), 59);
   EXPECT_EQ(At(M2, 128, 128), 119);
   EXPECT_EQ(*std::max_element(M1, M1 + 65536), 59);
@@ -125,7 +125,7 @@ TEST(PHONG, MapSpanIndexAndLength) {
   for (int i = 0; i < 65536; ++i) Map[i] = static_cast<uint8_t>(i * 37 >> 3);
   uint8_t* Saved = Virt;
   Virt = Screen.data();
-  phong::CurPhongMap = Map.data();
+  phong::SpanMap = Map.data();
   const struct {
     int16_t U, V;
     int Row, Column;
@@ -151,7 +151,7 @@ TEST(PHONG, MapSpanIndexAndLength) {
   for (int x = 0; x <= 4; ++x)
     EXPECT_EQ(Screen[x], Map[256 * (4 + x)]) << "column " << x;
   Virt = Saved;
-  phong::CurPhongMap = nullptr;
+  phong::SpanMap = nullptr;
 }
 
 // The first triangle of a face reads 0 .. 59, the second 60 .. 119, so no

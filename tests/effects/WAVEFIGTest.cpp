@@ -111,17 +111,18 @@ struct WaveDrawing : WaveRings {
 // texels; given right to left it reads from 14 before to 14 after.  A side
 // of one column shows the band's start.
 TEST_F(WaveDrawing, SidesReadTheirBands) {
-  const int Band = 320 * 10 + 150 + 50 * 2;
-  wavefig::DrawSide(10, 0, 9, 2);  // step -28,672 / 10 = -2,867
+  // Side 1 (of 0 .. 3) has its band from column 250.
+  const int Band = 320 * 10 + 250;
+  wavefig::DrawSide(10, 0, 9, 1);  // step -28,672 / 10 = -2,867
   const int Left[10] = {0, -2, -5, -8, -11, -13, -16, -19, -22, -25};
   for (int k = 0; k < 10; ++k)
     EXPECT_EQ(Px(150 + k, 10), Texel(Band + Left[k])) << k;
   EXPECT_EQ(Px(160, 10), 0);
-  wavefig::DrawSide(11, 9, 0, 2);  // from -14,336 by 2,867
+  wavefig::DrawSide(11, 9, 0, 1);  // from -14,336 by 2,867
   const int Back[10] = {-14, -11, -8, -5, -2, 0, 2, 5, 8, 11};
   for (int k = 0; k < 10; ++k)
     EXPECT_EQ(Px(150 + k, 11), Texel(Band + 320 + Back[k])) << k;
-  wavefig::DrawSide(12, -30, -30, 4);
+  wavefig::DrawSide(12, -30, -30, 3);
   EXPECT_EQ(Px(120, 12), Texel(320 * 12 + 150 + 200));
   EXPECT_EQ(Px(119, 12), 0);
   EXPECT_EQ(Px(121, 12), 0);

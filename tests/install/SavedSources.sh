@@ -98,6 +98,31 @@ if swapped < 50:
     sys.exit(f"only {swapped} palette entries have red and blue swapped")
 PY
 
+# The Try items as a learner makes them: the saved source with an item's
+# change made (vzt_pack --apply, by the Try test's rule), built alone, shows
+# the frames of the variant the catalogue has built in.  FIRE, TORE (on the
+# 3D pipeline) and DEMOVGA (the demo base itself, built alone).
+mkdir "$work/tries"
+tries=()
+tpids=()
+for name in FIRE TORE DEMOVGA; do
+  for n in 1 2 3; do
+    d="$work/tries/$name-$n"
+    mkdir "$d"
+    "$build/vzt_pack" --apply "$work/saved/$name" "$n" "$d/$name" || { fail "$name's Try item $n does not apply to the saved source"; continue; }
+    "$cc" -o "$d/prog" "$d/$name" > "$d/log" 2>&1 &
+    tpids+=($!)
+    tries+=("$name $n")
+  done
+done
+for i in "${!tries[@]}"; do
+  read -r name n <<< "${tries[$i]}"
+  d="$work/tries/$name-$n"
+  wait "${tpids[$i]}" || { fail "$name with Try item $n did not build: $(cat "$d/log")"; continue; }
+  { "$d/prog" --frame 60 --raw "$work/a.raw" && "$vzt" --render "$name" --try "$n" --frame 60 --raw "$work/b.raw" &&
+    cmp -s "$work/a.raw" "$work/b.raw"; } || fail "$name with Try item $n built alone differs from vzt --render $name --try $n"
+done
+
 # A program built alone speaks of itself: its entry in --help, its own
 # options in its messages, a GIF as the catalogue's, and exit code 1 with
 # no display and no terminal, as vzt.

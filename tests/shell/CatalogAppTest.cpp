@@ -109,6 +109,18 @@ void TestCatalogue() {
   RegisterEffect("TOP", TestEffect, 4, "Эффект из демки Top by Grumblet"_866);
 }
 
+int VariantRuns = 0;
+void TwosVariant() {
+  ++VariantRuns;
+  TestEffect();
+}
+// The test catalogue, and a variant of TWO's Try item 1.
+void TestCatalogueWithAVariant() {
+  TestCatalogue();
+  VariantRuns = 0;
+  RegisterTry("TWO", 1, TwosVariant, "TWO, try 1: x");
+}
+
 // Screen positions (the desktop starts on row 1).
 constexpr int NoticeTitleRow = 4;
 constexpr int ListTop = 4;      // first list row of a group dialog
@@ -230,6 +242,19 @@ TEST(CatalogApp, EnterOrSpaceRunsTheFocusedEntryAndRepaintsEverything) {
     EXPECT_EQ(r.Attr(ListText, ListTop + 1), FocusedItem);
     EXPECT_EQ(r.Attr(ListText, ListTop), ListNormal);
   }
+}
+
+// A digit runs that Try item's variant of the focused entry, as Enter runs
+// the entry; a digit with no item does nothing.
+TEST(CatalogApp, ADigitRunsTheFocusedEntrysTryItem) {
+  const TRun r = RunScript("Enter Enter Down 2 1 Esc", TestCatalogueWithAVariant);
+  ASSERT_TRUE(r.ScriptDone);
+  EXPECT_EQ(VariantRuns, 1);
+  EXPECT_EQ(Log.Runs, 1) << "only the variant ran";
+  EXPECT_EQ(Log.SecondRuns, 0);
+  EXPECT_EQ(Log.Mode, 3);
+  EXPECT_NE(r.Row(2).find(" Список эффектов "), std::string::npos);
+  EXPECT_EQ(r.Attr(ListText, ListTop + 1), FocusedItem);
 }
 
 // A page opened on an entry's link: no notice, the entry's group dialog with

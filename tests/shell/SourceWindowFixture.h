@@ -30,10 +30,12 @@ struct TShown {
   std::string Line(int i) const { return Row(2 + i).substr(3, 78); }
 };
 
-// Runs ShowSource for an entry named NAME, typing keys into the window.
-inline TShown Show(const std::string& name, const std::string& keys) {
+// Runs ShowSource for an entry named NAME, typing keys into the window;
+// also() registers more (a variant) after the entry.
+inline TShown Show(const std::string& name, const std::string& keys, void (*also)() = nullptr) {
   program::StartUnits();
   RegisterEffect(name, NoEffect, 1, "Описание"_866);
+  if (also) also();
   std::string error;
   host::HeadlessHost h;
   h.SetScript(*host::ParseKeyScript(keys, error));

@@ -222,14 +222,14 @@ def shoot_and_compare(d, downloads, name, n):
               f"{name}: the screenshot is the indexed picture of frame {n}")
 
 
-def pause_and_compare(d, name, downloads=None):
-    """Pause; the held frame is vzt --render's frame of the number the overlay names; one step on, too."""
+def pause_and_compare(d, name, downloads=None, variant=()):
+    """Pause; the held frame is vzt --render's frame (with variant: --try N) of the number the overlay names; one step on, too."""
     keys(d, Keys.PAUSE)
     check(wait_for("held", lambda: "PAUSED" in overlay(d)), f"{name}: Pause holds the machine")
     n = frame_of(d)
     w, h, pixels = canvas(d)
-    check((w, h) == (320, 200) and n is not None and pixels == rendered(name, n),
-          f"{name}: the paused canvas is vzt --render {name} --frame {n}")
+    check((w, h) == (320, 200) and n is not None and pixels == rendered(name, n, variant),
+          f"{name}: the paused canvas is vzt --render {name} {' '.join(variant)} --frame {n}")
     time.sleep(0.5)
     check(canvas(d)[2] == pixels and frame_of(d) == n, f"{name}: the frame holds while paused")
     if downloads:
@@ -241,9 +241,30 @@ def pause_and_compare(d, name, downloads=None):
         check(paused < 0.3, f"{name}: a paused effect uses (next to) no CPU")
     keys(d, ".")
     check(wait_for("step", lambda: frame_of(d) == n + 1), f"{name}: '.' steps one frame")
-    check(canvas(d)[2] == rendered(name, n + 1), f"{name}: the stepped canvas is frame {n + 1}")
+    check(canvas(d)[2] == rendered(name, n + 1, variant), f"{name}: the stepped canvas is frame {n + 1}")
     keys(d, Keys.PAUSE)
     check(wait_for("resumed", lambda: "PAUSED" not in overlay(d)), f"{name}: Pause resumes")
+
+
+def try_buttons(d):
+    """TORE's Try items beside its source: a button runs the variant, as its digit does on the desktop."""
+    keys(d, Keys.ESCAPE)
+    check(wait_for("group", lambda: screen_of(d)[0] == "group"), "a key ends TORE: back in its group")
+    buttons = lambda: d.execute_script(
+        "return [...document.querySelectorAll('#source-actions button')].map(b => [b.dataset.try, b.textContent, b.disabled])")
+    check(wait_for("buttons", lambda: [b[0] for b in buttons()] == ["1", "2", "3"] and not any(b[2] for b in buttons())),
+          f"TORE's source has a button for each Try item: {buttons()}")
+    check(buttons()[0][1] == "Try 1 SetPal(i, 0, i, i)", "a button names its change")
+    # TORE draws no random numbers: the frames of a variant run after the
+    # entry are a fresh program's.
+    d.execute_script("document.querySelector('#source-actions button[data-try=\"1\"]').click()")
+    check(wait_for("variant", lambda: is_mode13(d)), "the button Try 1 runs TORE's Try item 1")
+    check(wait_for("named", lambda: "TORE, try 1: SetPal(i, 0, i, i)" in overlay(d)), "the overlay names the variant")
+    check(all(b[2] for b in buttons()), "while it runs the buttons wait")
+    time.sleep(1)
+    pause_and_compare(d, "TORE", variant=("--try", "1"))
+    keys(d, Keys.ESCAPE)
+    check(wait_for("back", lambda: screen_of(d)[0] == "group"), "a key ends the variant: back in the group dialog")
 
 
 def every_entry(d, url):
@@ -544,7 +565,11 @@ def main():
             if name == "PHONG":
                 shot(d, "phong")
             pause_and_compare(d, name)
-            keys(d, Keys.ESCAPE, Keys.ESCAPE)
+            if name == "TORE":
+                try_buttons(d)  # ends TORE, and its variant, into the group dialog
+                keys(d, Keys.ESCAPE)
+            else:
+                keys(d, Keys.ESCAPE, Keys.ESCAPE)
             # Back in the group menu with its first group focused.
             keys(d, Keys.HOME)
         keys(d, Keys.ESCAPE)

@@ -9,11 +9,11 @@
 // turns away.
 //
 // Try:
-//   - LightVec = {1, 0, 0}: the light comes from the right; only what
-//     faces right is lit, the outer right flank and the far wall of the
-//     hole;
-//   - D * 31 in VertexShade: the same shading at half the brightness;
-//   - SetPal(i, i, 0, i): a magenta torus.
+//   1. `{0, 0, 1}` -> `{1, 0, 0}`: the light comes from the right; only what
+//      faces right is lit, the outer right flank and the far wall of the
+//      hole.
+//   2. `D * 62` -> `D * 31`: the same shading at half the brightness.
+//   3. `SetPal(i, i, i, 0)` -> `SetPal(i, i, 0, i)`: a magenta torus.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -83,11 +83,12 @@ void DrawFace(const TFace4& F) {
   const TScreenVertex<1> B = Screen<1>(RotVerts[F.B], {Sb});
   const TScreenVertex<1> C = Screen<1>(RotVerts[F.C], {Sc});
   const TScreenVertex<1> D = Screen<1>(RotVerts[F.D], {Sd});
-  FillTriangle<1, TFlatRule::OneSpan>(A, B, C, GouraudSpan);
-  FillTriangle<1, TFlatRule::OneSpan>(A, C, D, GouraudSpan);
+  FillShaded(A, B, C, GouraudSpan);
+  FillShaded(A, C, D, GouraudSpan);
 }
 
 void RunGouraud() {
+  // Set up.
   InitVGA();
   Verts = static_cast<TPoint3*>(GetMem(PointTableSize));
   RotVerts = static_cast<TPoint3*>(GetMem(PointTableSize));
@@ -102,6 +103,7 @@ void RunGouraud() {
   AngleX = AngleY = AngleZ = 0;
   ClearVirtual();
 
+  // Each frame.
   do {
     ClearVirtual();
     RotateAll(AngleX, AngleY, AngleZ, TorusCount, Verts, RotVerts,
@@ -114,6 +116,7 @@ void RunGouraud() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(RotNormals, PointTableSize);
   FreeMem(VertNormals, PointTableSize);

@@ -9,12 +9,12 @@
 // grey-green triangles over the torus.
 //
 // Try:
-//   - P[k] = S * S in MakePhongMaps: the square in place of the fourth
-//     power widens the highlight into a broad glow;
-//   - CurPhongMap = PhongMap1 for both halves in DrawFace: the
-//     checkerboard goes: one yellow highlight fading into black;
-//   - SetPal(60 + i, 0, i / 2, i) for the second ramp: the grey-green
-//     triangles turn blue.
+//   1. `P[k] = (S * S) * (S * S);` -> `P[k] = S * S;`: the square in place of
+//      the fourth power widens the highlight into a broad glow.
+//   2. `SpanMap = MapACD;` -> `SpanMap = MapABC;`: the checkerboard goes: one
+//      yellow highlight fading into black.
+//   3. `SetPal(60 + i, i, Round(Extended(i) / 1.1L + 5), i)` ->
+//      `SetPal(60 + i, 0, i / 2, i)`: the grey-green triangles turn blue.
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -30,11 +30,13 @@ TFace4* Faces = nullptr;
 TPoint3* FaceNormals = nullptr;
 TPoint3* VertNormals = nullptr;
 TPoint3* RotNormals = nullptr;
-// Byte (row r, column c) at 256 * r + c.  The first map holds 0 .. 59,
-// the second the same plus 60, which moves it onto the second ramp.
-uint8_t* PhongMap1 = nullptr;
-uint8_t* PhongMap2 = nullptr;
-const uint8_t* CurPhongMap = nullptr;
+// The maps of the two halves of a face, (a, b, c) and (a, c, d): byte
+// (row r, column c) at 256 * r + c.  The first holds 0 .. 59, the second
+// the same plus 60, which moves it onto the second ramp.  SpanMap is the
+// one of the half being filled.
+uint8_t* MapABC = nullptr;
+uint8_t* MapACD = nullptr;
+const uint8_t* SpanMap = nullptr;
 uint16_t AngleX = 0;
 uint16_t AngleY = 0;
 uint16_t AngleZ = 0;
@@ -42,8 +44,8 @@ uint16_t AngleZ = 0;
 // P(k) = sin(k pi / 256)^4 rises from 0 to 1 at k = 128 and falls back;
 // the map is P(row) * P(column) * 59.
 void MakePhongMaps() {
-  PhongMap1 = static_cast<uint8_t*>(GetMem(65536));
-  PhongMap2 = static_cast<uint8_t*>(GetMem(65536));
+  MapABC = static_cast<uint8_t*>(GetMem(65536));
+  MapACD = static_cast<uint8_t*>(GetMem(65536));
   Extended P[256];
   for (int k = 0; k < 256; ++k) {
     const Extended S = Sin(k * Pi / 256);
@@ -52,8 +54,8 @@ void MakePhongMaps() {
   for (int r = 0; r < 256; ++r) {
     for (int c = 0; c < 256; ++c) {
       const uint8_t V = static_cast<uint8_t>(Round(P[r] * P[c] * 59));
-      PhongMap1[256 * r + c] = V;
-      PhongMap2[256 * r + c] = static_cast<uint8_t>(V + 60);
+      MapABC[256 * r + c] = V;
+      MapACD[256 * r + c] = static_cast<uint8_t>(V + 60);
     }
   }
 }
@@ -86,8 +88,9 @@ void MapSpan(int16_t X1, int16_t X2, int16_t Y, int16_t U1, int16_t V1,
   int16_t U = U1;
   int16_t V = V1;
   for (int k = 0; k <= N; ++k) {
+    // U's whole part is the map row: U & 0xFF00 is that row times 256.
     Virt[static_cast<uint16_t>(320 * Y + X1 + k)] =
-        CurPhongMap[static_cast<uint16_t>((U & 0xFF00) + V / 256)];
+        SpanMap[static_cast<uint16_t>((U & 0xFF00) + V / 256)];
     U = static_cast<int16_t>(U + DU);
     V = static_cast<int16_t>(V + DV);
   }
@@ -108,13 +111,14 @@ void DrawFace(const TFace4& F) {
   const TScreenVertex<2> B = Corner(F.B);
   const TScreenVertex<2> C = Corner(F.C);
   const TScreenVertex<2> D = Corner(F.D);
-  CurPhongMap = PhongMap1;
-  FillTriangle<2, TFlatRule::OneSpan>(A, B, C, MapSpan);
-  CurPhongMap = PhongMap2;
-  FillTriangle<2, TFlatRule::OneSpan>(A, C, D, MapSpan);
+  SpanMap = MapABC;
+  FillMapped(A, B, C, MapSpan);
+  SpanMap = MapACD;
+  FillMapped(A, C, D, MapSpan);
 }
 
 void RunPhong() {
+  // Set up.
   InitVGA();
   Verts = static_cast<TPoint3*>(GetMem(PointTableSize));
   RotVerts = static_cast<TPoint3*>(GetMem(PointTableSize));
@@ -133,6 +137,7 @@ void RunPhong() {
   AngleX = AngleY = AngleZ = 0;
   ClearVirtual();
 
+  // Each frame.
   do {
     ClearVirtual();
     RotateAll(AngleX, AngleY, AngleZ, TorusCount, Verts, RotVerts,
@@ -145,9 +150,10 @@ void RunPhong() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
-  FreeMem(PhongMap2, 65536);
-  FreeMem(PhongMap1, 65536);
+  FreeMem(MapACD, 65536);
+  FreeMem(MapABC, 65536);
   FreeMem(RotNormals, PointTableSize);
   FreeMem(VertNormals, PointTableSize);
   FreeMem(FaceNormals, PointTableSize);

@@ -9,12 +9,13 @@
 // polygons and no depth sort: one angle and integer arithmetic per frame.
 //
 // Try:
-//   - Rho = 50 for every ring in MakeFigure: the spindle becomes a
-//     cylinder 100 columns wide, the picture squeezed toward its sides;
-//   - FigAngle + 1 in the loop: half the speed, a turn every 256 frames;
-//   - skip a segment unless Q.Y > 0 and P.Y > 0: the back half of each
-//     ring is drawn instead, the picture mirrored and turning the other
-//     way.
+//   1. `Row < 100 ? Row : 200 - Row` -> `50`: the spindle becomes a cylinder
+//      100 columns wide, the picture squeezed toward its sides.
+//   2. `(FigAngle + 2)` -> `(FigAngle + 1)`: half the speed, a turn every 256
+//      frames.
+//   3. `if (Q.Y >= 0 || P.Y >= 0)` -> `if (Q.Y <= 0 || P.Y <= 0)`: the back
+//      half of each ring is drawn instead, the picture mirrored and turning
+//      the other way.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -28,8 +29,10 @@ namespace {
 // an area below the picture that its last row and the smoothing reach.
 // CloseVGA returns it to the heap.
 uint8_t* SurfPic = nullptr;
-// Point (x, y) of ring a = 1 .. 200, point b = 1 .. 30, is entry
-// (a - 1) * 30 + (b - 1); x runs across the screen, y is depth.
+// Ring Row lies on screen row Row (1 .. 200); its point Step (1 .. 30)
+// lies at the angle Step pi / 15, so step 30 is the full turn, and step
+// 31 is step 1 again: the ring closes by itself.  x runs across the
+// screen, y is depth.
 struct TFigPoint {
   int16_t X, Y;
 };
@@ -38,8 +41,8 @@ TFigPoint* FigTab = nullptr;  // at rest
 TFigPoint* FigRot = nullptr;  // turned by the frame's angle
 uint16_t FigAngle = 0;        // in 256ths of a turn
 
-TFigPoint& Fig(TFigPoint* T, int A, int B) {
-  return T[(A - 1) * 30 + B - 1];
+TFigPoint& Fig(TFigPoint* T, int Row, int Step) {
+  return T[30 * (Row - 1) + Step % 30];
 }
 
 void MakeSurfPic() {
@@ -55,14 +58,17 @@ void MakeSurfPic() {
     SurfPic[P] = 100;
   }
   // The text: each font pixel a block 4 wide and 2 high, glyph rows 3
-  // picture rows apart, characters 32 columns apart, from row 40 down.
+  // picture rows apart, characters 32 columns apart, from row 40 down;
+  // bit k is drawn 4 k columns left of its character's right edge.
   const char Text[] = "VZT 1998";
-  for (int n = 1; n <= 8; ++n) {
+  for (int n = 0; n < 8; ++n) {
     for (int r = 0; r <= 15; ++r) {
-      const uint8_t Bits = Font[16 * static_cast<uint8_t>(Text[n - 1]) + r];
+      const uint8_t Bits = Font[16 * static_cast<uint8_t>(Text[n]) + r];
       for (int k = 0; k <= 7; ++k) {
         if ((Bits >> k & 1) == 0) continue;
-        const int Q = 960 * r + 32 * (n - 1) + 12832 - 4 * k;
+        const int Row = 40 + 3 * r;
+        const int Column = 32 * (n + 1) - 4 * k;
+        const int Q = 320 * Row + Column;
         for (const int D : {0, 1, 2, 3, 320, 321, 322, 323})
           SurfPic[Q + D] = 150;
       }
@@ -89,13 +95,14 @@ void MakeSurfPic() {
 void MakeFigure() {
   FigTab = static_cast<TFigPoint*>(GetMem(FigSize));
   FigRot = static_cast<TFigPoint*>(GetMem(FigSize));
-  for (int A = 1; A <= 200; ++A) {
-    const int Rho = A < 100 ? A : 200 - A;
-    for (int B = 1; B <= 30; ++B) {
-      const Extended Angle = B * Pi / 15;
+  for (int Row = 1; Row <= 200; ++Row) {
+    const int Rho = Row < 100 ? Row : 200 - Row;
+    for (int Step = 1; Step <= 30; ++Step) {
+      const Extended Angle = Step * Pi / 15;
       const int32_t X = Round(Rho * Cos(Angle));
       const int32_t Y = Round(Rho * Sin(Angle));
-      Fig(FigTab, A, B) = {static_cast<int16_t>(X), static_cast<int16_t>(Y)};
+      Fig(FigTab, Row, Step) = {static_cast<int16_t>(X),
+                                static_cast<int16_t>(Y)};
     }
   }
 }
@@ -111,28 +118,28 @@ void TurnFigure(int16_t C, int16_t S) {
   }
 }
 
-// Ring a lies on screen row a and takes its texture from picture row
-// a - 1; segment b spans picture columns b * 320 / 30 to (b + 1) * 320 / 30,
-// kept times 1,024.  The last segment reads columns 320 to 330, the start
-// of the next picture row.  Ring 200 has radius 0: all its points lie at
-// depth 0, and it never draws.
+// Ring Row takes its texture from picture row Row - 1, the row above its
+// own; the segment from step Step to the next spans picture columns
+// Step * 320 / 30 to (Step + 1) * 320 / 30, kept times 1,024.  The last
+// segment reads columns 320 to 330, the start of the next picture row.
+// Ring 200 has radius 0: all its points lie at depth 0, and it never draws.
 void DrawFigure() {
-  for (int A = 1; A <= 200; ++A) {
-    for (int B = 1; B <= 30; ++B) {
-      const TFigPoint Q = Fig(FigRot, A, B);
-      const TFigPoint P = Fig(FigRot, A, B == 30 ? 1 : B + 1);
+  for (int Row = 1; Row <= 200; ++Row) {
+    for (int Step = 1; Step <= 30; ++Step) {
+      const TFigPoint Q = Fig(FigRot, Row, Step);
+      const TFigPoint P = Fig(FigRot, Row, Step + 1);
       if (Q.Y >= 0 || P.Y >= 0) continue;  // the far half of the ring
       int16_t X1 = Q.X;
       int16_t X2 = P.X;
       if (X2 < X1) std::swap(X1, X2);
       if (X2 - X1 < 1) continue;
-      const int32_t U1 = B * 1024 * 320 / 30;
-      const int32_t U2 = (B + 1) * 1024 * 320 / 30;
+      const int32_t U1 = Step * 1024 * 320 / 30;
+      const int32_t U2 = (Step + 1) * 1024 * 320 / 30;
       const int32_t DU = (U2 - U1) / (X2 - X1);
       int32_t U = U1;
       for (int X = X1; X <= X2; ++X) {
-        Virt[static_cast<uint16_t>(320 * A + 160 + X)] =
-            SurfPic[static_cast<uint16_t>((A - 1) * 320 + U / 1024)];
+        Virt[static_cast<uint16_t>(320 * Row + 160 + X)] =
+            SurfPic[static_cast<uint16_t>(320 * (Row - 1) + U / 1024)];
         U += DU;
       }
     }
@@ -140,6 +147,7 @@ void DrawFigure() {
 }
 
 void RunPseudo3D() {
+  // Set up.
   InitVGA();
   MakeSurfPic();
   // Red a sine hump and its negative, which the DAC's 6 bits show as
@@ -150,6 +158,7 @@ void RunPseudo3D() {
   MakeFigure();
   FigAngle = 0;
 
+  // Each frame.
   do {
     const Extended Angle = FigAngle * Pi / 128;
     const int16_t C = static_cast<int16_t>(Round(256 * Cos(Angle)));
@@ -161,6 +170,7 @@ void RunPseudo3D() {
     FigAngle = static_cast<uint16_t>((FigAngle + 2) % 256);
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(FigRot, FigSize);
   FreeMem(FigTab, FigSize);

@@ -8,11 +8,13 @@
 // what is seen, and there is no depth sort.
 //
 // Try:
-//   - texel (r / 10 + c / 10) % 2 * 100 + 50 in MakeCubeTexture: a
-//     chessboard of orange and green, five squares by five on a face;
-//   - D2 / 2 for the texel: the rings three times as close, and past 255
-//     the byte wraps into a second set of rings toward the corners;
-//   - StepAngle(AngleX, 7): the cube tumbles faster about its x axis.
+//   1. `D2 / 6` -> `(r / 10 + c / 10) % 2 * 100 + 50` and
+//      `const int D2 = (25 - c) * (25 - c) + (25 - r) * (25 - r);` -> ``: a
+//      chessboard of orange and green, five squares by five on a face.
+//   2. `D2 / 6` -> `D2 / 2`: the rings three times as close, and past 255 the
+//      byte wraps into a second set of rings toward the corners.
+//   3. `StepAngle(AngleX, 2)` -> `StepAngle(AngleX, 7)`: the cube tumbles
+//      faster about its x axis.
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -22,17 +24,16 @@
 
 namespace {
 
-// Corner k of the cube is entry k - 1.
 const TPoint3 CubeVerts[8] = {
     {-50, -50, 50},  {-50, 50, 50},  {50, 50, 50},  {50, -50, 50},
     {-50, -50, -50}, {-50, 50, -50}, {50, 50, -50}, {50, -50, -50},
 };
-// The faces by corner numbers 1 .. 8, corners in order around each.
+// The faces by their corners in CubeVerts, in order around each.
 const TFace4 CubeFaces[6] = {
-    {1, 2, 3, 4}, {3, 2, 6, 7}, {2, 1, 5, 6},
-    {1, 4, 8, 5}, {4, 3, 7, 8}, {8, 7, 6, 5},
+    {0, 1, 2, 3}, {2, 1, 5, 6}, {1, 0, 4, 5},
+    {0, 3, 7, 4}, {3, 2, 6, 7}, {7, 6, 5, 4},
 };
-// Corners a, b, c, d of every face take texture points 1, 2, 3, 4: (u, v).
+// Corners a, b, c, d of every face take texture points 0, 1, 2, 3: (u, v).
 const int16_t CubeTexCoords[4][2] = {{0, 0}, {50, 0}, {50, 50}, {0, 50}};
 
 TPoint3* RotVerts = nullptr;
@@ -81,24 +82,19 @@ void TexSpan(int16_t X1, int16_t X2, int16_t Y, int16_t U1, int16_t V1,
 }
 
 TScreenVertex<2> Corner(uint16_t K, int TexPoint) {
-  return Screen<2>(RotVerts[K - 1], {CubeTexCoords[TexPoint - 1][0],
-                                     CubeTexCoords[TexPoint - 1][1]});
+  return Screen<2>(RotVerts[K], {CubeTexCoords[TexPoint][0],
+                                 CubeTexCoords[TexPoint][1]});
 }
 
 void DrawFace(const TFace4& F) {
-  const TFace4 Rot = {static_cast<uint16_t>(F.A - 1),
-                      static_cast<uint16_t>(F.B - 1),
-                      static_cast<uint16_t>(F.C - 1),
-                      static_cast<uint16_t>(F.D - 1)};
-  if (!FaceFacing(Rot, RotVerts)) return;
+  if (!FaceFacing(F, RotVerts)) return;
   // A triangle seen edge-on, on one row, is not drawn.
-  FillTriangle<2, TFlatRule::Skip>(Corner(F.A, 1), Corner(F.B, 2),
-                                   Corner(F.C, 3), TexSpan);
-  FillTriangle<2, TFlatRule::Skip>(Corner(F.A, 1), Corner(F.C, 3),
-                                   Corner(F.D, 4), TexSpan);
+  FillTextured(Corner(F.A, 0), Corner(F.B, 1), Corner(F.C, 2), TexSpan);
+  FillTextured(Corner(F.A, 0), Corner(F.C, 2), Corner(F.D, 3), TexSpan);
 }
 
 void RunTexMap() {
+  // Set up.
   InitVGA();
   RotVerts = static_cast<TPoint3*>(GetMem(8 * sizeof(TPoint3)));
   // Green rises to 60 at entry 128 and falls back; red peaks at 64 and
@@ -110,6 +106,7 @@ void RunTexMap() {
   MakeCubeTexture();
   AngleX = AngleY = AngleZ = 0;
 
+  // Each frame.
   do {
     ClearVirtual();
     RotateAll(AngleX, AngleY, AngleZ, 8, CubeVerts, RotVerts);
@@ -120,6 +117,7 @@ void RunTexMap() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(CubeTexture, TextureSize);
   FreeMem(RotVerts, 8 * sizeof(TPoint3));

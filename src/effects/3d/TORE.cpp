@@ -7,12 +7,12 @@
 // the torus's earlier positions.
 //
 // Try:
-//   - SetPal(i, 0, i, i) in RunTorus: the same torus in cyan;
-//   - divide the area by 20 in DrawFace: a dimmer torus, its brightest
-//     faces at colour 39;
-//   - take BlurVirtual out of the loop: the edges go hard, and faces of
-//     earlier frames stay wherever the torus no longer covers them, as
-//     jagged slivers round its rim.
+//   1. `SetPal(i, i, i, 0)` -> `SetPal(i, 0, i, i)`: the same torus in cyan.
+//   2. `S / 13` -> `S / 20`: a dimmer torus, its brightest faces at colour
+//      39.
+//   3. `    BlurVirtual();` -> ``: no blur in the loop; the edges go hard,
+//      and faces of earlier frames stay wherever the torus no longer covers
+//      them, as jagged slivers round its rim.
 #include <cstdint>
 #include <cstdlib>
 
@@ -60,11 +60,12 @@ void DrawFace(const TFace4& F) {
   const TScreenVertex<0> B = Screen(RotVerts[F.B]);
   const TScreenVertex<0> C = Screen(RotVerts[F.C]);
   const TScreenVertex<0> D = Screen(RotVerts[F.D]);
-  FillTriangle<0, TFlatRule::OneSpan>(A, B, C, FlatSpan);
-  FillTriangle<0, TFlatRule::OneSpan>(A, C, D, FlatSpan);
+  FillFlat(A, B, C, FlatSpan);
+  FillFlat(A, C, D, FlatSpan);
 }
 
 void RunTorus() {
+  // Set up.
   InitVGA();
   Verts = static_cast<TPoint3*>(GetMem(PointTableSize));
   RotVerts = static_cast<TPoint3*>(GetMem(PointTableSize));
@@ -77,6 +78,7 @@ void RunTorus() {
   ClearVirtual();
   BlurVirtual();
 
+  // Each frame.
   do {
     RotateAll(AngleX, AngleY, AngleZ, TorusCount, Verts, RotVerts);
     StepAngle(AngleX, 6);
@@ -88,6 +90,7 @@ void RunTorus() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(Faces, FaceTableSize);
   FreeMem(RotVerts, PointTableSize);

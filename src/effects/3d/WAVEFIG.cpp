@@ -9,12 +9,12 @@
 // texture.  All of it is integer work on tables.
 //
 // Try:
-//   - k * Pi / 53 in MakeTables: a wave four times as short, and the
-//     figure ripples in tight twists from top to bottom;
-//   - WavePhase + 12 in the loop: the wave runs along the figure four
-//     times as fast;
-//   - W = 100 for every row in MakeRings: a column of one width, its
-//     sides bulging and narrowing as the rows turn.
+//   1. `k * Pi / 212` -> `k * Pi / 53`: a wave four times as short, and the
+//      figure ripples in tight twists from top to bottom.
+//   2. `(WavePhase + 3)` -> `(WavePhase + 12)`: the wave runs along the
+//      figure four times as fast.
+//   3. `J < 100 ? J : 200 - J` -> `100`: a column of one width, its sides
+//      bulging and narrowing as the rows turn.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -30,11 +30,12 @@ int32_t CosTab[256];
 // The turn of a row: 128 sin(k pi / 212) + 128 in 256ths, kept as a byte,
 // so that where the sine's top rounds to 256 it reads 0, the same angle.
 uint8_t TwistTab[1024];
-// Corner k is entry k - 1; side k runs from corner k to corner k + 1.
+// Side k runs from corner k to corner k + 1 (side 3 back to corner 0).
 const int16_t SquareCorners[4][2] = {
     {-50, -50}, {50, -50}, {50, 50}, {-50, 50}};
-// Row j (1 .. 200): the X of its four corners, offsets from the axis,
-// then their Z, the depth that picks the front corner.
+// Screen row J (1 .. 200) at RingTab[J - 1]: the X of its four corners,
+// offsets from the axis, then their Z, the depth that picks the front
+// corner.
 struct TRing {
   int16_t X[4];
   int16_t Z[4];
@@ -109,24 +110,27 @@ void MakeRings(uint16_t Phase) {
   }
 }
 
-// Side Side of row J, between the columns XA and XB from the axis at 150.
-// The texel position t runs in 10-bit fixed point: left to right from the
-// band's start leftward over up to 28 texels, or, when the ends come
-// right to left, from 14 texels before the band's start to 14 after.
+// Side Side of row J, between the columns XA and XB from the axis at 150;
+// its band of texture starts 50 texels further right for each side.  The
+// texel position T runs in 10-bit fixed point (1,024 a texel): left to
+// right from the band's start leftward over up to 28 texels, or, when the
+// ends come right to left, from 14 texels before the band's start to 14
+// after.
 void DrawSide(int J, int16_t XA, int16_t XB, int Side) {
   int16_t T;
   int16_t Step;
   if (XA <= XB) {
     T = 0;
-    Step = static_cast<int16_t>(-28672 / (XB - XA + 1));
+    Step = static_cast<int16_t>(-28 * 1024 / (XB - XA + 1));
   } else {
     std::swap(XA, XB);
-    T = -14336;
-    Step = static_cast<int16_t>(28672 / (XB - XA + 1));
+    T = -14 * 1024;
+    Step = static_cast<int16_t>(28 * 1024 / (XB - XA + 1));
   }
+  const int BandStart = 200 + 50 * Side;
   for (int X = XA; X <= XB; ++X) {
     const uint16_t Texel =
-        static_cast<uint16_t>(320 * J + 150 + 50 * Side + T / 1024);
+        static_cast<uint16_t>(320 * J + BandStart + T / 1024);
     Virt[static_cast<uint16_t>(320 * J + 150 + X)] =
         static_cast<uint8_t>(WaveTex[Texel] + 190);
     T = static_cast<int16_t>(T + Step);
@@ -138,17 +142,18 @@ void DrawSide(int J, int16_t XA, int16_t XB, int Side) {
 void DrawRings() {
   for (int J = 1; J <= 200; ++J) {
     const TRing& R = RingTab[J - 1];
-    int B = 1;
-    for (int K = 2; K <= 4; ++K)
-      if (R.Z[K - 1] > R.Z[B - 1]) B = K;
-    const int P = B == 1 ? 4 : B - 1;
-    const int N = B == 4 ? 1 : B + 1;
-    DrawSide(J, R.X[P - 1], R.X[B - 1], P);
-    DrawSide(J, R.X[B - 1], R.X[N - 1], B);
+    int Front = 0;
+    for (int K = 1; K < 4; ++K)
+      if (R.Z[K] > R.Z[Front]) Front = K;
+    const int Before = (Front + 3) % 4;
+    const int After = (Front + 1) % 4;
+    DrawSide(J, R.X[Before], R.X[Front], Before);
+    DrawSide(J, R.X[Front], R.X[After], Front);
   }
 }
 
 void RunWaveFigure() {
+  // Set up.
   InitVGA();
   MakeTables();
   RingTab = static_cast<TRing*>(GetMem(RingSize));
@@ -157,6 +162,7 @@ void RunWaveFigure() {
   MakeWaveTex();
   WavePhase = 255;
 
+  // Each frame.
   do {
     ClearVirtual();
     MakeRings(WavePhase);
@@ -165,6 +171,7 @@ void RunWaveFigure() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave, with every key that waits.
   while (KeyPressed()) ReadKey();
   FreeMem(WaveTex, WaveTexSize);
   FreeMem(RingTab, RingSize);

@@ -7,11 +7,12 @@
 // letters and the grain catch the light on one side.
 //
 // Try:
-//   - height 50 as 150 (both bytes) in MakeBumpMap: the letters stand
-//     high, lit on one edge and in deep shadow on the other.
-//   - S[i] = s2 * s2 as S[i] = s2 in MakeLightMap: sin^2 falls off more
-//     slowly, the light spot grows wide and flat.
-//   - Random(25) as Random(100): rough grain, the letters sink into it.
+//   1. `BumpMap[p + e] = 50;` -> `BumpMap[p + e] = 150;` and
+//      `BumpMap[p + 320 + e] = 50;` -> `BumpMap[p + 320 + e] = 150;`: the
+//      letters stand high, lit on one edge and in deep shadow on the other.
+//   2. `S[i] = s2 * s2;` -> `S[i] = s2;`: sin^2 falls off more slowly, the
+//      light spot grows wide and flat.
+//   3. `Random(25)` -> `Random(100)`: rough grain, the letters sink into it.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -63,15 +64,19 @@ void MakeBumpMap() {
   }
 
   // Each glyph pixel of the 8 x 16 font becomes a 4 x 2 block of height 50,
-  // glyph rows 3 screen rows apart; bit 0, the rightmost pixel, comes
-  // first.  The text covers rows 40..86, columns 4..291.
+  // glyph rows 3 screen rows apart from row 40 down, characters 32 columns
+  // apart; bit l, counted from the rightmost pixel, is drawn 4 l columns
+  // left of its character's right edge.  The text covers rows 40..86,
+  // columns 4..291.
   const char Text[] = "ZyvaTrove";
-  for (int32_t n = 1; n <= 9; ++n) {
-    const uint8_t* Glyph = Font + 16 * static_cast<uint8_t>(Text[n - 1]);
+  for (int32_t n = 0; n < 9; ++n) {
+    const uint8_t* Glyph = Font + 16 * static_cast<uint8_t>(Text[n]);
     for (int32_t k = 0; k <= 15; ++k) {
       for (int32_t l = 0; l <= 7; ++l) {
         if ((Glyph[k] & (1 << l)) == 0) continue;
-        const int32_t p = 12800 + 960 * k + 32 * n - 4 * l;
+        const int32_t Row = 40 + 3 * k;
+        const int32_t Column = 32 * (n + 1) - 4 * l;
+        const int32_t p = 320 * Row + Column;
         for (int32_t e = 0; e <= 3; ++e) {
           BumpMap[p + e] = 50;
           BumpMap[p + 320 + e] = 50;
@@ -110,6 +115,7 @@ void RenderBump(int16_t lx, int16_t ly) {
 }
 
 void RunBumpMap() {
+  // Set up.
   InitVGA();
   MakeLightMap();
   MakeBumpMap();
@@ -120,6 +126,8 @@ void RunBumpMap() {
   int16_t LightY = 0;
   int16_t StepX = 2;
   int16_t StepY = 1;
+
+  // Each frame.
   do {
     ClearVirtual();
     RenderBump(static_cast<int16_t>(LightX + 128),
@@ -131,6 +139,7 @@ void RunBumpMap() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(BumpMap, 65536);
   FreeMem(LightMap, 65536);

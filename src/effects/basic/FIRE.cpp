@@ -7,12 +7,12 @@
 // red, orange and yellow to a pale grey.
 //
 // Try:
-//   - Random(2) == 1 as Random(8) == 1 in AddSparks: fewer sparks, the
-//     flames break up into thin tongues that die out low.
-//   - G + 0.91L as G + 0.3L in MakeFirePalette: too little green for the
-//     blue that comes in, the hot core turns pink and magenta.
-//   - leave out the "less one" (if (v != 0) ...): nothing cools, in a few
-//     hundred frames pale flame fills the screen to the top.
+//   1. `Random(2) == 1` -> `Random(8) == 1`: fewer sparks, the flames break
+//      up into thin tongues that die out low.
+//   2. `G + 0.91L` -> `G + 0.3L`: too little green for the blue that comes
+//      in, the hot core turns pink and magenta.
+//   3. `if (v != 0) v = v - 1;` -> ``: nothing cools, in a few hundred
+//      frames pale flame fills the screen to the top.
 #include <cstring>
 
 #include "DEMOVGA.h"
@@ -68,11 +68,13 @@ void BurnStep() {
 }
 
 void RunFire() {
+  // Set up.
   InitVGA();
   FireBuf = static_cast<uint8_t*>(GetMem(FireBufSize));
   MakeFirePalette();
   std::memset(FireBuf, 0, FireBufSize);
 
+  // Each frame.
   do {
     AddSparks();
     BurnStep();
@@ -81,6 +83,7 @@ void RunFire() {
     std::memcpy(VgaSeg(), Virt, 62720);
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(FireBuf, FireBufSize);
   FireBuf = nullptr;

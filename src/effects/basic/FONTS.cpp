@@ -8,13 +8,13 @@
 // appears, and redrawn a size smaller now and then so the letters tremble.
 //
 // Try:
-//   - Pass < 2 as Pass < 0 in MakeBigFont: no blur, the big letters come
-//     out as crisp double-size blocks.
-//   - v > 10 as v > 40 in DrawBigChar: the soft fringe turns transparent,
-//     thin dim strokes are left.
-//   - 31 - Random(2) as 31 - Random(6): a letter drawn at 26..29 shows only
-//     its outer band, so the standing text shakes and breaks up.
-//   - SetPal(65, 63, 50, 23) as SetPal(65, 0, 40, 63): a blue greeting.
+//   1. `Pass < 2` -> `Pass < 0`: no blur, the big letters come out as crisp
+//      double-size blocks.
+//   2. `v > 10` -> `v > 40`: the soft fringe turns transparent, thin dim
+//      strokes are left.
+//   3. `31 - Random(2)` -> `31 - Random(6)`: a letter drawn at 26..29 shows
+//      only its outer band, so the standing text shakes and breaks up.
+//   4. `SetPal(65, 63, 50, 23)` -> `SetPal(65, 0, 40, 63)`: a blue greeting.
 #include <cstdint>
 #include <cstring>
 
@@ -131,14 +131,21 @@ void DrawBigChar(int16_t x, int16_t y, int16_t ch, int16_t Size) {
   auto Put = [x, y](int32_t Row, int32_t Col, uint8_t v) {
     if (v > 10) Virt[320 * (y + Row) + x + Col] = v;
   };
+  // The letter grows from the middle: the sample a rows below and b
+  // columns right of the tile's middle goes to row r - 1, column c of the
+  // letter's cell, and mirrored into the other three quarters.
   for (int32_t r = 15; r <= Size; ++r) {
     for (int32_t c = 15; c <= Size; ++c) {
       const int32_t a = r + 15 - Size;
       const int32_t b = c + 15 - Size;
-      Put(r - 1, c, T[32 * (16 + a) + 16 + b]);
-      Put(r - 1, 32 - c, T[32 * (16 + a) + 16 - b]);
-      Put(31 - r, 32 - c, T[32 * (16 - a) + 16 - b]);
-      Put(31 - r, c, T[32 * (16 - a) + 16 + b]);
+      const int32_t Lower = r - 1;
+      const int32_t Upper = 31 - r;
+      const int32_t Right = c;
+      const int32_t Left = 32 - c;
+      Put(Lower, Right, T[32 * (16 + a) + 16 + b]);
+      Put(Lower, Left, T[32 * (16 + a) + 16 - b]);
+      Put(Upper, Left, T[32 * (16 - a) + 16 - b]);
+      Put(Upper, Right, T[32 * (16 - a) + 16 + b]);
     }
   }
 }
@@ -156,6 +163,7 @@ void DrawScroller(int16_t StripScroll) {
 }
 
 void RunFonts() {
+  // Set up.
   InitVGA();
   // A red ramp (64 shows as 0 on the 6-bit DAC) and the greeting's orange.
   for (int i = 0; i <= 64; ++i) SetPal(i, i, 0, 0);
@@ -169,41 +177,43 @@ void RunFonts() {
   DrawSmoothText(Greeting);
 
   int16_t StripScroll = -320;
-  uint16_t k = 1;   // the letter being typed, from 1
+  uint16_t k = 0;   // the letter being typed
   uint16_t s = 32;  // twice its size
   char Typed[sizeof TypedText];
   std::memcpy(Typed, TypedText, sizeof TypedText);
   const uint16_t Length = sizeof TypedText - 1;
 
+  // Each frame.
   do {
     ClearVirtual();
     DrawScroller(StripScroll);
     ++StripScroll;
     if (StripScroll > 2500) StripScroll = -320;
 
-    // Letters 1 .. k - 1 stand at size 30 or 31; letter k grows.
+    // The letters before k stand at size 30 or 31; letter k grows.
     int16_t tx = 1;
     int16_t ty = 1;
-    for (uint16_t n = 1; n < k; ++n) {
-      if (Typed[n - 1] == '\n') {
+    for (uint16_t n = 0; n < k; ++n) {
+      if (Typed[n] == '\n') {
         tx = -17;
         ty += 35;
       } else {
-        DrawBigChar(tx, ty + 20, Typed[n - 1], 31 - Random(2));
+        DrawBigChar(tx, ty + 20, Typed[n], 31 - Random(2));
       }
       tx += 18;
     }
-    if (Typed[k - 1] != '\n') DrawBigChar(tx, ty + 20, Typed[k - 1], s / 2);
+    if (Typed[k] != '\n') DrawBigChar(tx, ty + 20, Typed[k], s / 2);
     ++s;
     if (s > 62) {
       s = 32;
       ++k;
-      if (k > Length) k = 1;
+      if (k == Length) k = 0;
     }
 
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   for (int ch = 90; ch >= 0; --ch) {
     FreeMem(GlyphTiles[ch], TileSize);

@@ -6,13 +6,12 @@
 // worked out anew from sine waves with a moving phase on every pass.
 //
 // Try:
-//   - 100 * xa as 100 * 319 in AdjustPixel: every point draws from the
-//     full range, and the clouds spread over the whole screen, not only
-//     its right part.
-//   - Extended(q) - 0.26L as Extended(q) - 0.05L: a weak pull downward,
-//     the left part smooths out into one even wash of colour.
-//   - FreqR = 0.7L as FreqR = 0.1L: red follows a slow wave, the clouds
-//     turn teal, green and pink.
+//   1. `100 * xa` -> `100 * 319`: every point draws from the full range, and
+//      the clouds spread over the whole screen, not only its right part.
+//   2. `Extended(q) - 0.26L` -> `Extended(q) - 0.05L`: a weak pull downward,
+//      the left part smooths out into one even wash of colour.
+//   3. `FreqR = 0.7L` -> `FreqR = 0.1L`: red follows a slow wave, the clouds
+//      turn teal, green and pink.
 #include <cmath>
 #include <cstdint>
 
@@ -95,6 +94,7 @@ void CyclePalette(uint8_t p) {
 }
 
 void RunFractalPlasma() {
+  // Set up.
   InitVGA();
   PutPixel(0, 0, 200);
   PutPixel(319, 0, 200);
@@ -103,11 +103,14 @@ void RunFractalPlasma() {
   Subdivide(0, 0, 319, 199);
 
   uint8_t p = 0;
+
+  // Each frame.
   do {
     CyclePalette(p);
     p = static_cast<uint8_t>(p + 2);
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   CloseVGA();
 }

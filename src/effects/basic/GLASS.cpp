@@ -7,13 +7,13 @@
 // the picture pixel (relative to the centre) that shows there.
 //
 // Try:
-//   - y * y / 140 + x * x * y / 180 as (x / 10 + y / 10) % 2 * 40 + 100 in
-//     MakePicture: on a chessboard the glass shows plainly, big squares in
-//     the middle bent into a ring at the rim.
-//   - 2500 as 1500 in MakeLens (best seen on the chessboard): the factor
-//     stays below 2170, so the glass shrinks what lies beneath it.
-//   - d * Pi / 160 as d * Pi / 80 in MakeLens: the factor turns negative
-//     towards the rim, which mirrors and scatters the picture into a star.
+//   1. `y * y / 140 + x * x * y / 180` -> `(x / 10 + y / 10) % 2 * 40 + 100`:
+//      on a chessboard the glass shows plainly, big squares in the middle
+//      bent into a ring at the rim.
+//   2. `Round(2500 *` -> `Round(1500 *`: the factor stays below 2170, so the
+//      glass shrinks what lies beneath it (best seen with item 1 made too).
+//   3. `d * Pi / 160` -> `d * Pi / 80`: the factor turns negative towards the
+//      rim, which mirrors and scatters the picture into a star.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -22,10 +22,10 @@
 
 namespace {
 
-// Entry n of both tables (n = 1 .. LensCount - 1) is element n - 1: the
-// offset row * 320 + column, relative to the glass centre, of a screen
-// pixel of the glass (LensDst) and of the picture pixel shown there
-// (LensSrc).  Room for 3,200 entries.
+// Entries 0 .. LensCount - 1 of both tables: the offset row * 320 +
+// column, relative to the glass centre, of a screen pixel of the glass
+// (LensDst) and of the picture pixel shown there (LensSrc).  Room for 3,200
+// entries.
 constexpr uint32_t LensTabSize = 6400;
 int16_t* LensSrc = nullptr;
 int16_t* LensDst = nullptr;
@@ -43,7 +43,7 @@ void MakeLens() {
   int16_t LensGrid[81][81] = {};
   LensSrc = static_cast<int16_t*>(GetMem(LensTabSize));
   LensDst = static_cast<int16_t*>(GetMem(LensTabSize));
-  LensCount = 1;
+  LensCount = 0;
 
   // Every picture pixel of the square is sent to the cell it is seen in;
   // the factor f falls from 2500 at the centre to about 1091 in the
@@ -68,8 +68,8 @@ void MakeLens() {
     for (int32_t u = -40; u <= 39; ++u) {
       const int16_t Cell = LensGrid[u + 40][v + 40];
       if (Cell == 0) continue;
-      LensDst[LensCount - 1] = static_cast<int16_t>(v * 320 + u);
-      LensSrc[LensCount - 1] = Cell;
+      LensDst[LensCount] = static_cast<int16_t>(v * 320 + u);
+      LensSrc[LensCount] = Cell;
       ++LensCount;
     }
   }
@@ -90,14 +90,15 @@ void MakePicture() {
 // into the picture.
 void DrawLens() {
   const uint16_t c = static_cast<uint16_t>(LensY * 320 + LensX);
-  for (uint16_t n = 1; n <= LensCount - 1; ++n) {
-    const uint16_t To = static_cast<uint16_t>(c + LensDst[n - 1]);
-    const uint16_t From = static_cast<uint16_t>(c + LensSrc[n - 1]);
+  for (uint16_t n = 0; n < LensCount; ++n) {
+    const uint16_t To = static_cast<uint16_t>(c + LensDst[n]);
+    const uint16_t From = static_cast<uint16_t>(c + LensSrc[n]);
     Virt[To] = LensPic[From];
   }
 }
 
 void RunLens() {
+  // Set up.
   InitVGA();
   MakeLens();
   MakePicture();
@@ -106,6 +107,7 @@ void RunLens() {
   int16_t StepX = 1;
   int16_t StepY = 1;
 
+  // Each frame.
   do {
     ClearVirtual();
     std::memcpy(Virt, LensPic, LensPicSize);
@@ -119,6 +121,7 @@ void RunLens() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(LensPic, LensPicSize);
   FreeMem(LensDst, LensTabSize);

@@ -8,11 +8,12 @@
 // look like slow drops and shallow ones like fast streaks.
 //
 // Try:
-//   - Random(5) + 1 as Random(2) + 1 in DrawRainStreaks: only shallow
-//     ramps, every column shows long streaks.
-//   - 1 - (p & 60) as 1 - (p & 28) in CycleRainPalette: the red sawtooth
-//     repeats every 32 entries, short bright streaks crowd the screen.
-//   - the green 10 as 40: the rain turns green and yellow.
+//   1. `Random(5) + 1` -> `Random(2) + 1`: only shallow ramps, every column
+//      shows long streaks.
+//   2. `1 - (p & 60)` -> `1 - (p & 28)`: the red sawtooth repeats every 32
+//      entries, short bright streaks crowd the screen.
+//   3. `PortOut(0x3C9, 10);` -> `PortOut(0x3C9, 40);`: the rain turns green
+//      and yellow.
 #include <cstdint>
 
 #include "DEMOVGA.h"
@@ -63,11 +64,16 @@ void CycleRainPalette() {
 }
 
 void RunRain() {
+  // Set up.
   InitVGA();
   DrawRainStreaks();
+
+  // Each frame.
   do {
     CycleRainPalette();
   } while (!KeyPressed());
+
+  // Leave.
   ReadKey();
   CloseVGA();
 }

@@ -8,12 +8,14 @@
 // it turns instead of spinning rigidly.
 //
 // Try:
-//   - z = 1256 as z = 256 and ZoomStep = 10 as ZoomStep = 0: one texel a
-//     pixel and no zoom, one bowl fills the screen and only turns.
-//   - V + A + 256 as V + A in RotoZoom: without the extra row the walk
-//     folds flat near the diagonals, the screen turns to stripes there.
-//   - / 120 as / 30 (both) in MakeTexture: a steeper bowl that wraps many
-//     times, the tiles fill with rings of colour.
+//   1. `z = 1256` -> `z = 256` and `ZoomStep = 10` -> `ZoomStep = 0`: one
+//      texel a pixel and no zoom, one bowl fills the screen and only turns.
+//   2. `V + A + 256` -> `V + A` (frame 31): without the extra row the walk
+//      folds flat as the turn nears a diagonal, and the screen turns to
+//      stripes (at frame 31 all of it).
+//   3. `(128 - j) * (128 - j) / 120 + (128 - i) * (128 - i) / 120` ->
+//      `(128 - j) * (128 - j) / 30 + (128 - i) * (128 - i) / 30`: a steeper
+//      bowl that wraps many times, the tiles fill with rings of colour.
 #include <cmath>
 #include <cstdint>
 
@@ -74,7 +76,8 @@ void RotoZoom(int16_t z, uint8_t a) {
 }
 
 void RunRotoZoom() {
-  // These blocks come before InitVGA and are freed after CloseVGA.
+  // Set up.  These blocks come before InitVGA and are freed after
+  // CloseVGA.
   SinTab = static_cast<int16_t*>(GetMem(512));
   CosTab = static_cast<int16_t*>(GetMem(512));
   ZoomTex = static_cast<uint8_t*>(GetMem(65536));
@@ -85,6 +88,8 @@ void RunRotoZoom() {
   int16_t ZoomStep = 10;
   uint8_t a = 1;
   int8_t AngleStep = 1;
+
+  // Each frame.
   do {
     ClearVirtual();
     RotoZoom(z, a);
@@ -95,6 +100,7 @@ void RunRotoZoom() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   CloseVGA();
   FreeMem(ZoomTex, 65536);

@@ -6,12 +6,12 @@
 // again from black.  The picture is never cleared.
 //
 // Try:
-//   - Random(10) == 1 as Random(100) == 1: the bob turns back across less
-//     often, roams wider and spreads its glow over the screen.
-//   - i <= 59 and j <= 69 as i <= 19 and j <= 19 in DrawBob: a small bob
-//     leaves a thin, dim, winding worm.
-//   - Pi * i / 128 as Pi * i / 32: the red rises and falls four times as
-//     often, and the trail shows contour rings where it was crossed most.
+//   1. `Random(10) == 1` -> `Random(100) == 1`: the bob turns back across
+//      less often, roams wider and spreads its glow over the screen.
+//   2. `i <= 59` -> `i <= 19` and `j <= 69` -> `j <= 19`: a small bob leaves
+//      a thin, dim, winding worm.
+//   3. `Pi * i / 128` -> `Pi * i / 32`: the red rises and falls four times as
+//      often, and the trail shows contour rings where it was crossed most.
 #include <cmath>
 #include <cstdint>
 
@@ -33,6 +33,7 @@ void DrawBob(int16_t x, int16_t y) {
 }
 
 void RunShadeBobs() {
+  // Set up.
   InitVGA();
 
   // Red only, up to 63 at entries 64 and 192, down to 0 at 128.
@@ -44,6 +45,8 @@ void RunShadeBobs() {
   int16_t BobY = 10;
   int16_t StepX = 2;
   int16_t StepY = 2;
+
+  // Each frame.
   do {
     DrawBob(BobX, BobY);
     BobX = static_cast<int16_t>(BobX + StepX);
@@ -53,6 +56,7 @@ void RunShadeBobs() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   CloseVGA();
 }

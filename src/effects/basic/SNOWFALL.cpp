@@ -8,12 +8,12 @@
 // screen.  The generator and the positions are kept from run to run.
 //
 // Try:
-//   - f <= 3000 as f <= 300 in MoveFlakes: a tenth of the flakes move,
-//     the rest stay where they are (on a first run, the top-left pixel).
-//   - Hi * 240 / 256 + 5 as Hi * 60 / 256 + 5 in SetFlakeSpeeds: slow, dark
-//     flakes that fan out close to the corner they start from.
-//   - + 24 as + 40 for the flake's colour: the default palette's rainbow,
-//     red for the slow flakes, through orange and yellow to green.
+//   1. `f <= 3000` -> `f <= 300`: a tenth of the flakes move, the rest stay
+//      where they are (on a first run, the top-left pixel).
+//   2. `Hi * 240 / 256 + 5` -> `Hi * 60 / 256 + 5`: slow, dark flakes that
+//      fan out close to the corner they start from.
+//   3. `StepY / 32 + 24` -> `StepY / 32 + 40`: the default palette's rainbow,
+//      red for the slow flakes, through orange and yellow to green.
 #include <cstdint>
 
 #include "DEMOVGA.h"
@@ -79,9 +79,14 @@ void AnimateSnow() {
 }
 
 void RunSnowfall() {
+  // Set up.
   InitVGA();
   SetFlakeSpeeds();
+
+  // Each frame (the loop is AnimateSnow's).
   AnimateSnow();
+
+  // Leave.
   ReadKey();
   CloseVGA();
 }

@@ -8,12 +8,13 @@
 // row, so a frame is only table reads, byte tests and byte stores.
 //
 // Try:
-//   - 220.0L as 110.0L in MakeRowSpans: the rows sample only the first
-//     110 columns, the text is twice as wide and cut off at the right.
-//   - a = 105 and b = 210 as a = 155 and b = 160: the far edge shrinks to
-//     a few pixels, the plane runs off to a point.
-//   - SetPal(i, Round(Red), 0, 0) as SetPal(i, 0, Round(Red), Round(Red)):
-//     the same fade into the distance, in cyan.
+//   1. `220.0L` -> `110.0L`: the rows sample only the first 110 columns, the
+//      text is twice as wide and cut off at the right.
+//   2. `a = 105` -> `a = 155` and `b = 210` -> `b = 160`: the far edge
+//      shrinks to a few pixels, the plane runs off to a point.
+//   3. `SetPal(i, Round(Red), 0, 0)` ->
+//      `SetPal(i, 0, Round(Red), Round(Red))`: the same fade into the
+//      distance, in cyan.
 #include <cstdint>
 #include <cstring>
 
@@ -112,6 +113,7 @@ void RenderPerspective() {
 }
 
 void RunStarText() {
+  // Set up.
   InitVGA();
 
   // A red ramp by repeated addition of 0.6; no sum lies near a half.
@@ -127,6 +129,8 @@ void RunStarText() {
 
   uint16_t f = 0;
   uint16_t k = 1;
+
+  // Each frame.
   do {
     ClearVirtual();
     RenderPerspective();
@@ -144,6 +148,7 @@ void RunStarText() {
     Delay(5);
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   for (int i = 99; i >= 0; --i) {
     FreeMem(RowSpans[i], sizeof(TRowSpan));

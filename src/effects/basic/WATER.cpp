@@ -8,12 +8,13 @@
 // in point symmetry keep the surface moving; heights are palette indices.
 //
 // Try:
-//   - s / 2 as s / 2 - 1 in WaterStep: a little damping, the rings die out
-//     close to their drops and the surface calms to dark blue.
-//   - Random(64000)] = 250 as Random(64000)] = 50: the random drops make
-//     only faint rings, the wakes of the two bouncing drops stand out.
-//   - i / 10, i / 10 as i / 4, i / 4 in MakeWaterPalette: the crests turn
-//     pale grey and white.
+//   1. `s / 2 - WaveNext[i]` -> `s / 2 - 1 - WaveNext[i]`: a little damping,
+//      the rings die out close to their drops and the surface calms to dark
+//      blue.
+//   2. `Random(64000)] = 250` -> `Random(64000)] = 50`: the random drops make
+//      only faint rings, the wakes of the two bouncing drops stand out.
+//   3. `i / 10, i / 10` -> `i / 4, i / 4`: the crests turn pale grey and
+//      white.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -75,6 +76,7 @@ void WaterStep() {
 }
 
 void RunWater() {
+  // Set up.
   InitVGA();
   WaveCur = static_cast<uint8_t*>(GetMem(WaveSize));
   std::memset(WaveCur, 0, WaveSize);
@@ -89,6 +91,7 @@ void RunWater() {
   DropDX = 1;
   DropDY = 1;
 
+  // Each frame.
   do {
     MoveDrops();
     WaveCur[Random(64000)] = 250;
@@ -100,6 +103,7 @@ void RunWater() {
     WaveNext = Old;
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(WaveNext, WaveSize);
   FreeMem(WaveCur, WaveSize);

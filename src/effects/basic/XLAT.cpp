@@ -8,14 +8,15 @@
 // of a ray records its distance and its angle.
 //
 // Try:
-//   - g + 20 as g + 1 in MakeXlatTexture: a soft grey palette that never
-//     wraps; the tunnel and its bands of angle show plainly.
-//   - pass < 8 as pass < 1: the speckles are hardly blurred, the tunnel
-//     fills with sharp coloured grain.
-//   - n < 10001 as n < 1001: too few speckles for the blur, the texture
-//     stays almost black with a few faint flecks.
-//   - r * 320 + v as r * 960 + v in PlotRay: three texture rows a step of
-//     the ray, the rings crowd together.
+//   1. `static_cast<uint8_t>(g + 20)` -> `static_cast<uint8_t>(g + 1)`: a
+//      soft grey palette that never wraps; the tunnel and its bands of angle
+//      show plainly.
+//   2. `pass < 8` -> `pass < 1`: the speckles are hardly blurred, the tunnel
+//      fills with sharp coloured grain.
+//   3. `n < 10001` -> `n < 1001`: too few speckles for the blur, the texture
+//      stays almost black with a few faint flecks.
+//   4. `r * 320 + v` -> `r * 960 + v`: three texture rows a step of the ray,
+//      the rings crowd together.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -108,6 +109,7 @@ void DrawXlat(const uint8_t* Lo, const uint8_t* Hi, uint16_t FrameOffset) {
 }
 
 void RunXlat() {
+  // Set up.
   InitVGA();
   MakeRayTables();
   TabLo = static_cast<uint8_t*>(GetMem(65536));
@@ -123,12 +125,15 @@ void RunXlat() {
 
   // One texture row further each frame: the texture streams along the rays.
   uint16_t FrameOffset = 0;
+
+  // Each frame.
   do {
     DrawXlat(TabLo, TabHi, FrameOffset);
     FrameOffset = static_cast<uint16_t>(FrameOffset + 320);
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(Texture, 65536);
   FreeMem(TabHi, 65536);

@@ -6,12 +6,13 @@
 // bands of the yellow and brown palette stack up into dunes.
 //
 // Try:
-//   - 10 - r as 15 - r: the values climb 5.5 a row in place of 0.5, and
-//     the broad dunes break up into small scales.
-//   - Random(20) as Random(60) and 10 - r as 30 - r: rougher steps, the
-//     sand turns to coarse grain.
-//   - (a + b) / 2 as b (and drop a): no averaging, every column walks on
-//     its own into vertical streaks.
+//   1. `+ 10 - r` -> `+ 15 - r`: the values climb 5.5 a row in place of 0.5,
+//      and the broad dunes break up into small scales.
+//   2. `Random(20)` -> `Random(60)` and `+ 10 - r` -> `+ 30 - r`: rougher
+//      steps, the sand turns to coarse grain.
+//   3. `(a + b) / 2 + 10` -> `b + 10` and
+//      `const uint16_t a = Virt[Row199 + x + 1];` -> ``: no averaging, every
+//      column walks on its own into vertical streaks.
 #include <cstdint>
 #include <cstring>
 
@@ -47,12 +48,14 @@ void MakeNewRow() {
 }
 
 void RunDesert() {
+  // Set up.
   InitVGA();
   ClearVirtual();
   MakePalette();
   for (uint16_t x = 0; x < 320; ++x)
     Virt[Row199 + x] = static_cast<uint8_t>(Random(164));
 
+  // Each frame.
   do {
     MakeNewRow();
     Flip();
@@ -60,6 +63,7 @@ void RunDesert() {
     std::memmove(Virt, Virt + 320, 64000);
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   CloseVGA();
 }

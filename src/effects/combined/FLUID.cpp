@@ -8,11 +8,11 @@
 // edges.
 //
 // Try:
-//   - w <= 4 as w <= 1: two waves only, a plain lattice of blobs.
-//   - Angle + 2.5L as Angle + 0.3L: the five directions bunch together,
-//     and the waves run as near-parallel stripes pinched into ovals.
-//   - R < 100 || R > 2000 as R < 1000 || R > 2000: the pattern stays
-//     fine-grained, never swelling into wide waves.
+//   1. `w <= 4` -> `w <= 1`: two waves only, a plain lattice of blobs.
+//   2. `Angle + 2.5L` -> `Angle + 0.3L`: the five directions bunch together,
+//      and the waves run as near-parallel stripes pinched into ovals.
+//   3. `R < 100 || R > 2000` -> `R < 1000 || R > 2000`: the pattern stays
+//      fine-grained, never swelling into wide waves.
 #include <cmath>
 #include <cstdint>
 
@@ -49,6 +49,7 @@ void AddWave(const int8_t* SinTab, int16_t du, int16_t dv, uint16_t Shift) {
 }
 
 void RunFluid() {
+  // Set up.
   InitVGA();
 
   // One full period, -60..60; added to a screen byte as an unsigned byte,
@@ -63,6 +64,8 @@ void RunFluid() {
   int16_t R = 1400;
   int16_t Step = -10;
   uint16_t Shift = 0;
+
+  // Each frame.
   do {
     ClearVirtual();
     Angle = Phase;
@@ -80,6 +83,7 @@ void RunFluid() {
     Shift = static_cast<uint16_t>(Shift + 3);
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   CloseVGA();
 }

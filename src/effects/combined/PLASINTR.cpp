@@ -8,11 +8,11 @@
 // trail as the maps move.
 //
 // Try:
-//   - MapB[dB] + 10 as MapB[dB] + 25: the first map must rise further,
-//     and the olive islands of the second shrink.
-//   - OffsetA + 258 as OffsetA + 2: the first map only drifts sideways.
-//   - drop the call of SmoothScreen: the unsampled columns keep their
-//     old values, and the picture shows as dark stripes.
+//   1. `MapB[dB] + 10` -> `MapB[dB] + 25`: the first map must rise further,
+//      and the olive islands of the second shrink.
+//   2. `OffsetA + 258` -> `OffsetA + 2`: the first map only drifts sideways.
+//   3. `SmoothScreen();` -> ``: the unsampled columns keep their old values,
+//      and the picture shows as dark stripes.
 #include <cmath>
 #include <cstdint>
 
@@ -55,20 +55,27 @@ void MakePlasmaMap(uint8_t* Map, uint8_t A, uint8_t B) {
 }
 
 // The odd columns 5..315 of rows 0..200; row 200 lands in the spare bytes
-// below the picture and is never shown.
+// below the picture and is never shown.  Screen row Row, column 2 k + 5
+// shows map row Row, column k (before the maps' offsets).
 void SampleMaps(uint16_t OffsetA, uint16_t OffsetB) {
-  for (int j = 0; j <= 200; ++j) {
+  for (int Row = 0; Row <= 200; ++Row) {
     for (int k = 0; k <= 155; ++k) {
-      const int d = 256 * j + k;
+      const int d = 256 * Row + k;
       const uint16_t dA = static_cast<uint16_t>(d + OffsetA);
       const uint16_t dB = static_cast<uint16_t>(d + OffsetB);
+      // Where the first map stands more than 10 above the second, the
+      // second shows through: smoothed along its diagonal, the neighbour
+      // a row up and a column right counting twice so that its slopes
+      // catch light on one side, and moved up by 66 into the greys and
+      // olives.  Elsewhere the first map shows in the green ramp, as the
+      // mean of its four neighbours along the row and the diagonal.
       int v;
       if (MapA[dA] > MapB[dB] + 10)
         v = (MapB[dB] + 2 * At(MapB, dB - 255) + At(MapB, dB + 255)) / 4 + 66;
       else
         v = (At(MapA, dA - 1) + At(MapA, dA + 1) + At(MapA, dA - 255) +
              At(MapA, dA + 255)) / 4;
-      Virt[320 * j + 2 * k + 5] = static_cast<uint8_t>(v);
+      Virt[320 * Row + 2 * k + 5] = static_cast<uint8_t>(v);
     }
   }
 }
@@ -83,6 +90,7 @@ void SmoothScreen() {
 }
 
 void RunPlasIntr() {
+  // Set up.
   InitVGA();
   MapA = static_cast<uint8_t*>(GetMem(65536));
   MapB = static_cast<uint8_t*>(GetMem(65536));
@@ -97,6 +105,8 @@ void RunPlasIntr() {
 
   uint16_t OffsetA = 0;
   uint16_t OffsetB = 0;
+
+  // Each frame.
   do {
     SampleMaps(OffsetA, OffsetB);
     // One row and two columns a frame, the maps in opposite directions.
@@ -106,6 +116,7 @@ void RunPlasIntr() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(SinTab, 256);
   FreeMem(MapB, 65536);

@@ -7,12 +7,12 @@
 // the spiral.
 //
 // Try:
-//   - 2 * Atan as 6 * Atan: the colours go three times round
-//     the centre, and the spiral gets three times as many arms.
-//   - Sqrt(x * x + y * y) as 3 * Sqrt(x * x + y * y): the
-//     rings lie three times as close and break up into a moire.
-//   - Q + 0.13L as Q + 0.03L: neighbouring entries differ less, and the
-//     colour bands widen into soft sweeps.
+//   1. `2 * Atan` -> `6 * Atan`: the colours go three times round the centre,
+//      and the spiral gets three times as many arms.
+//   2. `Sin(Sqrt(x * x + y * y))` -> `Sin(3 * Sqrt(x * x + y * y))`: the
+//      rings lie three times as close and break up into a moire.
+//   3. `Q + 0.13L` -> `Q + 0.03L`: neighbouring entries differ less, and the
+//      colour bands widen into soft sweeps.
 #include <cmath>
 #include <cstdint>
 
@@ -60,15 +60,19 @@ void SetColours(Real48& P) {
 }
 
 void RunTop() {
+  // Set up.
   InitVGA();
   for (int i = 0; i < 256; ++i) SetPal(i, 0, 0, 0);
   DrawSpiral();
 
   Real48 P = 0;
+
+  // Each frame.
   do {
     SetColours(P);
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   CloseVGA();
 }

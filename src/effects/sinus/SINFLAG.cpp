@@ -6,11 +6,11 @@
 // step a frame, so the ripples run across the flag corner to corner.
 //
 // Try:
-//   - 8 * Sin as 16 * Sin: the flag waves twice as deep.
-//   - Extended(i) / 10.0L as Extended(i) / 4.0L: shorter waves, the flag
-//     crinkles.
-//   - 320 * (3 * i + d) as 320 * (3 * i - d): the dots move right and up,
-//     and the deep folds flatten into a gentle sway of the edges.
+//   1. `8 * Sin` -> `16 * Sin`: the flag waves twice as deep.
+//   2. `Extended(i) / 10.0L` -> `Extended(i) / 4.0L`: shorter waves, the flag
+//      crinkles.
+//   3. `320 * (3 * i + d)` -> `320 * (3 * i - d)`: the dots move right and
+//      up, and the deep folds flatten into a gentle sway of the edges.
 #include <cmath>
 #include <cstdint>
 
@@ -19,6 +19,7 @@
 namespace {
 
 void RunSinFlag() {
+  // Set up.
   InitVGA();
 
   // The angle is i / 10 radians, so the 256 entries hold a little more
@@ -33,6 +34,8 @@ void RunSinFlag() {
   for (int i = 20; i <= 40; ++i) SetPal(i, 0, 0, 60 - i);
 
   uint8_t Phase = 210;
+
+  // Each frame.
   do {
     ClearVirtual();
     // 10,000 is row 31, column 80: the grid's corner when it lies still.
@@ -48,6 +51,7 @@ void RunSinFlag() {
     Delay(10);
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   CloseVGA();
 }

@@ -8,10 +8,10 @@
 // heads.
 //
 // Try:
-//   - (2 * i + 10) as (2 * i - 10): the amplitudes run from -8 to 6, so
-//     the line barely waves and its letters are squeezed flat.
-//   - j * Pi / 110 as j * Pi / 40: a short wave, the text wriggles.
-//   - ScrollX - 2 as ScrollX - 6: the text runs three times as fast.
+//   1. `(12 + 2 * k)` -> `(2 * k - 8)`: the amplitudes run from -8 to 6, so
+//      the line barely waves and its letters are squeezed flat.
+//   2. `j * Pi / 110` -> `j * Pi / 40`: a short wave, the text wriggles.
+//   3. `ScrollX - 2` -> `ScrollX - 6`: the text runs three times as fast.
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -28,18 +28,19 @@ constexpr std::string_view ScrollText =
 // where the first one was left.
 int16_t ScrollX = 310;
 
-// Screen rows of the wave for font rows 1..8 (element 0 is not used), each
-// a block of 338 rows for the columns -8..329: column j at element j + 8.
+// Screen rows of the wave for font rows 0..7, each a block of 338 rows for
+// the columns -8..329: column j at element j + 8.
 constexpr uint32_t WaveSize = 676;
-int16_t* WaveTab[9] = {};
+int16_t* WaveTab[8] = {};
 
 const uint8_t* Font = nullptr;
 
-// Bit l - 1 of font row k (least significant first) belongs in column
-// X + 8 - l, so the glyph is not mirrored; but its wave is read at X + l.
-// Each bit is two pixels, rows y and y + 1; a column past 319 lies beyond
-// the end of its pixel row, at the left edge of the next one.  The drawing
-// stops at its first return, even inside a character.
+// Bit b of font row k (least significant first) belongs in column
+// X + 7 - b, so the glyph is not mirrored; but its wave is read at column
+// X + 1 + b, as if it were.  Each bit is two pixels, rows y and y + 1; a
+// column past 319 lies beyond the end of its pixel row, at the left edge
+// of the next one.  The drawing stops at its first return, even inside a
+// character.
 void DrawScroller(int16_t X) {
   if (ScrollText.empty()) return;
   for (const char Ch : ScrollText) {
@@ -50,14 +51,15 @@ void DrawScroller(int16_t X) {
     }
     const uint8_t* Glyph = Font + 8 * static_cast<uint8_t>(Ch);
     for (int k = 0; k < 8; ++k) {
-      for (int l = 1; l <= 8; ++l) {
-        if (Glyph[k] >> (l - 1) & 1) {
-          const int16_t y = WaveTab[k + 1][X + l + 8];
-          const int Column = X + 8 - l;
+      for (int b = 0; b < 8; ++b) {
+        const int WaveColumn = X + 1 + b;
+        if (Glyph[k] >> b & 1) {
+          const int16_t y = WaveTab[k][WaveColumn + 8];
+          const int Column = X + 7 - b;
           Virt[static_cast<uint16_t>(320 * y + Column)] = 15;
           Virt[static_cast<uint16_t>(320 * (y + 1) + Column)] = 15;
         }
-        if (X + l >= 320) return;
+        if (WaveColumn >= 320) return;
       }
     }
     X = static_cast<int16_t>(X + 9);
@@ -66,19 +68,22 @@ void DrawScroller(int16_t X) {
 }
 
 void RunSinScroller() {
+  // Set up.
   InitVGA();
-  for (int i = 1; i <= 8; ++i)
-    WaveTab[i] = static_cast<int16_t*>(GetMem(WaveSize));
+  for (int k = 0; k < 8; ++k)
+    WaveTab[k] = static_cast<int16_t*>(GetMem(WaveSize));
   Font = GetRomFont(3);
 
   // One period every 220 columns, amplitude 12 for the top font row and
   // 2 more for each row below, all centred on screen row 30.
-  for (int i = 1; i <= 8; ++i)
+  for (int k = 0; k < 8; ++k)
     for (int j = -8; j <= 329; ++j)
-      WaveTab[i][j + 8] = static_cast<int16_t>(
-          Round(Sin(j * Pi / 110) * (2 * i + 10)) + 30);
+      WaveTab[k][j + 8] = static_cast<int16_t>(
+          Round(Sin(j * Pi / 110) * (12 + 2 * k)) + 30);
 
   const int16_t L = static_cast<int16_t>(ScrollText.size());
+
+  // Each frame.
   do {
     ClearVirtual();
     DrawScroller(ScrollX);
@@ -88,10 +93,11 @@ void RunSinScroller() {
     if (ScrollX < -9 * L) ScrollX = 310;
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
-  for (int i = 8; i >= 1; --i) {
-    FreeMem(WaveTab[i], WaveSize);
-    WaveTab[i] = nullptr;
+  for (int k = 7; k >= 0; --k) {
+    FreeMem(WaveTab[k], WaveSize);
+    WaveTab[k] = nullptr;
   }
   CloseVGA();
 }

@@ -7,12 +7,12 @@
 // a short slice, and the slices join into a thick ribbon.
 //
 // Try:
-//   - both 30s of the height h as 4: each block covers little of the one
-//     above, and the ribbons thin into lines.
-//   - y / 5 + 30 as y / 2 + 10: the first ribbon swings wider and wider
-//     toward the bottom.
-//   - 2 * T + y as 2 * T + 3 * y: the second ribbon winds three times as
-//     tightly.
+//   1. `y + 30 > 200 ? 201 - y : 30` -> `y + 4 > 200 ? 201 - y : 4`: each
+//      block covers little of the one above, and the ribbons thin into lines.
+//   2. `y / 5 + 30` -> `y / 2 + 10`: the first ribbon swings wider and wider
+//      toward the bottom.
+//   3. `2 * T + y` -> `2 * T + 3 * y`: the second ribbon winds three times as
+//      tightly.
 #include <cmath>
 #include <cstdint>
 
@@ -61,10 +61,13 @@ void DrawBlock(int y, int32_t a, int32_t k) {
 }
 
 void RunSinLine() {
+  // Set up.
   InitVGA();
   MakePalette();
 
   int16_t T = 0;
+
+  // Each frame.
   do {
     ClearVirtual();
     for (int y = 1; y <= 200; ++y) {
@@ -76,6 +79,7 @@ void RunSinLine() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   CloseVGA();
 }

@@ -7,11 +7,12 @@
 // ends of the picture, so it tiles with no bounds tests.
 //
 // Try:
-//   - 25 * Sin as 60 * Sin: the letters wobble far and tear.
-//   - Pass < 5 as Pass < 1: one blur pass, the letters' edges turn hard.
-//   - p > 16 as p > 40: only the brightest cores are drawn, the words
-//     fall apart into spots.
-//   - T2 + 3 as T2 + 1: the picture stands still, only the wobble runs.
+//   1. `25 * Sin` -> `60 * Sin`: the letters wobble far and tear.
+//   2. `Pass < 5` -> `Pass < 1`: one blur pass, the letters' edges turn hard.
+//   3. `p > 16` -> `p > 40`: only the brightest cores are drawn, the words
+//      fall apart into spots.
+//   4. `(T2 + 3)` -> `(T2 + 1)`: the picture stands still, only the wobble
+//      runs.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -55,15 +56,20 @@ void MakePicture() {
 
   // Every font pixel becomes a block 4 bytes wide and 2 rows tall, glyph
   // rows lie 3 picture rows apart, and each character stands 32 bytes to
-  // the right of and 5 rows below the one before: a diagonal staircase.
-  const auto DrawWord = [Font](std::string_view S, int16_t A, int16_t B) {
-    for (int n = 1; n <= static_cast<int>(S.size()); ++n) {
-      const uint8_t* Glyph = Font + 16 * static_cast<uint8_t>(S[n - 1]);
+  // the right of and 5 rows below the one before: a diagonal staircase,
+  // 40 rows below the word's row, its first character already one step
+  // down it.  Bit l is drawn 4 l bytes left of the glyph's right edge.
+  const auto DrawWord = [Font](std::string_view S, int16_t Column,
+                               int16_t Row) {
+    for (int m = 0; m < static_cast<int>(S.size()); ++m) {
+      const uint8_t* Glyph = Font + 16 * static_cast<uint8_t>(S[m]);
       for (int k = 0; k < 16; ++k) {
         for (int l = 0; l < 8; ++l) {
           if (!(Glyph[k] >> l & 1)) continue;
-          const uint16_t e = static_cast<uint16_t>(
-              512 * B + A + 20480 + 2592 * n + 1536 * k);
+          const int GlyphRow = Row + 40 + 5 * (m + 1) + 3 * k;
+          const int GlyphRight = Column + 32 * (m + 1);
+          const uint16_t e =
+              static_cast<uint16_t>(512 * GlyphRow + GlyphRight);
           for (const uint16_t d : {0, 1, 2, 3, 512, 513, 514, 515})
             Picture[static_cast<uint16_t>(e - 4 * l + d)] = 90;
         }
@@ -106,7 +112,9 @@ void DrawFrame(const int16_t* ShiftTab, uint8_t T1, uint8_t T2) {
       const uint8_t p = Picture[idx];
       // Sample j lands one byte left of column j, so a row's first
       // sample goes to the last pixel of the row above; the first one of
-      // row 0 would fall before the screen and is not drawn.
+      // row 0 would fall before the screen and is not drawn.  The blur's
+      // faint fringe, 16 and below, stays transparent; the colour runs
+      // down the screen's rows and on with the frames.
       const int Target = 320 * y + j - 1;
       if (p > 16 && Target >= 0)
         Virt[Target] = static_cast<uint8_t>(p - y + T1);
@@ -115,6 +123,7 @@ void DrawFrame(const int16_t* ShiftTab, uint8_t T1, uint8_t T2) {
 }
 
 void RunSinPict() {
+  // Set up.
   InitVGA();
   MakePalette();
   MakePicture();
@@ -127,6 +136,8 @@ void RunSinPict() {
 
   uint8_t T1 = 0;
   uint8_t T2 = 0;
+
+  // Each frame.
   do {
     ClearVirtual();
     DrawFrame(ShiftTab, T1, T2);
@@ -135,8 +146,8 @@ void RunSinPict() {
     T2 = static_cast<uint8_t>(T2 + 3);
   } while (!KeyPressed());
 
+  // Leave.  CloseVGA releases the picture with every other block.
   ReadKey();
-  // CloseVGA releases the picture with every other block.
   CloseVGA();
   Picture = nullptr;
 }

@@ -8,11 +8,11 @@
 // shape.
 //
 // Try:
-//   - PhaseB + 3 as PhaseB + 9: the bands change shape three times as
-//     fast.
-//   - v + 3 as v + 1 in DrawPlasma: the bands widen along the rows.
-//   - StepR = 1.5 as 4.5: red bounces sooner and harder, the palette
-//     turns to red and violet stripes.
+//   1. `PhaseB + 3` -> `PhaseB + 9`: the bands change shape three times as
+//      fast.
+//   2. `v + 3` -> `v + 1`: the bands widen along the rows.
+//   3. `StepR = 1.5L` -> `StepR = 4.5L`: red bounces sooner and harder; the
+//      palette turns to wide red bands between thin stripes near black.
 #include <cmath>
 #include <cstdint>
 
@@ -60,6 +60,7 @@ void DrawPlasma(uint8_t A, uint8_t B) {
 }
 
 void RunSinPlas1() {
+  // Set up.
   InitVGA();
   SinTab = static_cast<uint8_t*>(GetMem(256));
   MakePalette();
@@ -69,6 +70,8 @@ void RunSinPlas1() {
 
   uint8_t PhaseA = 100;
   uint8_t PhaseB = 160;
+
+  // Each frame.
   do {
     DrawPlasma(PhaseA, PhaseB);
     PhaseA = static_cast<uint8_t>(PhaseA + 1);
@@ -76,6 +79,7 @@ void RunSinPlas1() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(SinTab, 256);
   SinTab = nullptr;

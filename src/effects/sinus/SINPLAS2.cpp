@@ -6,10 +6,10 @@
 // byte and needs no wrap.
 //
 // Try:
-//   - p + 3 as p + 1 in the row loop: the blobs stretch out sideways.
-//   - C - 4 as C - 12: the rows' waves race upward, the blobs churn.
-//   - 60 * Fabs as 30 * Fabs: the sum stays below 121, so only
-//     the first half of the palette shows: paler, softer blobs.
+//   1. `p + 3` -> `p + 1`: the blobs stretch out sideways.
+//   2. `C - 4` -> `C - 12`: the rows' waves race upward, the blobs churn.
+//   3. `60 * Fabs` -> `30 * Fabs`: the sum stays below 121, so only the first
+//      half of the palette shows: paler, softer blobs.
 #include <cmath>
 #include <cstdint>
 
@@ -43,6 +43,7 @@ void MakePalette() {
 }
 
 void RunSinPlas2() {
+  // Set up.
   InitVGA();
   SinTab = static_cast<uint8_t*>(GetMem(256));
   for (int i = 0; i < 256; ++i)
@@ -57,6 +58,8 @@ void RunSinPlas2() {
   int16_t C = 100;
   int16_t D = 150;
   const uint8_t* S = SinTab;
+
+  // Each frame.
   do {
     uint8_t u = static_cast<uint8_t>(C);
     uint8_t w = static_cast<uint8_t>(D);
@@ -78,6 +81,7 @@ void RunSinPlas2() {
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(SinTab, 256);
   SinTab = nullptr;

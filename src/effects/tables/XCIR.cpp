@@ -7,12 +7,12 @@
 // centre.
 //
 // Try:
-//   - FrameOffset + 321 as FrameOffset - 321: the clouds stream outward.
-//   - FrameOffset + 321 as FrameOffset + 1: no flow inward, the clouds
-//     only turn around the centre.
-//   - 320 * (v / 3) as 320 * v: a texture row a ring in place of three,
-//     the clouds thin into narrow rings that rush inward.
-//   - pass < 8 as pass < 2: two blur passes, grainy clouds.
+//   1. `FrameOffset + 321` -> `FrameOffset - 321`: the clouds stream outward.
+//   2. `FrameOffset + 321` -> `FrameOffset + 1`: no flow inward, the clouds
+//      only turn around the centre.
+//   3. `320 * (v / 3)` -> `320 * v`: a texture row a ring in place of three,
+//      the clouds thin into narrow rings that rush inward.
+//   4. `pass < 8` -> `pass < 2`: two blur passes, grainy clouds.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -21,7 +21,7 @@
 
 namespace {
 
-// One turn in 2,500 steps, scaled by 1024; element u is entry u - 1.
+// One turn in 2,500 steps, sine and cosine times 1,024.
 constexpr uint16_t Steps = 2500;
 int16_t* SinTab = nullptr;
 int16_t* CosTab = nullptr;
@@ -74,8 +74,8 @@ void BuildRingTable() {
     for (uint16_t u = 1; u <= Steps; ++u) {
       const uint16_t t =
           static_cast<uint16_t>(320 * u / Steps + 320 * (v / 3));
-      const int32_t x = (v + 3) * int32_t{SinTab[u - 1]} / 1024 + 160;
-      const int32_t y = v * int32_t{CosTab[u - 1]} / 1024 + 100;
+      const int32_t x = (v + 3) * int32_t{SinTab[u % Steps]} / 1024 + 160;
+      const int32_t y = v * int32_t{CosTab[u % Steps]} / 1024 + 100;
       if (x < 0 || x > 319 || y < 0 || y > 199) continue;
       const uint16_t i = static_cast<uint16_t>(320 * y + x);
       TabHi[i] = static_cast<uint8_t>(t / 256);
@@ -94,15 +94,18 @@ void ApplyTable(uint16_t FrameOffset) {
 }
 
 void RunXCir() {
+  // Set up.
   InitVGA();
   const HeapMark Mark = MarkHeap();
 
   SinTab = static_cast<int16_t*>(GetMem(Steps * sizeof(int16_t)));
   CosTab = static_cast<int16_t*>(GetMem(Steps * sizeof(int16_t)));
+  // Step u (1 .. Steps) of the turn at entry u % Steps: the last step, the
+  // whole turn, lands at entry 0, where the turn starts.
   for (uint16_t u = 1; u <= Steps; ++u) {
     const Extended Angle = static_cast<Extended>(2 * u) * Pi / Steps;
-    SinTab[u - 1] = static_cast<int16_t>(Round(1024 * Sin(Angle)));
-    CosTab[u - 1] = static_cast<int16_t>(Round(1024 * Cos(Angle)));
+    SinTab[u % Steps] = static_cast<int16_t>(Round(1024 * Sin(Angle)));
+    CosTab[u % Steps] = static_cast<int16_t>(Round(1024 * Cos(Angle)));
   }
 
   Texture = static_cast<uint8_t*>(GetMem(65536));
@@ -117,12 +120,15 @@ void RunXCir() {
   BuildRingTable();
 
   uint16_t FrameOffset = 0;
+
+  // Each frame.
   do {
     ApplyTable(FrameOffset);
     FrameOffset = static_cast<uint16_t>(FrameOffset + 321);
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   ReleaseHeap(Mark);
   SinTab = CosTab = nullptr;

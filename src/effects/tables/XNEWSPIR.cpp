@@ -8,13 +8,13 @@
 // slides on.
 //
 // Try:
-//   - Texture[q] + 1 as Texture[q] + 3: the colours cycle three times as
-//     fast, and the clouds set into large flat areas with hard edges.
-//   - q - 1 as q + 1 where c is written back: the write lands on a byte
-//     still to be read, and the picture hangs in vertical curtains.
-//   - Extended(y) / 1.1L and Extended(x) / 1.1L as Extended(y) / 2.0L and
-//     Extended(x) / 2.0L: a view enlarged twice, the screen shows little
-//     more than one soft colour.
+//   1. `Texture[q] + 1` -> `Texture[q] + 3`: the colours cycle three times as
+//      fast, and the clouds set into large flat areas with hard edges.
+//   2. `q - 1)] = c` -> `q + 1)] = c`: the write lands on a byte still to be
+//      read, and the picture hangs in vertical curtains.
+//   3. `Extended(y) / 1.1L` -> `Extended(y) / 2.0L` and `Extended(x) / 1.1L`
+//      -> `Extended(x) / 2.0L`: a view enlarged twice, the screen shows
+//      little more than one soft colour.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -96,6 +96,7 @@ void ApplyTable(uint16_t Offset) {
 }
 
 void RunXNewSpir() {
+  // Set up.
   InitVGA();
   for (int a = 0; a <= 3000; ++a) {
     const Extended Angle = static_cast<Extended>(2 * a) * Pi / 3000;
@@ -115,12 +116,15 @@ void RunXNewSpir() {
   for (int a = 0; a <= 3000; ++a) MapSpoke(a);
 
   uint16_t Offset = 0;
+
+  // Each frame.
   do {
     ApplyTable(Offset);
     Offset = static_cast<uint16_t>(Offset + 316);
     Flip();
   } while (!KeyPressed());
 
+  // Leave.
   ReadKey();
   FreeMem(Texture, 65536);
   FreeMem(TabHi, 65536);

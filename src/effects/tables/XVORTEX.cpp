@@ -7,11 +7,11 @@
 // arms.
 //
 // Try:
-//   - FrameOffset + 322 as FrameOffset - 322: the bands stream the other
-//     way along the arms.
-//   - T * Pi / 2 as T * Pi / 6: a third of the turn, a gentle swirl.
-//   - both Pi * i / 100 as Pi * i / 25: each hump of the palette becomes
-//     four, and four times as many bands run along the arms.
+//   1. `FrameOffset + 322` -> `FrameOffset - 322`: the bands stream the other
+//      way along the arms.
+//   2. `T * Pi / 2` -> `T * Pi / 6`: a third of the turn, a gentle swirl.
+//   3. `Pi * i / 100` -> `Pi * i / 25`: each hump of the palette becomes
+//      four, and four times as many bands run along the arms.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -34,8 +34,9 @@ void MakeStripeTexture(uint8_t* Texture) {
       Texture[320 * y + x] = static_cast<uint8_t>(y + 1);
   // A red hump in 1..100 and the same hump in green in 101..200.
   for (int i = 1; i <= 100; ++i) {
-    SetPal(i, Round(63 * Sin(Pi * i / 100)), 0, 0);
-    SetPal(i + 100, 0, Round(63 * Sin(Pi * i / 100)), 0);
+    const int Hump = Round(63 * Sin(Pi * i / 100));
+    SetPal(i, Hump, 0, 0);
+    SetPal(i + 100, 0, Hump, 0);
   }
 }
 
@@ -56,12 +57,15 @@ void BuildVortexTable() {
       a = 2 * Theta;
       s = Sin(a);
       c = Cos(a);
-      // The first term is the row, so 160 goes to it and 100 to the column.
-      const int32_t A = Round(dy * c + dx * s + 160);
-      const int32_t B = Round(dx * c - dy * s + 100);
+      // The turned point as a texture row and column.  The rule adds the
+      // screen's half width, 160, to the row and its half height, 100, to
+      // the column, the other way round from the screen: the whirl's
+      // middle reads texture row 160, column 100.
+      const int32_t Row = Round(dy * c + dx * s + 160);
+      const int32_t Column = Round(dx * c - dy * s + 100);
       // Nothing is clipped: a point turned off the picture just reads
       // elsewhere in the texture.
-      const uint16_t v = static_cast<uint16_t>(320 * A + B);
+      const uint16_t v = static_cast<uint16_t>(320 * Row + Column);
       const int32_t i = 320 * y + x;
       TabHi[i] = static_cast<uint8_t>(v / 256);
       TabLo[i] = static_cast<uint8_t>(v % 256);
@@ -79,6 +83,7 @@ void ApplyTable(uint16_t FrameOffset) {
 }
 
 void RunXVortex() {
+  // Set up.
   InitVGA();
   Texture = static_cast<uint8_t*>(GetMem(65536));
   std::memset(Texture, 0, 65536);
@@ -92,13 +97,16 @@ void RunXVortex() {
 
   // One texture row and two columns a frame.
   uint16_t FrameOffset = 0;
+
+  // Each frame.
   do {
     ApplyTable(FrameOffset);
     FrameOffset = static_cast<uint16_t>(FrameOffset + 322);
     Flip();
   } while (!KeyPressed());
 
-  // CloseVGA frees the three blocks with everything else since InitVGA.
+  // Leave.  CloseVGA frees the three blocks with everything else since
+  // InitVGA.
   ReadKey();
   Texture = TabHi = TabLo = nullptr;
   CloseVGA();
