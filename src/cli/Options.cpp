@@ -80,6 +80,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       {"--raw", [&](const std::string& v) { o.Raw = v; return !v.empty(); }, "a file name"},
       {"--png", [&](const std::string& v) { o.Png = v; return !v.empty(); }, "a file name"},
       {"--gif", [&](const std::string& v) { o.Gif = v; return !v.empty(); }, "a file name"},
+      {"--dump", [&](const std::string& v) { o.Dump = v; return !v.empty(); }, "a directory"},
       {"--from", frameNumber(o.From), frameExpect},
       {"--to", frameNumber(o.To), frameExpect},
       {"--repeat", [&](const std::string& v) { return ParseNumber(v, o.Repeat) && o.Repeat >= 1; },
@@ -244,8 +245,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       error = "--gif goes with --render NAME";
       return std::nullopt;
     }
-    if (o.Frame || o.Raw || o.Png) {
-      error = "--gif takes frames --from A --to B, not --frame, --raw or --png";
+    if (o.Frame || o.Raw || o.Png || o.Dump) {
+      error = "--gif takes frames --from A --to B, not --frame, --raw, --png or --dump";
       return std::nullopt;
     }
     if (!o.From || !o.To) {
@@ -266,14 +267,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     error = "--render needs --frame N (or --gif FILE --from A --to B)";
     return std::nullopt;
   }
-  if (o.Render && !o.Raw && !o.Png && !o.Gif) {
-    error = alone ? "--frame needs --png FILE or --raw FILE (or both) to write the frame to"
-                  : "--render needs --png FILE or --raw FILE (or both) to write the frame to, or --gif FILE";
+  if (o.Render && !o.Raw && !o.Png && !o.Gif && !o.Dump) {
+    error = alone ? "--frame needs --png FILE, --raw FILE or --dump DIR to write the frame to"
+                  : "--render needs --png FILE, --raw FILE or --dump DIR to write the frame to, or --gif FILE";
     return std::nullopt;
   }
-  if (!o.Render && (o.Frame || o.Raw || o.Png || given("--repeat"))) {
-    error = alone ? "--raw, --png and --repeat go with --frame N (--repeat also with --gif FILE)"
-                  : "--frame, --raw, --png and --repeat go with --render NAME";
+  if (!o.Render && (o.Frame || o.Raw || o.Png || o.Dump || given("--repeat"))) {
+    error = alone ? "--raw, --png, --dump and --repeat go with --frame N (--repeat also with --gif FILE)"
+                  : "--frame, --raw, --png, --dump and --repeat go with --render NAME";
     return std::nullopt;
   }
   if ((o.Keys || o.Screen) && o.Host != HostChoice::Headless) {
@@ -340,7 +341,14 @@ constexpr const char* PanelKeysText =
     "  Ctrl-F5, Alt-S          save a screenshot in the current directory as\n"
     "                          NAME-FRAME.png (text mode: vzt-DATE-TIME.png)\n"
     "  Ctrl-Alt-F5, Alt-R      start or stop recording NAME-FRAME.gif (a desktop\n"
-    "                          keeps Ctrl-Alt-F5 for its consoles: use Alt-R)\n";
+    "                          keeps Ctrl-Alt-F5 for its consoles: use Alt-R)\n"
+    "  F9, Alt-I               the inspector, page by page: the probe (the pointer\n"
+    "                          reads x, y, offset, palette index and DAC colour),\n"
+    "                          the palette (256 entries, those in the frame\n"
+    "                          marked), each heap block of the effect as a\n"
+    "                          picture, off; its read-out is the overlay's line\n"
+    "  Ctrl-F9, Alt-C          blocks in grey levels or through the palette\n"
+    "  Shift-F9, Alt-W         a block's rows 320 or 256 bytes wide\n";
 
 constexpr const char* EnvironmentText =
     "Environment:\n"
@@ -403,7 +411,11 @@ std::string UsageText() {
              "      --frame N             the frame that ends at the N-th KeyPressed call\n"
              "      --raw FILE            write display memory (64,000 bytes) and the DAC (768)\n"
              "      --png FILE            write the frame as a 320x200 PNG\n"
-             "                            (--raw, --png or both)\n"
+             "      --dump DIR            write into DIR the frame (frame.png, frame.raw),\n"
+             "                            the palette (palette.png), every heap block the\n"
+             "                            effect holds (NNN-NAME.png, .raw) and\n"
+             "                            index.json naming each (made when missing)\n"
+             "                            (--raw, --png, --dump, or more than one)\n"
              "      --gif FILE            write frames A..B as an animated GIF (with --from A\n"
              "                            --to B instead of --frame; delays from --fps)\n"
              "      --repeat K            run NAME K times, take the frame of the last run\n"
@@ -442,6 +454,8 @@ std::string EffectUsageText(const std::string& program, const std::string& entry
          "                          KeyPressed call:\n"
          "      --raw FILE            write display memory (64,000 bytes) and the DAC (768)\n"
          "      --png FILE            write the frame as a 320x200 PNG\n"
+         "      --dump DIR            write the frame, the palette and every heap block\n"
+         "                            into DIR, with index.json naming each\n"
          "      --gif FILE          run headless and write frames A..B as an animated GIF\n"
          "                          (with --from A --to B instead of --frame; delays\n"
          "                          from --fps)\n"

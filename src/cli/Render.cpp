@@ -11,8 +11,10 @@
 #include <functional>
 #include <memory>
 
+#include "cli/Dump.h"
 #include "cli/Gif.h"
 #include "cli/Output.h"
+#include "program/BlockNames.h"
 #include "program/Render.h"
 #include "util/Files.h"
 #include "vga/Adapter.h"
@@ -94,8 +96,23 @@ bool RenderToFiles(const Options& o, vga::EffectProc proc, const std::string& la
       shown = true;
     };
   }
+  // --dump: the blocks as the effect holds them at the frame's end, when the
+  // frame itself is taken.
+  std::vector<host::BlockShot> blocks;
+  const host::BlockNamer namer = o.Dump ? program::SourceBlockNamer() : nullptr;
+  if (o.Dump) {
+    request.Progress = [&, progress = request.Progress](int run, uint64_t n) {
+      if (progress) progress(run, n);
+      if (run == o.Repeat && n == request.Frame) blocks = host::TakeBlocks(namer);
+    };
+  }
   const program::Frame frame = program::RenderProc(proc, request);
   if (shown) std::fprintf(stderr, "\r\033[K");
+  if (o.Dump &&
+      !WriteDump(*o.Dump, DumpFiles(o.Render.value_or(""), request.Frame, frame.Pixels.data(), frame.Dac, blocks),
+                 error))
+    return false;
+  if (!gif && !o.Raw && !o.Png) return true;
   if (!gif) return WriteFrameFiles(o, frame, error);
   if (gifError.empty()) gif->Close(gifError);
   if (!gifError.empty()) {

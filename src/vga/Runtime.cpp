@@ -15,7 +15,10 @@ namespace {
 struct Block {
   std::unique_ptr<uint8_t[]> Data;
   uint32_t Size;
+  uint32_t Capacity;
   uint64_t Serial;
+  const char* File;
+  unsigned Line;
 };
 
 struct HeapState {
@@ -66,18 +69,21 @@ int RunTopLevel(const std::function<int()>& body) {
   }
 }
 
-void* GetMemSpan(uint32_t size, uint32_t capacity) {
+void* GetMemSpan(uint32_t size, uint32_t capacity, const char* file, unsigned line) {
   HeapState& h = Heap();
   if (h.Used > h.Limit || size > h.Limit - h.Used) RunError(HeapOverflow);
   if (capacity < size) capacity = size;
-  Block b{std::make_unique<uint8_t[]>(capacity == 0 ? 1 : capacity), size, h.NextSerial++};
+  Block b{std::make_unique<uint8_t[]>(capacity == 0 ? 1 : capacity), size, capacity, h.NextSerial++,
+          file ? file : "", line};
   void* p = b.Data.get();
   h.Blocks.push_back(std::move(b));
   h.Used += size;
   return p;
 }
 
-void* GetMem(uint32_t size) { return GetMemSpan(size, size); }
+void* GetMem(uint32_t size, const char* file, unsigned line) {
+  return GetMemSpan(size, size, file, line);
+}
 
 void FreeMem(void* p, uint32_t size) {
   HeapState& h = Heap();
@@ -101,6 +107,13 @@ void Release(HeapMark mark) {
     h.Used -= b.Size;
     return true;
   });
+}
+
+std::vector<HeapBlockInfo> HeapBlockList() {
+  std::vector<HeapBlockInfo> list;
+  for (const Block& b : Heap().Blocks)
+    list.push_back({b.Serial, b.Data.get(), b.Size, b.Capacity, b.File, b.Line});
+  return list;
 }
 
 std::size_t HeapUsed() { return Heap().Used; }
