@@ -153,8 +153,9 @@ int BlockRows(const BlockShot& b, int width) {
 }
 
 std::string BlockTitle(const BlockShot& b, int width) {
-  std::string s = b.Name.empty() ? "block " + std::to_string(b.Order) : b.Name;
-  s += "  (block " + std::to_string(b.Order) + ", " + std::to_string(b.Bytes.size()) + " bytes, ";
+  std::string s = b.Name.empty() ? "block " + std::to_string(b.Order) + "  ("
+                                  : b.Name + "  (block " + std::to_string(b.Order) + ", ";
+  s += std::to_string(b.Bytes.size()) + " bytes, ";
   if (b.Wide) s += b.Signed ? "int16 values, " : "uint16 values, ";
   return s + std::to_string(width) + " a row)";
 }
@@ -280,8 +281,8 @@ std::string Inspector::Readout(std::optional<std::pair<int, int>> at) const {
       const BlockShot* b = Shown();
       if (!b) return "no blocks";
       const auto r = at ? ReadBlock(*b, Width(), dac_, at->first, at->second) : std::nullopt;
-      return (b->Name.empty() ? "block " + std::to_string(b->Order) : b->Name) + "  " +
-             (r ? ProbeText(*r) : BlockTitle(*b, Width()));
+      if (!r) return BlockTitle(*b, Width());
+      return (b->Name.empty() ? "block " + std::to_string(b->Order) : b->Name) + "  " + ProbeText(*r);
     }
   }
   return {};
