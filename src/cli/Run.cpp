@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/Capture.h"
+#include "program/BlockNames.h"
 #include "program/Hosts.h"
 #include "vga/Keyboard.h"
 
@@ -15,6 +16,7 @@ int RunOnHost(const Options& o, const std::function<std::string()>& entryName,
   FileCapture capture(".", o.ShotScale, o.EveryFrame ? GifFrames::Every : GifFrames::Playable);
   hostOptions.Panel.Sink = &capture;
   hostOptions.Panel.EntryName = entryName;
+  hostOptions.Panel.Namer = program::SourceBlockNamer();
   program::NoHost why;
   const auto code = program::RunOnRealTimeHost(hostOptions, body, why);
   if (code && vga::QuitSignal() != 0) return 128 + vga::QuitSignal();

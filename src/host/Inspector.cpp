@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/Picture.h"
+#include "vga/Fonts.h"
 
 namespace host {
 namespace {
@@ -245,21 +246,89 @@ int Inspector::Width() const {
   return w == 256 ? 320 : 256;
 }
 
-bool Inspector::Canvas(std::vector<uint32_t>& out, int& w, int& h) const {
+bool Inspector::Canvas(std::vector<uint32_t>& out, int& w, int& h, bool labelled,
+                       std::optional<std::pair<int, int>> at) const {
+  const BlockShot* b = Shown();
   if (page_ == InspectPage::Palette) {
     w = PaletteW;
     h = PaletteH;
     out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    DrawPaletteGrid(out.data(), dac_, EntriesUsed(pixels_.data(), 64000), std::nullopt);
-    return true;
+    DrawPaletteGrid(out.data(), dac_, EntriesUsed(pixels_.data(), 64000),
+                    at ? PaletteEntryAt(at->first, at->second) : std::nullopt);
+  } else if (b) {
+    w = Width();
+    h = std::max(1, BlockRows(*b, w));
+    out.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xFF000000u);
+    DrawBlock(out.data(), *b, w, throughPalette_, dac_);
+  } else if (page_ == InspectPage::Probe && labelled) {
+    w = VgaW;
+    h = VgaH;
+    out.resize(64000);
+    DrawVgaPicture(out.data(), pixels_.data(), dac_);
+  } else {
+    return false;
   }
-  const BlockShot* b = Shown();
-  if (!b) return false;
-  w = Width();
-  h = std::max(1, BlockRows(*b, w));
-  out.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xFF000000u);
-  DrawBlock(out.data(), *b, w, throughPalette_, dac_);
+  if (!labelled) return true;
+  // A cross around the pixel read (the pixel itself left as it is), in
+  // the colour opposite its own.
+  if (at && page_ != InspectPage::Palette && at->first < w && at->second < h) {
+    for (int d = 2; d <= 5; ++d) {
+      for (const auto& [x, y] : {std::pair{at->first - d, at->second}, std::pair{at->first + d, at->second},
+                                std::pair{at->first, at->second - d}, std::pair{at->first, at->second + d}}) {
+        if (x < 0 || y < 0 || x >= w || y >= h) continue;
+        uint32_t& p = out[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+        p = 0xFF000000u | (~p & 0xFFFFFFu);
+      }
+    }
+  }
+  Label(out.data(), w, h, WrapReadout(Readout(at), static_cast<std::size_t>(w / 8)), at ? at->second : -1);
   return true;
+}
+
+std::vector<std::string> WrapReadout(const std::string& text, std::size_t cols) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find("  ", at);
+    if (end == std::string::npos) end = text.size();
+    const std::string item = text.substr(at, end - at);
+    if (!line.empty() && line.size() + 2 + item.size() > cols) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : "  ") + item;
+    while (line.size() > cols) {
+      lines.push_back(line.substr(0, cols));
+      line.erase(0, cols);
+    }
+    at = end + 2;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+void Label(uint32_t* out, int w, int h, const std::vector<std::string>& lines, int avoid) {
+  const uint8_t* font = vga::RomFont(3);
+  const int band = 9 * static_cast<int>(lines.size()) + 1;
+  if (!font || lines.empty() || band > h) return;
+  const int top = avoid >= 0 && avoid < band + 6 ? h - band : 0;
+  for (int y = top; y < top + band; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t& p = out[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+      p = 0xFF000000u | ((p >> 2) & 0x3F3F3F);  // the picture dimmed behind the text
+    }
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    for (std::size_t c = 0; c < lines[l].size() && static_cast<int>(8 * c + 8) <= w; ++c) {
+      const unsigned char ch = static_cast<unsigned char>(lines[l][c]);
+      const uint8_t* glyph = font + 8 * (ch < 0x80 ? ch : '?');
+      for (int row = 0; row < 8; ++row)
+        for (int dot = 0; dot < 8; ++dot)
+          if (glyph[row] & (0x80 >> dot))
+            out[static_cast<std::size_t>(top + 1 + 9 * static_cast<int>(l) + row) * static_cast<std::size_t>(w) +
+                8 * c + static_cast<std::size_t>(dot)] = 0xFFFFFFFFu;
+    }
+  }
 }
 
 std::string Inspector::Readout(std::optional<std::pair<int, int>> at) const {

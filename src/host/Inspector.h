@@ -88,6 +88,14 @@ void DrawBlock(uint32_t* out, const BlockShot& b, int width, bool throughPalette
 std::optional<ProbeReading> ReadBlock(const BlockShot& b, int width, const vga::DacTable& dac,
                                       int x, int y);
 
+// Writes text lines (ASCII, 8 x 8 glyphs of the ROM font) over a w x h
+// picture, on a dark band at the top, or at the bottom when avoid (a row
+// to keep clear) lies in the top band.
+void Label(uint32_t* out, int w, int h, const std::vector<std::string>& lines, int avoid);
+// A read-out broken into lines of at most cols characters, at its double
+// spaces where it can be.
+std::vector<std::string> WrapReadout(const std::string& text, std::size_t cols);
+
 // The blocks in use now, in allocation order, named by nameOf(file, line)
 // (which returns the source's kind of block; an empty name when unknown).
 using BlockNamer = std::function<BlockKind(const char* file, unsigned line)>;
@@ -118,8 +126,12 @@ class Inspector {
   void Take(const uint8_t* pixels, const vga::DacTable& dac, const BlockNamer& nameOf);
 
   // The picture shown in place of the screen on the palette and block
-  // pages (out: w * h pixels); false on the probe page and when off.
-  bool Canvas(std::vector<uint32_t>& out, int& w, int& h) const;
+  // pages (out: w * h pixels).  labelled: with the read-out for the pointer
+  // written over it in the ROM's 8 x 8 font and the pixel read marked (on
+  // the probe page too, over the picture); else false on the probe page,
+  // where the screen itself shows.
+  bool Canvas(std::vector<uint32_t>& out, int& w, int& h, bool labelled = false,
+              std::optional<std::pair<int, int>> at = std::nullopt) const;
   // The overlay's line for the pointer at (x, y) of the canvas (of the
   // 320 x 200 picture on the probe page); the page's title when the pointer
   // is off it.

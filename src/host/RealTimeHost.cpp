@@ -99,6 +99,7 @@ std::string RealTimeHost::OverlayNote() const {
 
 std::string RealTimeHost::OverlayTitle() const {
   std::string title = OverlayShown() ? OverlayStatus() : std::string("VZT");
+  if (Inspecting()) title += " - " + inspector_.Readout(probeAt_);
   const std::string note = OverlayNote();
   if (!note.empty()) title += " - " + note;
   if (OverlayShown()) title += " - " + std::string(PanelHelp);
@@ -109,7 +110,7 @@ std::optional<std::string> RealTimeHost::OverlayTitleDue(bool now) {
   // A running frame count changes the line every frame; ten a second are
   // plenty to read.  With the overlay hidden only a note's end changes it.
   const Nanos t = SteadyNanos();
-  const Nanos every = OverlayShown() ? 100 * Millisecond : 1000 * Millisecond;
+  const Nanos every = OverlayShown() || Inspecting() ? 100 * Millisecond : 1000 * Millisecond;
   if (!now && t < titleAt_ + every) return std::nullopt;
   titleAt_ = t;
   std::string title = OverlayTitle();
@@ -173,6 +174,18 @@ bool RealTimeHost::Panel(PanelKey k) {
     case PanelKey::Record:
       if (!sink) Note("no recordings here");
       else recordWanted_ = true;
+      break;
+    case PanelKey::Inspect:
+    case PanelKey::InspectColours:
+    case PanelKey::InspectWidth:
+      if (!effect) {
+        Note("the inspector looks into a running effect");
+        return true;
+      }
+      if (k == PanelKey::Inspect) inspector_.Next();
+      else if (k == PanelKey::InspectColours) inspector_.ToggleColours();
+      else inspector_.ToggleWidth();
+      Inspect();
       break;
   }
   OverlayChanged();
@@ -271,9 +284,29 @@ void RealTimeHost::SleepUntil(Nanos t) {
   }
 }
 
+void RealTimeHost::Inspect() {
+  if (!Inspecting()) {
+    InspectorChanged();
+    return;
+  }
+  inspector_.Take(vga::VgaSeg(), vga::Dac(), panelOptions_.Namer);
+  InspectorChanged();
+}
+
+void RealTimeHost::SetProbePoint(std::optional<std::pair<int, int>> at) {
+  if (at == probeAt_) return;
+  probeAt_ = at;
+  if (!Inspecting()) return;
+  OverlayChanged();
+  InspectorChanged();
+}
+
 void RealTimeHost::FrameEnd() {
   Gather();
   panel_.CountFrame(Clock());
+  // The machine is read here only, once a frame, and not at all with the
+  // inspector off.
+  if (inspector_.On()) Inspect();
   TakeRequests(true);
   if (panel_.Paused() && !vga::QuitRequested()) {
     Hold();

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "host/FrontPanel.h"
+#include "host/Inspector.h"
+#include "vga/Adapter.h"
 #include "host/RefreshClock.h"
 #include "vga/Host.h"
 
@@ -98,6 +100,18 @@ class RealTimeHost : public vga::Host {
   // Something the overlay shows changed (the host redraws or retitles).
   virtual void OverlayChanged() {}
 
+  // The inspector.  While it shows a page of its own (the palette, a block)
+  // the host draws its canvas in place of the picture; the pointer, in the
+  // pixels of what is shown (the 320 x 200 picture or the canvas), is what
+  // the probe reads.
+  bool Inspecting() const { return inspector_.On() && vga::VideoMode() == 0x13; }
+  bool InspectorCanvas(std::vector<uint32_t>& out, int& w, int& h, bool labelled) const {
+    return Inspecting() && inspector_.Canvas(out, w, h, labelled, probeAt_);
+  }
+  void SetProbePoint(std::optional<std::pair<int, int>> at);
+  // What the inspector shows changed: the host draws again.
+  virtual void InspectorChanged() {}
+
  private:
   // Lets time pass until t, presenting and taking input on the way.
   void SleepUntil(Nanos t);
@@ -121,6 +135,11 @@ class RealTimeHost : public vga::Host {
   bool holding_ = false;
   FrontPanel panel_;
   PanelOptions panelOptions_;
+  Inspector inspector_;
+  std::optional<std::pair<int, int>> probeAt_;
+  // Takes what the inspector shows from the machine (at a frame end, or
+  // held at one) and has it drawn.
+  void Inspect();
   std::string entry_;           // the running entry's name, read at each mode change
   std::string message_;
   std::string title_;

@@ -174,6 +174,8 @@ bool WindowHost::Create(std::string& error) {
 }
 
 WindowHost::~WindowHost() {
+  if (crosshair_) SDL_FreeCursor(crosshair_);
+  if (canvasTexture_) SDL_DestroyTexture(canvasTexture_);
   if (vga_) SDL_DestroyTexture(vga_);
   if (text_) SDL_DestroyTexture(text_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -242,13 +244,25 @@ bool WindowHost::PictureChanged() {
 
 void WindowHost::Draw() {
   const bool graphics = DrawScreen(pixels_.data());
+  const bool canvas = graphics && InspectorCanvas(canvas_, canvasW_, canvasH_, true);
+  if (!canvas) canvasW_ = canvasH_ = 0;
   if (framebuffer_) {
-    DrawToFramebuffer(pixels_.data(), graphics ? VgaW : TextPixW, graphics ? VgaH : TextPixH);
+    if (canvas) DrawToFramebuffer(canvas_.data(), canvasW_, canvasH_);
+    else DrawToFramebuffer(pixels_.data(), graphics ? VgaW : TextPixW, graphics ? VgaH : TextPixH);
     shown_.swap(scratch_);
     changed_ = false;
     return;
   }
-  if (graphics) SDL_UpdateTexture(vga_, nullptr, pixels_.data(), VgaW * 4);
+  if (canvas && (!canvasTexture_ || canvasTextureW_ != canvasW_ || canvasTextureH_ != canvasH_)) {
+    if (canvasTexture_) SDL_DestroyTexture(canvasTexture_);
+    canvasTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       canvasW_, canvasH_);
+    canvasTextureW_ = canvasW_;
+    canvasTextureH_ = canvasH_;
+  }
+  SDL_Texture* texture = canvas && canvasTexture_ ? canvasTexture_ : graphics ? vga_ : text_;
+  if (texture == canvasTexture_) SDL_UpdateTexture(canvasTexture_, nullptr, canvas_.data(), canvasW_ * 4);
+  else if (graphics) SDL_UpdateTexture(vga_, nullptr, pixels_.data(), VgaW * 4);
   else SDL_UpdateTexture(text_, nullptr, pixels_.data(), TextPixW * 4);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -256,7 +270,7 @@ void WindowHost::Draw() {
   const SDL_Rect dst{r.X, r.Y, r.W, r.H};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, graphics ? vga_ : text_, nullptr, &dst);
+  SDL_RenderCopy(renderer_, texture, nullptr, &dst);
   SDL_RenderPresent(renderer_);
   shown_.swap(scratch_);
   changed_ = false;
@@ -293,21 +307,49 @@ void WindowHost::ToggleFullscreen() {
 }
 
 bool WindowHost::Mouse(int x, int y, uint8_t b) {
+  SetProbePoint(ShownPixelAt(x, y));
   int16_t cx = 0, cy = 0;
   CellAt(x, y, cx, cy);
   return DeliverMouse(cx, cy, b);
 }
 
-void WindowHost::CellAt(int x, int y, int16_t& cx, int16_t& cy) {
-  // Window coordinates to drawable pixels (they differ on HiDPI screens).
-  int ww = 1, wh = 1, dw = 1, dh = 1;
-  SDL_GetWindowSize(window_, &ww, &wh);
+void WindowHost::DrawableSize(int& dw, int& dh) {
+  dw = dh = 1;
   if (renderer_) {
     SDL_GetRendererOutputSize(renderer_, &dw, &dh);
   } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
     dw = surface->w;
     dh = surface->h;
   }
+}
+
+std::optional<std::pair<int, int>> WindowHost::ShownPixelAt(int x, int y) {
+  if (!Inspecting()) return std::nullopt;
+  int ww = 1, wh = 1, dw = 1, dh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  DrawableSize(dw, dh);
+  const Rect r = PictureRect(dw, dh, options_.IntegerScale);
+  const int px = (ww > 0 ? x * dw / ww : x) - r.X, py = (wh > 0 ? y * dh / wh : y) - r.Y;
+  if (px < 0 || py < 0 || px >= r.W || py >= r.H) return std::nullopt;
+  const int w = canvasW_ > 0 ? canvasW_ : VgaW, h = canvasW_ > 0 ? canvasH_ : VgaH;
+  return std::pair{px * w / r.W, py * h / r.H};
+}
+
+void WindowHost::InspectorChanged() {
+  changed_ = true;
+  // The probe needs a pointer to aim with; an effect otherwise shows none.
+  if (Inspecting() == pointerShown_) return;
+  pointerShown_ = Inspecting();
+  if (pointerShown_ && !crosshair_) crosshair_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR);
+  if (crosshair_) SDL_SetCursor(crosshair_);
+  SDL_ShowCursor(pointerShown_ ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void WindowHost::CellAt(int x, int y, int16_t& cx, int16_t& cy) {
+  // Window coordinates to drawable pixels (they differ on HiDPI screens).
+  int ww = 1, wh = 1, dw = 1, dh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  DrawableSize(dw, dh);
   const Rect r = PictureRect(dw, dh, options_.IntegerScale);
   PointToCell(r, ww > 0 ? x * dw / ww : x, wh > 0 ? y * dh / wh : y, cx, cy);
 }

@@ -19,6 +19,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Cursor;
 union SDL_Event;
 struct SDL_Keysym;
 
@@ -41,7 +42,7 @@ class WindowHost final : public RealTimeHost {
 
   void ModeChanged() override {
     RealTimeHost::ModeChanged();
-    changed_ = true;
+    InspectorChanged();
   }
 
  private:
@@ -71,12 +72,24 @@ class WindowHost final : public RealTimeHost {
   bool PanelKeyDown(const SDL_Keysym& k, bool repeat);
   void OverlayChanged() override;
   void UpdateTitle(bool now);
+  // The inspector: a pointer to aim the probe with, its canvas drawn.
+  void InspectorChanged() override;
+  // The window point (x, y) in the pixels of what is shown.
+  std::optional<std::pair<int, int>> ShownPixelAt(int x, int y);
+  // The drawable's size (it differs from the window's on HiDPI screens).
+  void DrawableSize(int& w, int& h);
 
   WindowOptions options_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* text_ = nullptr;
   SDL_Texture* vga_ = nullptr;
+  SDL_Texture* canvasTexture_ = nullptr;  // the inspector's canvas, at its size
+  int canvasTextureW_ = 0, canvasTextureH_ = 0;
+  std::vector<uint32_t> canvas_;
+  int canvasW_ = 0, canvasH_ = 0;  // 0: the picture itself is shown
+  SDL_Cursor* crosshair_ = nullptr;
+  bool pointerShown_ = false;
   bool framebuffer_ = false;  // drawing into the window surface, no renderer
   // Presents follow the display's refresh (70 Hz when it is faster or unknown).
   RefreshClock display_;
