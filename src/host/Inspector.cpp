@@ -98,6 +98,9 @@ void DrawPaletteGrid(uint32_t* out, const vga::DacTable& dac, const UsedEntries&
       if (used.test(static_cast<std::size_t>(entry)) && sx < 4 && sy < 3)
         c = (sx + sy) % 2 ? 0xFF000000u : 0xFFFFFFFFu;
       const bool edge = sx == 0 || sy == 0 || sx == SwatchW - 1 || sy == SwatchH - 1;
+      // A dark seam between swatches, so that neighbours of one colour
+      // still read as two entries.
+      if (sx == SwatchW - 1 || sy == SwatchH - 1) c = 0xFF181818u;
       if (pointed && *pointed == entry && edge) c = 0xFFFFFFFFu;
       out[y * PaletteW + x] = c;
     }
