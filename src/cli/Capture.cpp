@@ -47,24 +47,26 @@ std::vector<uint32_t> Scaled(const uint32_t* src, int w, int h, int scale) {
 
 }  // namespace
 
-std::string ShotPng(const host::ScreenPicture& p, int scale) {
-  if (p.Graphics) {
+std::string ShotPng(const vga::Screen& s, int scale) {
+  if (s.Graphics()) {
     std::string palette(768, '\0');
-    for (int i = 0; i < 768; ++i) palette[i] = static_cast<char>(vga::DacTo8Bit((*p.Dac)[i]));
+    for (int i = 0; i < 768; ++i) palette[i] = static_cast<char>(vga::DacTo8Bit(s.Dac[i]));
     if (scale <= 0)
-      return PngIndexed(320, 200, {reinterpret_cast<const char*>(p.Pixels), 64000}, palette);
+      return PngIndexed(320, 200, {reinterpret_cast<const char*>(s.Pixels.data()), vga::PictureBytes}, palette);
     // The indices scale as the colours would.
-    std::vector<uint32_t> wide(p.Pixels, p.Pixels + 64000);
+    std::vector<uint32_t> wide(s.Pixels.data(), s.Pixels.data() + vga::PictureBytes);
     const std::vector<uint32_t> big = Scaled(wide.data(), 320, 200, scale);
     std::string indices(big.size(), '\0');
     for (std::size_t i = 0; i < big.size(); ++i) indices[i] = static_cast<char>(big[i]);
     return PngIndexed(scale * host::BaseW, scale * host::BaseH, indices, palette);
   }
+  std::vector<uint32_t> text(static_cast<std::size_t>(host::TextPixW) * host::TextPixH);
+  host::DrawScreen(text.data(), s);
   std::vector<uint32_t> scaled;
-  const uint32_t* src = p.Rgb;
-  int w = p.W, h = p.H;
+  const uint32_t* src = text.data();
+  int w = host::TextPixW, h = host::TextPixH;
   if (scale > 0) {
-    scaled = Scaled(p.Rgb, p.W, p.H, scale);
+    scaled = Scaled(text.data(), w, h, scale);
     src = scaled.data();
     w = scale * host::BaseW;
     h = scale * host::BaseH;
@@ -116,10 +118,9 @@ bool Finish(int fd, const std::string& temp, const std::string& dir, const std::
 
 }  // namespace
 
-bool FileCapture::Shot(const std::string& name, uint64_t frame, const host::ScreenPicture& p,
-                       std::string& note) {
-  const std::string stem = p.Graphics ? Stem(name) + "-" + std::to_string(frame) : "vzt-" + TimeStamp();
-  const std::string png = ShotPng(p, scale_);
+bool FileCapture::Shot(const std::string& name, uint64_t frame, const vga::Screen& s, std::string& note) {
+  const std::string stem = s.Graphics() ? Stem(name) + "-" + std::to_string(frame) : "vzt-" + TimeStamp();
+  const std::string png = ShotPng(s, scale_);
   if (png.empty()) {
     note = CannotSave(stem + ".png", "the PNG could not be made");
     return false;
@@ -167,11 +168,10 @@ bool FileCapture::StartRecording(const std::string& name, uint64_t frame, std::s
   return true;
 }
 
-bool FileCapture::RecordFrame(const uint8_t* pixels, const vga::DacTable& dac, double fps,
-                              std::string& note) {
+bool FileCapture::RecordFrame(const vga::Screen& s, double fps, std::string& note) {
   if (!gif_) return false;
   std::string error;
-  if (gif_->Add(pixels, dac, fps, error)) return true;
+  if (gif_->Add(s.Pixels.data(), s.Dac, fps, error)) return true;
   note = "recording stopped: " + CannotSave(recordName_, error);
   Abandon();
   return false;

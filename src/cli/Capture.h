@@ -24,7 +24,7 @@ namespace cli {
 // A screenshot's bytes: mode 13h as an indexed PNG of 320 x 200 (the DAC
 // through vga::DacTo8Bit), the text screen as an RGB PNG of its dots; with
 // scale N > 0 both as the 4:3 picture shown, N times 640 x 480.
-std::string ShotPng(const host::ScreenPicture& p, int scale);
+std::string ShotPng(const vga::Screen& s, int scale);
 
 class FileCapture final : public host::Capture {
  public:
@@ -34,11 +34,9 @@ class FileCapture final : public host::Capture {
       : dir_(std::move(dir)), scale_(scale), frames_(frames) {}
   ~FileCapture() override;
 
-  bool Shot(const std::string& name, uint64_t frame, const host::ScreenPicture& p,
-            std::string& note) override;
+  bool Shot(const std::string& name, uint64_t frame, const vga::Screen& s, std::string& note) override;
   bool StartRecording(const std::string& name, uint64_t frame, std::string& note) override;
-  bool RecordFrame(const uint8_t* pixels, const vga::DacTable& dac, double fps,
-                   std::string& note) override;
+  bool RecordFrame(const vga::Screen& s, double fps, std::string& note) override;
   bool StopRecording(std::string& note) override;
   bool Recording() const override { return gif_ != nullptr; }
 

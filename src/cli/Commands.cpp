@@ -66,7 +66,7 @@ int RunScripted(const Options& o) {
     if (!o.Screen || screenWritten) return;
     screenWritten = true;
     std::string why;
-    if (!util::WriteFileAtomically(*o.Screen, host::TextScreenUtf8(), why)) {
+    if (!util::WriteFileAtomically(*o.Screen, host::TextScreenUtf8(vga::TextScreen()), why)) {
       std::cerr << "vzt: " << why << "\n";
       screenFailed = true;
     }

@@ -9,8 +9,8 @@
 
 namespace cli {
 
-std::string RawBytes(const Frame& f) {
-  std::string out(reinterpret_cast<const char*>(f.Pixels.data()), f.Pixels.size());
+std::string RawBytes(const vga::Screen& f) {
+  std::string out(reinterpret_cast<const char*>(f.Pixels.data()), vga::PictureBytes);
   out.append(reinterpret_cast<const char*>(f.Dac.data()), f.Dac.size());
   return out;
 }
@@ -69,16 +69,16 @@ std::string PngIndexed(int width, int height, std::string_view indices, std::str
   return PngOf(width, height, indices, palette.substr(0, 768));
 }
 
-std::string FrameRgb(const Frame& f) {
+std::string FrameRgb(const vga::Screen& f) {
   std::string rgb(320 * 200 * 3, '\0');
-  for (int k = 0; k < 64000; ++k) {
+  for (int k = 0; k < vga::PictureBytes; ++k) {
     const uint8_t index = f.Pixels[k];
     for (int c = 0; c < 3; ++c) rgb[3 * k + c] = static_cast<char>(vga::DacTo8Bit(f.Dac[3 * index + c]));
   }
   return rgb;
 }
 
-std::string PngBytes(const Frame& f) { return PngRgb(320, 200, FrameRgb(f)); }
+std::string PngBytes(const vga::Screen& f) { return PngRgb(320, 200, FrameRgb(f)); }
 
 namespace {
 
@@ -103,7 +103,7 @@ bool DistinctFrameFiles(const Options& o, std::string& error) {
   return false;
 }
 
-bool WriteFrameFiles(const Options& o, const Frame& f, std::string& error) {
+bool WriteFrameFiles(const Options& o, const vga::Screen& f, std::string& error) {
   const std::string raw = o.Raw ? RawBytes(f) : std::string();
   const std::string png = o.Png ? PngBytes(f) : std::string();
   return util::WriteFiles(FrameFiles(o, raw, png), error);

@@ -8,19 +8,17 @@
 #include <string_view>
 
 #include "cli/Options.h"
-#include "program/Render.h"
+#include "vga/Screen.h"
 
 namespace cli {
 
-using program::Frame;
-
 // 64,768 bytes: the pixels, then 256 x (red, green, blue), each 0..63.
-std::string RawBytes(const Frame& f);
+std::string RawBytes(const vga::Screen& f);
 // A 320 x 200 RGB PNG; a 6-bit value v becomes round(v * 255 / 63)
 // (vga::DacTo8Bit), as in the window.
-std::string PngBytes(const Frame& f);
+std::string PngBytes(const vga::Screen& f);
 // The frame as 320 x 200 pixels of 8-bit red, green, blue, row by row.
-std::string FrameRgb(const Frame& f);
+std::string FrameRgb(const vga::Screen& f);
 // A PNG of width x height pixels of 8-bit red, green, blue, row by row.
 std::string PngRgb(int width, int height, std::string_view rgb);
 // A PNG of width x height palette indices, row by row, with the 256 colours
@@ -32,6 +30,6 @@ std::string PngIndexed(int width, int height, std::string_view indices, std::str
 bool DistinctFrameFiles(const Options& o, std::string& error);
 // Writes f to the files that --raw and --png name, both or neither ("-" is
 // standard output); false with error set when one cannot be written.
-bool WriteFrameFiles(const Options& o, const Frame& f, std::string& error);
+bool WriteFrameFiles(const Options& o, const vga::Screen& f, std::string& error);
 
 }  // namespace cli

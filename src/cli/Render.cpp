@@ -106,7 +106,7 @@ bool RenderToFiles(const Options& o, vga::EffectProc proc, const std::string& la
       if (run == o.Repeat && n == request.Frame) blocks = host::TakeBlocks(namer);
     };
   }
-  const program::Frame frame = program::RenderProc(proc, request);
+  const vga::Screen frame = program::RenderProc(proc, request);
   if (shown) std::fprintf(stderr, "\r\033[K");
   if (o.Dump &&
       !WriteDump(*o.Dump, DumpFiles(o.Render.value_or(""), request.Frame, frame.Pixels.data(), frame.Dac, blocks),

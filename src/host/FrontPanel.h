@@ -17,7 +17,7 @@
 
 #include "host/Inspector.h"
 #include "host/RefreshClock.h"
-#include "vga/Adapter.h"
+#include "vga/Screen.h"
 
 namespace host {
 
@@ -39,16 +39,6 @@ constexpr std::string_view PanelHelp =
 // window's common forms); '.' is the step only while the machine is paused.
 std::optional<PanelKey> PanelAltKey(char c);
 
-// What is on the screen, for a screenshot: mode 13h's display memory and
-// DAC, or the text screen drawn from the font (TextW x TextH, 0xFFRRGGBB).
-struct ScreenPicture {
-  bool Graphics = true;
-  const uint8_t* Pixels = nullptr;  // 64,000 bytes
-  const vga::DacTable* Dac = nullptr;
-  const uint32_t* Rgb = nullptr;
-  int W = 0, H = 0;
-};
-
 // Where screenshots and recordings go: the command line provides it (the
 // files, their names, PNG and GIF); the hosts only hand it pictures.  Every
 // call returns a short note for the overlay: where the file went, or why not.
@@ -56,12 +46,11 @@ class Capture {
  public:
   virtual ~Capture() = default;
   // A new file for the picture of frame `frame` of `name` (empty: text mode).
-  virtual bool Shot(const std::string& name, uint64_t frame, const ScreenPicture& p,
-                    std::string& note) = 0;
+  virtual bool Shot(const std::string& name, uint64_t frame, const vga::Screen& s, std::string& note) = 0;
   virtual bool StartRecording(const std::string& name, uint64_t frame, std::string& note) = 0;
-  // One frame, shown for 1/fps of a second (0: as fast as possible, unknown rate).
-  virtual bool RecordFrame(const uint8_t* pixels, const vga::DacTable& dac, double fps,
-                           std::string& note) = 0;
+  // One frame of mode 13h, shown for 1/fps of a second (0: as fast as
+  // possible, unknown rate).
+  virtual bool RecordFrame(const vga::Screen& s, double fps, std::string& note) = 0;
   // Closes the file; the note says where it went.
   virtual bool StopRecording(std::string& note) = 0;
   virtual bool Recording() const = 0;

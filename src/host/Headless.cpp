@@ -69,9 +69,8 @@ vga::TimeOfDay HeadlessHost::Now() {
   return t;
 }
 
-std::string TextScreenUtf8() {
+std::string TextScreenUtf8(const vga::TextCell* cells) {
   std::string out;
-  const vga::TextCell* cells = vga::TextScreen();
   for (int y = 0; y < vga::TextRows; ++y) {
     for (int x = 0; x < vga::TextCols; ++x)
       vga::AppendUtf8(out, vga::Cp866GlyphToUnicode(cells[y * vga::TextCols + x].Char));

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "host/KeyScript.h"
+#include "vga/Adapter.h"
 #include "vga/Host.h"
 
 namespace host {
@@ -54,8 +55,8 @@ class HeadlessHost final : public vga::Host {
   vga::TimeOfDay start_;
 };
 
-// The text screen as 25 lines of 80 characters (UTF-8, each line ended by a
-// newline), the way the screen shows them.
-std::string TextScreenUtf8();
+// A text screen (TextCols * TextRows cells) as 25 lines of 80 characters
+// (UTF-8, each line ended by a newline), the way the screen shows them.
+std::string TextScreenUtf8(const vga::TextCell* cells);
 
 }  // namespace host

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "vga/Fonts.h"
-#include "vga/Keyboard.h"
 
 namespace host {
 
@@ -104,39 +103,13 @@ void PointToCell(const Rect& picture, int px, int py, int16_t& cellX, int16_t& c
   cellY = static_cast<int16_t>(std::clamp<int64_t>(y, 0, vga::TextRows - 1));
 }
 
-bool DrawScreen(uint32_t* out) {
-  if (vga::VideoMode() == 0x13) {
-    DrawVgaPicture(out, vga::VgaSeg(), vga::Dac());
+bool DrawScreen(uint32_t* out, const vga::Screen& s) {
+  if (s.Graphics()) {
+    DrawVgaPicture(out, s.Pixels.data(), s.Dac);
     return true;
   }
-  const vga::MouseState& m = vga::Mouse();
-  DrawTextScreen(out, vga::TextScreen(), vga::Dac(), vga::TextFont(), vga::Cursor(),
-                 {vga::MousePointerShown(), m.X, m.Y});
+  DrawTextScreen(out, s.Text.data(), s.Dac, vga::TextFont(), s.Cursor, s.Pointer);
   return false;
-}
-
-void ScreenState(std::vector<uint8_t>& out) {
-  out.clear();
-  const uint8_t mode = vga::VideoMode();
-  const vga::CursorState& c = vga::Cursor();
-  const vga::MouseState& m = vga::Mouse();
-  const uint8_t head[] = {mode,
-                          static_cast<uint8_t>(c.X),
-                          static_cast<uint8_t>(c.Y),
-                          static_cast<uint8_t>(c.Visible),
-                          static_cast<uint8_t>(vga::MousePointerShown()),
-                          static_cast<uint8_t>(m.X),
-                          static_cast<uint8_t>(m.Y)};
-  out.insert(out.end(), std::begin(head), std::end(head));
-  const vga::DacTable& dac = vga::Dac();
-  if (mode == 0x13) {
-    out.insert(out.end(), dac.begin(), dac.end());
-    out.insert(out.end(), vga::VgaSeg(), vga::VgaSeg() + VgaW * VgaH);
-  } else {
-    out.insert(out.end(), dac.begin(), dac.begin() + 48);
-    const auto* cells = reinterpret_cast<const uint8_t*>(vga::TextScreen());
-    out.insert(out.end(), cells, cells + sizeof(vga::TextCell) * vga::TextCols * vga::TextRows);
-  }
 }
 
 }  // namespace host

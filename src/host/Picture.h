@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vga/Adapter.h"
+#include "vga/Screen.h"
 
 namespace host {
 
@@ -21,10 +22,7 @@ constexpr int BaseW = 640, BaseH = 480;
 // DAC entry i as 0xFFRRGGBB (vga::DacRgb, opaque).
 uint32_t DacColour(const vga::DacTable& dac, uint8_t i);
 
-struct PointerCell {
-  bool Shown = false;
-  int X = 0, Y = 0;
-};
+using vga::PointerCell;
 
 // Draws the 80 x 25 text screen into out (TextPixW * TextPixH pixels).
 // Foreground and background come from DAC entries 0..15 (bright backgrounds,
@@ -34,16 +32,10 @@ struct PointerCell {
 void DrawTextScreen(uint32_t* out, const vga::TextCell* cells, const vga::DacTable& dac,
                     const uint8_t* font, const vga::CursorState& cursor, PointerCell pointer);
 
-// Everything the picture of the adapter's present state is made of (mode,
-// cursor, pointer, the DAC and the memory shown), as one byte string: a
-// host presents again only when it differs from the last one shown.
-void ScreenState(std::vector<uint8_t>& out);
-
-// Draws what the adapter shows now into out (TextPixW * TextPixH pixels
-// at least): mode 13h (VgaW x VgaH, returns true) or the text screen with
-// the cursor and the mouse pointer in the machine's text font (returns
-// false).
-bool DrawScreen(uint32_t* out);
+// Draws screen s into out (TextPixW * TextPixH pixels at least): mode 13h
+// (VgaW x VgaH, returns true) or the text screen with the cursor and the
+// mouse pointer in the machine's text font (returns false).
+bool DrawScreen(uint32_t* out, const vga::Screen& s);
 
 // Draws the mode 13h picture (the first 64,000 bytes of display memory)
 // into out (VgaW * VgaH pixels).

@@ -1,10 +1,13 @@
-// The part the window and the terminal share: real time.
+// The part the window, the terminal and the page share: real time.
 //
-// Both hosts keep the PC's clock on the steady clock, pace effects at frame
-// ends, answer the retrace from a 70 Hz refresh, and do every wait (for
-// input, for Delay, for the retrace, for the next frame) as one blocking wait
-// on their input, presenting on the way.  A host adds three things: how to
-// take input without waiting, how to block for it, and how to present.
+// Every real-time host keeps the PC's clock on a clock it is given (the
+// steady clock, or a test's), paces effects at frame ends, answers the
+// retrace from a 70 Hz refresh, and does every wait (for input, for Delay,
+// for the retrace, for the next frame) as one blocking wait on its input,
+// presenting on the way.  When to present is decided here once: at most
+// once per display refresh, only when the picture changed.  A host adds how
+// to take input without waiting, how to block for it, how to draw a screen
+// and how often its display refreshes.
 //
 // The front panel lives here too: pausing holds the machine at a frame end
 // and stops its clock (Delay, the time of day and the retrace go on from
@@ -17,18 +20,17 @@
 #include <string>
 #include <vector>
 
+#include "host/Clock.h"
 #include "host/FrontPanel.h"
 #include "host/Inspector.h"
+#include "host/PresentGate.h"
 #include "vga/Adapter.h"
 #include "host/RefreshClock.h"
 #include "vga/Host.h"
+#include "vga/Screen.h"
 
 namespace host {
 
-constexpr Nanos NoDeadline = UINT64_MAX;
-constexpr Nanos Millisecond = 1000000;
-
-Nanos SteadyNanos();
 // The local time of day, as the DOS time service reports it.
 vga::TimeOfDay LocalTimeOfDay();
 
@@ -55,10 +57,10 @@ class RealTimeHost : public vga::Host {
   }
 
  protected:
-  RealTimeHost(int fps, PanelOptions panel);
+  RealTimeHost(int fps, PanelOptions panel, host::Clock& clock = SteadyClock());
   ~RealTimeHost() override;
-  // The emulated clock: steady time less the time the machine was held.
-  Nanos Clock() const { return SteadyNanos() - start_ - heldTotal_; }
+  // The emulated clock: the host's clock less the time the machine was held.
+  Nanos Clock() const { return clock_.Now() - start_ - heldTotal_; }
 
   // Takes the input that waits, without blocking; true when some of it
   // reached the PC's queues (or asked it to quit).
@@ -66,9 +68,18 @@ class RealTimeHost : public vga::Host {
   // Blocks until something arrives or ms milliseconds pass (ms < 0: no
   // limit), and takes it; true as for Gather.
   virtual bool Block(int ms) = 0;
-  // Presents if the picture changed and a present is due; returns when a
-  // picture that still waits will be due, or NoDeadline.
-  virtual Nanos Present(Nanos now) = 0;
+  // Draws s on the host's display (the gate found a present due).
+  virtual void Draw(const vga::Screen& s) = 0;
+  // How many times a second the display shows a new picture of s.
+  virtual uint32_t RefreshHz(const vga::Screen&) const { return 70; }
+  // True when the host must draw again though the screen is the same (a
+  // window exposed, a terminal resized, an overlay drawn in the picture
+  // that changed).
+  virtual bool Stale() { return false; }
+  // Called at every present, drawn or not (a title that is due).
+  virtual void Presenting() {}
+  // The picture last drawn.
+  const vga::Screen& Shown() const { return gate_.Shown(); }
 
   // Hands the mouse on to the PC when it moved to another cell or its
   // buttons changed (the framework works in cells); true when it did.
@@ -104,7 +115,7 @@ class RealTimeHost : public vga::Host {
   // the host draws its canvas in place of the picture; the pointer, in the
   // pixels of what is shown (the 320 x 200 picture or the canvas), is what
   // the probe reads.
-  bool Inspecting() const { return inspector_.On() && vga::VideoMode() == 0x13; }
+  bool Inspecting() const { return inspector_.On() && effect_; }
   bool InspectorCanvas(std::vector<uint32_t>& out, int& w, int& h, bool labelled) const {
     return Inspecting() && inspector_.Canvas(out, w, h, labelled, probeAt_);
   }
@@ -113,6 +124,11 @@ class RealTimeHost : public vga::Host {
   virtual void InspectorChanged() {}
 
  private:
+  // Presents if the picture changed and a present is due; returns when a
+  // picture that still waits will be due, or NoDeadline.
+  Nanos Present(Nanos now);
+  // What the adapter shows now (in the gate's next picture).
+  const vga::Screen& TakeScreen();
   // Lets time pass until t, presenting and taking input on the way.
   void SleepUntil(Nanos t);
   // Holds the machine while paused, until resumed, stepped or quit.
@@ -124,6 +140,8 @@ class RealTimeHost : public vga::Host {
   void Note(std::string note);
   std::string EntryName() const;
 
+  host::Clock& clock_;
+  PresentGate gate_;
   int fps_;
   FramePacer pacer_;
   RefreshClock retrace_;
@@ -140,6 +158,7 @@ class RealTimeHost : public vga::Host {
   // Takes what the inspector shows from the machine (at a frame end, or
   // held at one) and has it drawn.
   void Inspect();
+  bool effect_ = false;         // mode 13h: an effect runs (as of the last mode change)
   std::string entry_;           // the running entry's name, read at each mode change
   std::string message_;
   std::string title_;

@@ -92,8 +92,8 @@ class Watch {
 };
 
 // The parent's side of the machine: the child's picture made the real one.
-void Mirror(const SharedScreen& s) {
-  std::memcpy(vga::VgaSeg(), s.Memory.data(), s.Memory.size());
+void Mirror(const vga::Screen& s) {
+  std::memcpy(vga::VgaSeg(), s.Pixels.data(), s.Pixels.size());
   vga::PortOut(0x3C8, 0);
   for (uint8_t v : s.Dac) vga::PortOut(0x3C9, v);
 }
@@ -226,7 +226,7 @@ class Session {
       case Call::ModeChanged:
         vga::SetVideoMode(child_.Screen().Mode);
         Mirror(child_.Screen());
-        if (child_.Screen().Mode == 0x13) {
+        if (child_.Screen().Graphics()) {
           // A child that ran to a frame headless goes on from there.
           frames_ = skip_;
           skip_ = 0;

@@ -29,9 +29,9 @@ namespace {
 constexpr int ChildSocket = 3;
 constexpr int ChildScreen = 4;
 
-SharedScreen* MapScreen(int fd) {
-  void* p = ::mmap(nullptr, sizeof(SharedScreen), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  return p == MAP_FAILED ? nullptr : static_cast<SharedScreen*>(p);
+vga::Screen* MapScreen(int fd) {
+  void* p = ::mmap(nullptr, sizeof(vga::Screen), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  return p == MAP_FAILED ? nullptr : static_cast<vga::Screen*>(p);
 }
 
 // The host of the child: every call goes to the parent, which answers from
@@ -39,7 +39,7 @@ SharedScreen* MapScreen(int fd) {
 // instead, as fast as it goes, so that a reload can return to a frame.
 class ProxyHost : public vga::Host {
  public:
-  ProxyHost(int sock, SharedScreen* screen, uint64_t skip) : sock_(sock), screen_(screen), skip_(skip) {}
+  ProxyHost(int sock, vga::Screen* screen, uint64_t skip) : sock_(sock), screen_(screen), skip_(skip) {}
 
   void FrameEnd() override {
     if (Skipping()) {
@@ -82,11 +82,8 @@ class ProxyHost : public vga::Host {
   }
 
   Answer Ask(Call what, uint32_t arg) {
-    screen_->Mode = vga::VideoMode();
-    if (what != Call::Retrace && what != Call::Now) {
-      std::memcpy(screen_->Memory.data(), vga::VgaSeg(), screen_->Memory.size());
-      screen_->Dac = vga::Dac();
-    }
+    if (what != Call::Retrace && what != Call::Now) vga::TakeScreen(*screen_);
+    else screen_->Mode = vga::VideoMode();
     const Request r{what, arg};
     while (::send(sock_, &r, sizeof r, MSG_NOSIGNAL) < 0)
       if (errno != EINTR) ::_exit(0);  // the parent is gone
@@ -100,7 +97,7 @@ class ProxyHost : public vga::Host {
   }
 
   int sock_;
-  SharedScreen* screen_;
+  vga::Screen* screen_;
   uint64_t skip_;
   uint64_t frames_ = 0;
   bool announced_ = false;
@@ -116,14 +113,14 @@ bool Child::Start(const std::string& library, uint64_t skip, Child& child, std::
     return false;
   }
   const int mem = ::memfd_create("vzt-live-screen", MFD_CLOEXEC);
-  if (mem < 0 || ::ftruncate(mem, sizeof(SharedScreen)) != 0) {
+  if (mem < 0 || ::ftruncate(mem, sizeof(vga::Screen)) != 0) {
     error = std::string("cannot start the effect: ") + std::strerror(errno);
     ::close(fds[0]);
     ::close(fds[1]);
     if (mem >= 0) ::close(mem);
     return false;
   }
-  if (child.screen_) ::munmap(child.screen_, sizeof(SharedScreen));
+  if (child.screen_) ::munmap(child.screen_, sizeof(vga::Screen));
   child.screen_ = MapScreen(mem);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -154,7 +151,7 @@ bool Child::Start(const std::string& library, uint64_t skip, Child& child, std::
 
 Child::~Child() {
   Kill();
-  if (screen_) ::munmap(screen_, sizeof(SharedScreen));
+  if (screen_) ::munmap(screen_, sizeof(vga::Screen));
 }
 
 bool Child::Receive(Request& r) {
@@ -189,7 +186,7 @@ int ChildMain(int argc, char** argv) {
   if (argc != 2) return CannotLoad;
   const std::string library = argv[0];
   const uint64_t skip = std::strtoull(argv[1], nullptr, 10);
-  SharedScreen* screen = MapScreen(ChildScreen);
+  vga::Screen* screen = MapScreen(ChildScreen);
   if (!screen) return CannotLoad;
   // The program's own entries first, as the catalogue has them; the
   // learner's registers after them and is the last.

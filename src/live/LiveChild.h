@@ -17,17 +17,10 @@
 #include <cstdint>
 #include <string>
 
-#include "vga/Adapter.h"
 #include "vga/Host.h"
+#include "vga/Screen.h"
 
 namespace live {
-
-// The machine's picture as the child last gave it.
-struct SharedScreen {
-  uint8_t Mode = 3;
-  std::array<uint8_t, 65536> Memory{};
-  vga::DacTable Dac{};
-};
 
 enum class Call : uint32_t { FrameEnd = 1, Sleep, Retrace, Now, ModeChanged };
 
@@ -54,7 +47,8 @@ class Child {
 
   bool Running() const { return pid_ > 0; }
   int Fd() const { return sock_; }
-  SharedScreen& Screen() { return *screen_; }
+  // The machine's picture as the child last gave it.
+  vga::Screen& Screen() { return *screen_; }
   // Takes the child's next call; false when it has ended (its socket closed).
   bool Receive(Request& r);
   void Reply(const Answer& a);
@@ -66,7 +60,7 @@ class Child {
  private:
   pid_t pid_ = -1;
   int sock_ = -1;
-  SharedScreen* screen_ = nullptr;
+  vga::Screen* screen_ = nullptr;
 };
 
 // The child's exit codes beside 0 (the effect ended) and a run-time error's.

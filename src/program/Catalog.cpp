@@ -49,7 +49,7 @@ vga::EffectProc FreshEntry(std::string_view name) {
   return index < 0 ? nullptr : shell::Entry(index).Proc;
 }
 
-std::optional<Frame> RenderEntry(std::string_view name, const RenderRequest& request) {
+std::optional<vga::Screen> RenderEntry(std::string_view name, const RenderRequest& request) {
   const vga::EffectProc proc = FreshEntry(name);
   if (!proc) return std::nullopt;
   return RenderProc(proc, request);

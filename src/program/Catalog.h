@@ -28,7 +28,7 @@ vga::EffectProc FreshEntry(std::string_view name);
 
 // Renders the entry NAME in a fresh program (RandSeed 0, module state as at
 // start); nothing when NAME is not in the catalogue.
-std::optional<Frame> RenderEntry(std::string_view name, const RenderRequest& request);
+std::optional<vga::Screen> RenderEntry(std::string_view name, const RenderRequest& request);
 
 // vzt --save NAME [DIR] and --save-all DIR: writes the source of entry NAME
 // (every entry when NAME is empty) into DIR as the source window's F2 does,

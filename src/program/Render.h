@@ -7,16 +7,10 @@
 #include <cstdint>
 #include <functional>
 
-#include "vga/Adapter.h"
 #include "vga/Host.h"
+#include "vga/Screen.h"
 
 namespace program {
-
-// A captured mode-13h frame: the visible display memory and the DAC.
-struct Frame {
-  std::array<uint8_t, 64000> Pixels{};
-  vga::DacTable Dac{};
-};
 
 struct RenderRequest {
   uint64_t Frame = 1;   // the KeyPressed call that ends the run
@@ -30,6 +24,6 @@ struct RenderRequest {
 // (module state and the random generator carry over from run to run).  Each
 // run ends at its Frame-th KeyPressed call with a Space key; the frame is
 // taken at that call, before the effect reads the key.
-Frame RenderProc(vga::EffectProc proc, const RenderRequest& request);
+vga::Screen RenderProc(vga::EffectProc proc, const RenderRequest& request);
 
 }  // namespace program

@@ -333,10 +333,11 @@ struct Screen {
     for (int k = 0; k < 64000; ++k) Pixels[k] = static_cast<uint8_t>((k % 320) ^ (k / 320));
     for (int i = 0; i < 768; ++i) Dac[i] = static_cast<uint8_t>((i * 5) % 64);
   }
-  host::ScreenPicture Picture() const {
-    host::ScreenPicture p;
-    p.Pixels = Pixels.data();
-    p.Dac = &Dac;
+  vga::Screen Picture() const {
+    vga::Screen p;
+    p.Mode = vga::GraphicsMode;
+    std::copy(Pixels.begin(), Pixels.end(), p.Pixels.begin());
+    p.Dac = Dac;
     return p;
   }
 };
@@ -385,11 +386,8 @@ TEST_F(Gif, ATextScreenshotIsTheScreenDrawnFromTheFont) {
   vga::TextScreen()[0] = {'A', 0x1E};
   std::vector<uint32_t> rgb(host::TextPixW * host::TextPixH);
   host::DrawTextScreen(rgb.data(), vga::TextScreen(), vga::Dac(), vga::TextFont(), vga::Cursor(), {});
-  host::ScreenPicture p;
-  p.Graphics = false;
-  p.Rgb = rgb.data();
-  p.W = host::TextPixW;
-  p.H = host::TextPixH;
+  vga::Screen p;
+  vga::TakeScreen(p);
   cli::FileCapture capture(dir_.string());
   std::string note;
   ASSERT_TRUE(capture.Shot("", 0, p, note)) << note;
@@ -433,10 +431,10 @@ TEST_F(Gif, ARecordingGetsItsNameOnlyWhenWhole) {
     cli::FileCapture capture(dir_.string());
     std::string note;
     ASSERT_TRUE(capture.StartRecording("FIRE", 7, note)) << note;
-    ASSERT_TRUE(capture.RecordFrame(s.Pixels.data(), s.Dac, 35, note)) << note;
+    ASSERT_TRUE(capture.RecordFrame(s.Picture(), 35, note)) << note;
     EXPECT_TRUE(gifs().empty()) << "the recording has its name before it is whole";
     std::ofstream(Path("FIRE-7.gif")) << "taken meanwhile";
-    ASSERT_TRUE(capture.RecordFrame(s.Pixels.data(), s.Dac, 35, note)) << note;
+    ASSERT_TRUE(capture.RecordFrame(s.Picture(), 35, note)) << note;
     ASSERT_TRUE(capture.StopRecording(note)) << note;
     EXPECT_EQ(note, "saved FIRE-7-2.gif, 2 frames");
   }
@@ -453,7 +451,7 @@ TEST_F(Gif, ARecordingGetsItsNameOnlyWhenWhole) {
     cli::FileCapture capture(dir_.string());
     std::string note;
     capture.StartRecording("TORE", 1, note);
-    for (int f = 0; f < 5; ++f) capture.RecordFrame(s.Pixels.data(), s.Dac, 35, note);
+    for (int f = 0; f < 5; ++f) capture.RecordFrame(s.Picture(), 35, note);
     raise(SIGKILL);
   }
   int status = 0;
@@ -469,7 +467,7 @@ TEST_F(Gif, ARecordingIsClosedProperlyAndAFullDiskRemovesIt) {
     std::string note;
     ASSERT_TRUE(capture.StartRecording("FIRE", 7, note)) << note;
     EXPECT_EQ(note, "recording FIRE-7.gif");
-    for (int f = 0; f < 3; ++f) ASSERT_TRUE(capture.RecordFrame(s.Pixels.data(), s.Dac, 70, note)) << note;
+    for (int f = 0; f < 3; ++f) ASSERT_TRUE(capture.RecordFrame(s.Picture(), 70, note)) << note;
     // The capture goes away still recording (the program ends): the file
     // is finished all the same.
   }
@@ -484,12 +482,12 @@ TEST_F(Gif, ARecordingIsClosedProperlyAndAFullDiskRemovesIt) {
   cli::FileCapture capture(disk);
   std::string note;
   ASSERT_TRUE(capture.StartRecording("FIRE", 1, note)) << note;
-  std::vector<uint8_t> noise(64000);
+  vga::Screen noise = s.Picture();
   uint32_t x = 1;
   bool failed = false;
   for (int f = 0; f < 50 && !failed; ++f) {
-    for (auto& p : noise) p = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
-    failed = !capture.RecordFrame(noise.data(), s.Dac, 70, note);
+    for (auto& p : noise.Pixels) p = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
+    failed = !capture.RecordFrame(noise, 70, note);
   }
   ASSERT_TRUE(failed) << "32 KB took fifty frames of noise";
   EXPECT_NE(note.find("No space left"), std::string::npos) << note;

@@ -33,8 +33,8 @@ Decoded DecodePng(const std::string& bytes) {
 
 // Every index on the picture, and the DAC holding every 6-bit level in each
 // of the three colours.
-program::Frame AllLevels() {
-  program::Frame f;
+vga::Screen AllLevels() {
+  vga::Screen f;
   for (int i = 0; i < 64000; ++i) f.Pixels[i] = static_cast<uint8_t>((i % 320) ^ (i / 320));
   for (int i = 0; i < 256; ++i) {
     f.Dac[3 * i] = static_cast<uint8_t>(i & 63);
@@ -45,7 +45,7 @@ program::Frame AllLevels() {
 }
 
 TEST(PngOutput, EachPixelIsItsDacColourScaledToEightBitsRounded) {
-  const program::Frame f = AllLevels();
+  const vga::Screen f = AllLevels();
   const Decoded png = DecodePng(cli::PngBytes(f));
   ASSERT_EQ(png.W, 320);
   ASSERT_EQ(png.H, 200);
@@ -66,7 +66,7 @@ TEST(PngOutput, SixBitLevelsAsEightBitValues) {
     uint8_t Level, Value;
   } cases[] = {{0, 0}, {1, 4}, {11, 45}, {21, 85}, {32, 130}, {42, 170}, {48, 194}, {62, 251}, {63, 255}};
   for (const auto& c : cases) {
-    program::Frame f;  // every pixel index 0
+    vga::Screen f;  // every pixel index 0
     f.Dac[0] = c.Level;
     const Decoded png = DecodePng(cli::PngBytes(f));
     ASSERT_EQ(png.W, 320);

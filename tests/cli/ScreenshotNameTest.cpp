@@ -25,12 +25,7 @@ std::string Read(const fs::path& path) {
 TEST(ScreenshotName, TheTextScreensShotIsVztDateTimeEverywhere) {
   const fs::path dir = fs::temp_directory_path() / ("vzt-shotname-" + std::to_string(getpid()));
   fs::create_directories(dir);
-  std::vector<uint32_t> rgb(host::TextPixW * host::TextPixH);
-  host::ScreenPicture p;
-  p.Graphics = false;
-  p.Rgb = rgb.data();
-  p.W = host::TextPixW;
-  p.H = host::TextPixH;
+  const vga::Screen p;  // a text screen
   cli::FileCapture capture(dir.string());
   std::string note;
   ASSERT_TRUE(capture.Shot("", 0, p, note)) << note;

@@ -76,7 +76,7 @@ TEST(DemoBars, RowYShowsColourYOfTheDefaultPalette) {
   request.Frame = 1;
   const auto frame = program::RenderEntry("demovga", request);  // names are found whatever their case
   ASSERT_TRUE(frame);
-  const program::Frame& f = *frame;
+  const vga::Screen& f = *frame;
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; x += 53) ASSERT_EQ(f.Pixels[320 * y + x], y) << x << "," << y;
   EXPECT_EQ(f.Dac[0] + f.Dac[1] + f.Dac[2], 0);                 // row 0 black

@@ -138,7 +138,7 @@ std::vector<uint8_t> Relief() {
 }
 
 TEST(BumpMap, PaletteIsGrey) {
-  const cli::Frame f = testing_fx::RenderOrDie("BUMPMAP", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("BUMPMAP", 1);
   for (int i = 1; i <= 64; ++i)
     for (int k = 0; k < 3; ++k) EXPECT_EQ(f.Dac[3 * i + k], i % 64) << "entry " << i;
   const vga::DacTable& bios = vga::DefaultPalette();
@@ -160,7 +160,7 @@ TEST(BumpMap, FramesLightTheReliefFromTheLight) {
   constexpr Case Cases[] = {{1, 0, 0},       {2, 2, 1},       {100, 198, 99}, {162, 322, 161},
                             {163, 320, 162}, {202, 242, 201}, {203, 240, 200}};
   for (const Case& c : Cases) {
-    const cli::Frame f = testing_fx::RenderOrDie("BUMPMAP", c.Frame);
+    const vga::Screen f = testing_fx::RenderOrDie("BUMPMAP", c.Frame);
     const int lx = c.LightX + 128, ly = c.LightY + 128;
     int Wrong = 0, Lit = 0;
     for (int y = 1; y <= 200; ++y) {

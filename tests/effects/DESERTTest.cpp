@@ -28,7 +28,7 @@ constexpr Range Ranges[] = {
 };
 
 TEST(Desert, PaletteIsThreeRampsWrappedOverTheStart) {
-  const cli::Frame f = testing_fx::RenderOrDie("DESERT", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("DESERT", 1);
   for (const Range& r : Ranges) {
     for (int i = r.First; i <= r.Last; ++i) {
       EXPECT_EQ(f.Dac[3 * i], r.R(i)) << "entry " << i;
@@ -73,7 +73,7 @@ TEST(Desert, RowsRiseFromTheBottomOnePerFrame) {
   const std::array<Row, 4> rows = ExpectedRows(Wraps);
   EXPECT_GT(Wraps, 0);
   for (int k = 1; k <= 4; ++k) {
-    const cli::Frame f = testing_fx::RenderOrDie("DESERT", k);
+    const vga::Screen f = testing_fx::RenderOrDie("DESERT", k);
     for (int n = 0; n < k; ++n) {
       const int y = 199 - (k - 1) + n;
       for (int x = 0; x < 320; ++x)
@@ -89,8 +89,8 @@ TEST(Desert, RowsRiseFromTheBottomOnePerFrame) {
 // with r in 0..19 is -9..10 modulo 256 from the average.
 TEST(Desert, EachFrameIsThePreviousMovedUpWithANewRowOfTheRule) {
   for (uint64_t k : {150u, 600u}) {
-    const cli::Frame a = testing_fx::RenderOrDie("DESERT", k);
-    const cli::Frame b = testing_fx::RenderOrDie("DESERT", k + 1);
+    const vga::Screen a = testing_fx::RenderOrDie("DESERT", k);
+    const vga::Screen b = testing_fx::RenderOrDie("DESERT", k + 1);
     for (int p = 0; p < 199 * 320; ++p) ASSERT_EQ(b.Pixels[p], a.Pixels[p + 320]) << "pixel " << p;
     for (int x = 0; x < 320; ++x) {
       const int Up = a.Pixels[199 * 320 + x];

@@ -20,7 +20,7 @@ struct Rgb {
 Rgb Entry(const vga::DacTable& dac, int i) { return {dac[3 * i], dac[3 * i + 1], dac[3 * i + 2]}; }
 
 TEST(Fire, PaletteIsTheRampThenPaleGrey) {
-  const cli::Frame f = testing_fx::RenderOrDie("FIRE", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("FIRE", 1);
   for (int i = 1; i <= 99; ++i) {
     const Rgb c = Entry(f.Dac, i);
     EXPECT_EQ(c.R, RampR[i - 1]) << "entry " << i;
@@ -47,7 +47,7 @@ TEST(Fire, FirstFrameShowsTheSparksOfThe320Draws) {
   for (int x = 0; x < 320; ++x) Spark[x] = vga::Random(2);
   Spark[320] = Spark[0];  // row 199, column 0
 
-  const cli::Frame f = testing_fx::RenderOrDie("FIRE", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("FIRE", 1);
   // Eight neighbours of heat 255, n of them sparks: (255 n) >> 3, less 1.
   constexpr uint8_t ByCount[4] = {0, 30, 62, 94};
   for (int x = 0; x < 320; ++x) {
@@ -61,8 +61,8 @@ TEST(Fire, FirstFrameShowsTheSparksOfThe320Draws) {
 // rows 0..195 of the buffer, which the display shows, and no spark.
 TEST(Fire, EachFrameIsTheBurnOfThePreviousOne) {
   for (uint64_t n : {40u, 300u}) {
-    const cli::Frame a = testing_fx::RenderOrDie("FIRE", n);
-    const cli::Frame b = testing_fx::RenderOrDie("FIRE", n + 1);
+    const vga::Screen a = testing_fx::RenderOrDie("FIRE", n);
+    const vga::Screen b = testing_fx::RenderOrDie("FIRE", n + 1);
     int Mismatches = 0;
     for (int k = 0; k + 640 + 321 < 196 * 320; ++k) {
       const uint8_t* c = a.Pixels.data() + k + 640;
@@ -78,7 +78,7 @@ TEST(Fire, EachFrameIsTheBurnOfThePreviousOne) {
 
 TEST(Fire, NeverShowsHeat255NorTheFourBottomRows) {
   for (uint64_t n : {1u, 2u, 60u, 600u}) {
-    const cli::Frame f = testing_fx::RenderOrDie("FIRE", n);
+    const vga::Screen f = testing_fx::RenderOrDie("FIRE", n);
     EXPECT_LE(*std::max_element(f.Pixels.begin(), f.Pixels.end()), 254) << "frame " << n;
     EXPECT_TRUE(std::all_of(f.Pixels.begin() + 196 * 320, f.Pixels.end(),
                             [](uint8_t p) { return p == 0; }))

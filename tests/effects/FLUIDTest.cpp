@@ -75,7 +75,7 @@ TEST(Fluid, FramesAreTheSumOfFivePlaneWaves) {
       EXPECT_EQ(w[0].du, 0);
       EXPECT_EQ(w[0].dv, 1400);
     }
-    const cli::Frame f = testing_fx::RenderOrDie("FLUID", c.Frame);
+    const vga::Screen f = testing_fx::RenderOrDie("FLUID", c.Frame);
     int Above = 0;
     int Below = 0;
     int FarProducts = 0;

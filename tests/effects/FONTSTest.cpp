@@ -14,7 +14,7 @@
 namespace {
 
 TEST(Fonts, RedRampThenOrange) {
-  const cli::Frame f = testing_fx::RenderOrDie("FONTS", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("FONTS", 1);
   for (int i = 0; i <= 63; ++i) {
     EXPECT_EQ(f.Dac[3 * i], i) << "entry " << i;
     EXPECT_EQ(f.Dac[3 * i + 1], 0) << "entry " << i;
@@ -67,7 +67,7 @@ uint8_t Strip(int c, int r) {
 // third line (from y = 91) reach down to row 121.
 TEST(Fonts, BandShowsTheOutlinedGreeting) {
   for (int F : {300, 500, 2400}) {
-    const cli::Frame f = testing_fx::RenderOrDie("FONTS", F);
+    const vga::Screen f = testing_fx::RenderOrDie("FONTS", F);
     const int Scroll = -321 + F;
     const int FirstRow = F < 559 ? 101 : 122;
     int Lit = 0;
@@ -110,7 +110,7 @@ Tile MakeTile(uint8_t ch) {
 // decides; those are left out unless d = 0, where every quarter agrees.
 // With OnlyDrawn the letter's transparent pixels, where a neighbour may
 // show, are not checked.
-void ExpectLetter(const cli::Frame& f, uint8_t ch, int x, int y, int S, bool OnlyDrawn = false) {
+void ExpectLetter(const vga::Screen& f, uint8_t ch, int x, int y, int S, bool OnlyDrawn = false) {
   const Tile t = MakeTile(ch);
   const int d = 31 - S;
   std::array<int, 32 * 32> e;
@@ -183,9 +183,9 @@ TEST(Fonts, EachStandingLetterDrawsOneNumberAFrame) {
 // After 56 letters of 31 frames the typing starts again: frame 1737 shows
 // letter 1 at size 16 again and nothing else outside the band.
 TEST(Fonts, TypingStartsOverAfter1736Frames) {
-  const cli::Frame a = testing_fx::RenderOrDie("FONTS", 1);
-  const cli::Frame b = testing_fx::RenderOrDie("FONTS", 1737);
-  const cli::Frame last = testing_fx::RenderOrDie("FONTS", 1736);
+  const vga::Screen a = testing_fx::RenderOrDie("FONTS", 1);
+  const vga::Screen b = testing_fx::RenderOrDie("FONTS", 1737);
+  const vga::Screen last = testing_fx::RenderOrDie("FONTS", 1736);
   int Differ = 0;
   for (int k = 0; k < 64000; ++k) {
     const int y = k / 320;

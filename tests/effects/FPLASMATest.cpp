@@ -12,7 +12,7 @@
 
 namespace {
 
-uint8_t Pixel(const cli::Frame& f, int x, int y) { return f.Pixels[320 * y + x]; }
+uint8_t Pixel(const vga::Screen& f, int x, int y) { return f.Pixels[320 * y + x]; }
 
 // With q = 0 a computed point is the mean of its end points less 0.52 of
 // their distance, as a byte.
@@ -56,7 +56,7 @@ TEST(FractalPlasma, FirstStepsOfTheSubdivision) {
   };
   EXPECT_EQ(Top, 34);
   EXPECT_EQ(Left, 97);
-  const cli::Frame f = testing_fx::RenderOrDie("FPLASMA", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("FPLASMA", 1);
   for (const Case& c : Cases)
     EXPECT_EQ(Pixel(f, c.x, c.y), c.Value) << "(" << c.x << ", " << c.y << ")";
   // Two of them wrap below 0 to high indices.
@@ -68,7 +68,7 @@ TEST(FractalPlasma, FirstStepsOfTheSubdivision) {
 // as bytes and show their low 6 bits.
 int Shown(long double v) { return vga::Round(v) & 63; }
 
-void ExpectPaletteOfPhase(const cli::Frame& f, int p) {
+void ExpectPaletteOfPhase(const vga::Screen& f, int p) {
   const vga::Real48 FreqR = 0.7L, FreqG = 0.6L, FreqB = 0.5L;
   using vga::Pi;
   for (int i = 1; i <= 255; ++i) {
@@ -88,7 +88,7 @@ TEST(FractalPlasma, PaletteCyclesWithThePhase) {
     ExpectPaletteOfPhase(testing_fx::RenderOrDie("FPLASMA", k), 2 * (k - 1) % 256);
   // At phase 0 red is negative for entries 92..182 and green from 214 on:
   // -k shows as 64 - k.  Blue stays 0..63 without wrapping.
-  const cli::Frame f = testing_fx::RenderOrDie("FPLASMA", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("FPLASMA", 1);
   constexpr testing_fx::PaletteCheck Checks[] = {
       {1, 2, 1, 1},      {91, 1, 61, 57},  {92, 63, 62, 57}, {128, 4, 60, 63},
       {182, 62, 28, 50}, {183, 0, 27, 49}, {213, 54, 0, 32}, {214, 55, 63, 31},
@@ -99,10 +99,10 @@ TEST(FractalPlasma, PaletteCyclesWithThePhase) {
 // The picture is drawn once; afterwards only the palette moves, and after
 // 128 passes the phase is back at 0.
 TEST(FractalPlasma, OnlyThePaletteMoves) {
-  const cli::Frame f1 = testing_fx::RenderOrDie("FPLASMA", 1);
-  const cli::Frame f2 = testing_fx::RenderOrDie("FPLASMA", 2);
-  const cli::Frame f129 = testing_fx::RenderOrDie("FPLASMA", 129);
-  const cli::Frame f500 = testing_fx::RenderOrDie("FPLASMA", 500);
+  const vga::Screen f1 = testing_fx::RenderOrDie("FPLASMA", 1);
+  const vga::Screen f2 = testing_fx::RenderOrDie("FPLASMA", 2);
+  const vga::Screen f129 = testing_fx::RenderOrDie("FPLASMA", 129);
+  const vga::Screen f500 = testing_fx::RenderOrDie("FPLASMA", 500);
   EXPECT_EQ(f1.Pixels, f2.Pixels);
   EXPECT_EQ(f1.Pixels, f500.Pixels);
   EXPECT_NE(f1.Dac, f2.Dac);
@@ -113,8 +113,8 @@ TEST(FractalPlasma, OnlyThePaletteMoves) {
 // The picture depends on the generator at entry, so a second run draws
 // other clouds from the same corners.
 TEST(FractalPlasma, SecondRunDrawsOtherClouds) {
-  const cli::Frame a = testing_fx::RenderOrDie("FPLASMA", 1);
-  const cli::Frame b = testing_fx::RenderOrDie("FPLASMA", 1, 2);
+  const vga::Screen a = testing_fx::RenderOrDie("FPLASMA", 1);
+  const vga::Screen b = testing_fx::RenderOrDie("FPLASMA", 1, 2);
   int Differing = 0;
   for (int i = 0; i < 64000; ++i) Differing += a.Pixels[i] != b.Pixels[i];
   EXPECT_GT(Differing, 10000);

@@ -21,7 +21,7 @@ struct PaletteCheck {
 
 // Checks every listed entry of a frame's DAC.
 template <std::size_t N>
-void ExpectPalette(const cli::Frame& f, const PaletteCheck (&checks)[N]) {
+void ExpectPalette(const vga::Screen& f, const PaletteCheck (&checks)[N]) {
   for (const PaletteCheck& c : checks) {
     EXPECT_EQ(f.Dac[3 * c.Index], c.R) << "entry " << c.Index;
     EXPECT_EQ(f.Dac[3 * c.Index + 1], c.G) << "entry " << c.Index;
@@ -30,6 +30,6 @@ void ExpectPalette(const cli::Frame& f, const PaletteCheck (&checks)[N]) {
 }
 
 // Renders NAME's frame N (of run K) in a fresh program.
-cli::Frame RenderOrDie(const std::string& name, uint64_t frame, int repeat = 1);
+vga::Screen RenderOrDie(const std::string& name, uint64_t frame, int repeat = 1);
 
 }  // namespace testing_fx

@@ -20,7 +20,7 @@ void PrintTo(const PinnedFrame& row, std::ostream* os) {
   *os << row.Name << " frame " << row.Frame << " run " << row.Repeat;
 }
 
-cli::Frame RenderOrDie(const std::string& name, uint64_t frame, int repeat) {
+vga::Screen RenderOrDie(const std::string& name, uint64_t frame, int repeat) {
   program::RenderRequest request;
   request.Frame = frame;
   request.Repeat = repeat;

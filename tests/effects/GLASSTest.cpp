@@ -88,7 +88,7 @@ TEST(Lens, TableHas3140MovesInRasterOrder) {
 
 // Entry i shows red = green = (256 - i) mod 64 and blue = i div 5.
 TEST(Lens, PaletteIsASawtoothOfPeriod64) {
-  const cli::Frame f = testing_fx::RenderOrDie("GLASS", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("GLASS", 1);
   for (int i = 0; i <= 255; ++i) {
     EXPECT_EQ(f.Dac[3 * i], (256 - i) % 64) << "entry " << i;
     EXPECT_EQ(f.Dac[3 * i + 1], (256 - i) % 64) << "entry " << i;
@@ -120,7 +120,7 @@ TEST(Lens, FramesShowThePictureWithTheGlassMoved) {
       const int32_t s = Centre + m.Src;
       Expected[Centre + m.Dst] = Picture(s % 320, s / 320);
     }
-    const cli::Frame f = testing_fx::RenderOrDie("GLASS", c.Frame);
+    const vga::Screen f = testing_fx::RenderOrDie("GLASS", c.Frame);
     int Wrong = 0;
     for (int i = 0; i < 64000; ++i)
       if (f.Pixels[i] != Expected[i] && ++Wrong <= 5)

@@ -159,7 +159,7 @@ TEST(GOURAUD, ShadesOfACycleSpan0To62) {
 }
 
 TEST(GOURAUD, PaletteIsTheYellowRamp) {
-  const cli::Frame f = testing_fx::RenderOrDie("GOURAUD", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("GOURAUD", 1);
   const vga::DacTable& Bios = vga::DefaultPalette();
   for (int i = 0; i < 256; ++i) {
     const uint8_t* e = &f.Dac[3 * i];
@@ -179,8 +179,8 @@ TEST(GOURAUD, PaletteIsTheYellowRamp) {
 // extra pixel ends at column 256.  Later frames are cleared first, keep to
 // shades 0 .. 62 and to the columns the torus can reach.
 TEST(GOURAUD, FramesShowTheShadedTorus) {
-  const cli::Frame First = testing_fx::RenderOrDie("GOURAUD", 1);
-  const auto Px = [](const cli::Frame& f, int x, int y) {
+  const vga::Screen First = testing_fx::RenderOrDie("GOURAUD", 1);
+  const auto Px = [](const vga::Screen& f, int x, int y) {
     return static_cast<int>(f.Pixels[320 * y + x]);
   };
   EXPECT_LE(Px(First, 255, 100), 5);
@@ -188,7 +188,7 @@ TEST(GOURAUD, FramesShowTheShadedTorus) {
   EXPECT_EQ(Px(First, 160, 100), 0);        // the hole
   EXPECT_EQ(Px(First, 256, 100), 0);
   for (const int Frame : {1, 2, 16, 100, 250, 360}) {
-    const cli::Frame f = testing_fx::RenderOrDie("GOURAUD", Frame);
+    const vga::Screen f = testing_fx::RenderOrDie("GOURAUD", Frame);
     int Lit = 0;
     for (int p = 0; p < 64000; ++p) {
       const int v = f.Pixels[p];

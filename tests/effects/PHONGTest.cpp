@@ -25,7 +25,7 @@ namespace phong {
 namespace {
 
 TEST(PHONG, TwoRampsTheSecondOverTheFirstsTopEntries) {
-  const cli::Frame f = testing_fx::RenderOrDie("PHONG", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("PHONG", 1);
   for (int i = 0; i < 60; ++i) {
     EXPECT_EQ(f.Dac[3 * i], i) << "entry " << i;
     EXPECT_EQ(f.Dac[3 * i + 1], i) << "entry " << i;
@@ -158,7 +158,7 @@ TEST(PHONG, MapSpanIndexAndLength) {
 // pixel shows 120 .. 123; both halves show in every frame.
 TEST(PHONG, FramesShowBothRampsAndNoMore) {
   for (const int Frame : {1, 40, 121, 360}) {
-    const cli::Frame f = testing_fx::RenderOrDie("PHONG", Frame);
+    const vga::Screen f = testing_fx::RenderOrDie("PHONG", Frame);
     int First = 0, Second = 0;
     for (int p = 0; p < 64000; ++p) {
       const int v = f.Pixels[p];

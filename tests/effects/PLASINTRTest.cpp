@@ -23,7 +23,7 @@ constexpr Range Ranges[] = {
 };
 
 TEST(PlasIntr, Palette) {
-  const cli::Frame f = testing_fx::RenderOrDie("PLASINTR", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("PLASINTR", 1);
   for (const Range& r : Ranges) {
     for (int i = r.First; i <= r.Last; ++i) {
       EXPECT_EQ(f.Dac[3 * i], r.R(i)) << "entry " << i;
@@ -44,7 +44,7 @@ bool IsSample(int v) { return (v >= 10 && v <= 63) || (v >= 76 && v <= 129); }
 // quarter of its new left and upper neighbours.
 TEST(PlasIntr, UnblurredRowsShowTheBareSamples) {
   for (uint64_t n : {1u, 2u, 255u, 600u}) {
-    const cli::Frame f = testing_fx::RenderOrDie("PLASINTR", n);
+    const vga::Screen f = testing_fx::RenderOrDie("PLASINTR", n);
     for (int y : {0, 199}) {
       for (int x = 0; x < 320; ++x) {
         const int v = f.Pixels[320 * y + x];
@@ -66,7 +66,7 @@ TEST(PlasIntr, BothRangesAppearAndNothingAbove129) {
   int Olive = 0;
   int Green = 0;
   for (uint64_t n : {1u, 100u, 600u}) {
-    const cli::Frame f = testing_fx::RenderOrDie("PLASINTR", n);
+    const vga::Screen f = testing_fx::RenderOrDie("PLASINTR", n);
     for (int x = 5; x <= 315; x += 2) {
       const int v = f.Pixels[x];
       Olive += v >= 76;

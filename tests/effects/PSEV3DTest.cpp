@@ -27,7 +27,7 @@ constexpr testing_fx::PaletteCheck Checks[] = {
 };
 
 TEST(PSEV3D, PaletteOfARedSineAndAGreenSaw) {
-  const cli::Frame f = testing_fx::RenderOrDie("PSEV3D", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("PSEV3D", 1);
   testing_fx::ExpectPalette(f, Checks);
 }
 
@@ -84,7 +84,7 @@ TEST(PSEV3D, PictureTakes50000Numbers) {
 // front, so ring 100 spans columns 160 - 98 to 160 + 98, and no ring comes
 // past 60 .. 260.  Row 0 stays cleared.  A full turn takes 128 frames.
 TEST(PSEV3D, FramesOfTheTurn) {
-  const cli::Frame First = testing_fx::RenderOrDie("PSEV3D", 1);
+  const vga::Screen First = testing_fx::RenderOrDie("PSEV3D", 1);
   int Left = 320, Right = -1;
   for (int x = 0; x < 320; ++x) {
     if (First.Pixels[320 * 100 + x] != 0) {
@@ -95,7 +95,7 @@ TEST(PSEV3D, FramesOfTheTurn) {
   EXPECT_EQ(Left, 62);
   EXPECT_EQ(Right, 258);
   for (const int Frame : {1, 17, 40, 100}) {
-    const cli::Frame f = testing_fx::RenderOrDie("PSEV3D", Frame);
+    const vga::Screen f = testing_fx::RenderOrDie("PSEV3D", Frame);
     for (int y = 0; y < 200; ++y) {
       for (int x = 0; x < 320; ++x) {
         const bool Inside = y >= 1 && std::abs(x - 160) <= 100;
@@ -105,9 +105,9 @@ TEST(PSEV3D, FramesOfTheTurn) {
       }
     }
   }
-  const cli::Frame Again = testing_fx::RenderOrDie("PSEV3D", 129);
+  const vga::Screen Again = testing_fx::RenderOrDie("PSEV3D", 129);
   EXPECT_EQ(testing_fx::HashFrame(First), testing_fx::HashFrame(Again));
-  const cli::Frame Half = testing_fx::RenderOrDie("PSEV3D", 65);
+  const vga::Screen Half = testing_fx::RenderOrDie("PSEV3D", 65);
   EXPECT_NE(testing_fx::HashFrame(First), testing_fx::HashFrame(Half));
 }
 

@@ -25,7 +25,7 @@ inline uint64_t HashFrame(const uint8_t* pixels, const vga::DacTable& dac) {
   return h;
 }
 
-inline uint64_t HashFrame(const program::Frame& f) { return HashFrame(f.Pixels.data(), f.Dac); }
+inline uint64_t HashFrame(const vga::Screen& f) { return HashFrame(f.Pixels.data(), f.Dac); }
 
 // One row of the table: entry, frame number, runs, hash.
 struct PinnedFrame {

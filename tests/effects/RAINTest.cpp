@@ -12,14 +12,14 @@
 
 namespace {
 
-cli::Frame RenderAt(vga::TimeOfDay t, uint64_t frame, int repeat = 1) {
+vga::Screen RenderAt(vga::TimeOfDay t, uint64_t frame, int repeat = 1) {
   program::RenderRequest r;
   r.Frame = frame;
   r.Repeat = repeat;
   r.Time = t;
-  const std::optional<cli::Frame> f = program::RenderEntry("RAIN", r);
+  const std::optional<vga::Screen> f = program::RenderEntry("RAIN", r);
   EXPECT_TRUE(f.has_value());
-  return f.value_or(cli::Frame{});
+  return f.value_or(vga::Screen{});
 }
 
 constexpr vga::TimeOfDay Midnight{0, 0, 0, 0};
@@ -47,14 +47,14 @@ constexpr BandCase BandCases[] = {
 
 TEST(Rain, BandFollowsThePhase) {
   for (const BandCase& c : BandCases) {
-    const cli::Frame f = RenderAt(Midnight, c.Frame);
+    const vga::Screen f = RenderAt(Midnight, c.Frame);
     EXPECT_EQ(f.Dac[3 * c.Entry], c.R) << "frame " << c.Frame << " entry " << c.Entry;
     EXPECT_EQ(f.Dac[3 * c.Entry + 1], c.G) << "frame " << c.Frame << " entry " << c.Entry;
     EXPECT_EQ(f.Dac[3 * c.Entry + 2], c.B) << "frame " << c.Frame << " entry " << c.Entry;
   }
   const vga::DacTable& Bios = vga::DefaultPalette();
   for (uint64_t F : {1u, 2u, 61u, 65500u}) {
-    const cli::Frame f = RenderAt(Midnight, F);
+    const vga::Screen f = RenderAt(Midnight, F);
     for (int e = 35; e <= 133; ++e) {
       const uint16_t p = static_cast<uint16_t>(F + 135 - e);
       EXPECT_EQ(f.Dac[3 * e], (1 - (p & 60)) & 63) << "frame " << F << " entry " << e;
@@ -76,7 +76,7 @@ TEST(Rain, BandFollowsThePhase) {
 // 1, the next ones Random(5) + 1, drawn after each column.
 TEST(Rain, ColumnsAreRampsFromTheTimeSeededGenerator) {
   for (const vga::TimeOfDay t : {Midnight, Afternoon}) {
-    const cli::Frame f = RenderAt(t, 1);
+    const vga::Screen f = RenderAt(t, 1);
     vga::RandSeed() =
         static_cast<uint32_t>((t.Second << 8 | t.Hundredths) << 16 | (t.Hour << 8 | t.Minute));
     int a = 1;
@@ -90,8 +90,8 @@ TEST(Rain, ColumnsAreRampsFromTheTimeSeededGenerator) {
       a = vga::Random(5) + 1;
     }
   }
-  const cli::Frame m = RenderAt(Midnight, 1);
-  const cli::Frame n = RenderAt(Afternoon, 1);
+  const vga::Screen m = RenderAt(Midnight, 1);
+  const vga::Screen n = RenderAt(Afternoon, 1);
   EXPECT_NE(m.Pixels, n.Pixels);
 }
 
@@ -100,8 +100,8 @@ TEST(Rain, ColumnsAreRampsFromTheTimeSeededGenerator) {
 // both runs draw the same pattern).
 TEST(Rain, SecondRunCarriesOnThePhase) {
   for (const vga::TimeOfDay t : {Midnight, Afternoon}) {
-    const cli::Frame Second = RenderAt(t, 30, 2);
-    const cli::Frame Once = RenderAt(t, 60);
+    const vga::Screen Second = RenderAt(t, 30, 2);
+    const vga::Screen Once = RenderAt(t, 60);
     EXPECT_EQ(Second.Pixels, Once.Pixels);
     EXPECT_EQ(Second.Dac, Once.Dac);
     EXPECT_NE(Second.Dac, RenderAt(t, 30).Dac);

@@ -46,7 +46,7 @@ TEST(RotoZoom, TablesAndTexture) {
 }
 
 TEST(RotoZoom, PaletteClimbsAndFallsTwice) {
-  const cli::Frame f = testing_fx::RenderOrDie("SCALING", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("SCALING", 1);
   for (int i = 0; i <= 255; ++i) {
     EXPECT_EQ(f.Dac[3 * i], (i / 2) % 64) << "entry " << i;
     EXPECT_EQ(f.Dac[3 * i + 1], (256 - i / 2) % 64) << "entry " << i;
@@ -81,7 +81,7 @@ std::vector<TView> Views(int Frames) {
 
 // Pixel (x, y) reads column (U0 + A x + B y) >> 8 and row
 // (V0 + B x + (A + 256) y) >> 8, all modulo 65,536.
-void ExpectClosedForm(const cli::Frame& f, TView view, int n) {
+void ExpectClosedForm(const vga::Screen& f, TView view, int n) {
   const int32_t A = view.z * CosTab(view.a) / 256;
   const int32_t B = view.z * SinTab(view.a) / 256;
   const int32_t U0 = ((A * 100) >> 8) + 256 * ((B * 160) >> 8);
@@ -128,7 +128,7 @@ TEST(RotoZoom, AtAngleZeroEachRowIsOneTextureRow) {
   const std::vector<TView> v = Views(1200);
   int n = 1;
   while (v[n - 1].a != 0) ++n;
-  const cli::Frame f = testing_fx::RenderOrDie("SCALING", n);
+  const vga::Screen f = testing_fx::RenderOrDie("SCALING", n);
   const int32_t A = v[n - 1].z;
   const int32_t U0 = (A * 100) >> 8;
   const int32_t V0 = 256 * ((A * 160) >> 8);

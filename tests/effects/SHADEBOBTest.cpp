@@ -16,7 +16,7 @@
 namespace {
 
 TEST(ShadeBobs, PaletteIsRedOnly) {
-  const cli::Frame f = testing_fx::RenderOrDie("SHADEBOB", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("SHADEBOB", 1);
   for (int i = 1; i <= 255; ++i) {
     EXPECT_EQ(f.Dac[3 * i], vga::Round(63 * std::fabs(std::sin(vga::Pi * i / 128)))) << i;
     EXPECT_EQ(f.Dac[3 * i + 1], 0) << "entry " << i;
@@ -62,8 +62,8 @@ std::vector<int> Covered(TPos p) {
 
 // Frame n is frame n - 1 with every byte under the bob raised by one.
 void ExpectOneStep(int n, TPos p) {
-  const cli::Frame Before = testing_fx::RenderOrDie("SHADEBOB", n - 1);
-  const cli::Frame After = testing_fx::RenderOrDie("SHADEBOB", n);
+  const vga::Screen Before = testing_fx::RenderOrDie("SHADEBOB", n - 1);
+  const vga::Screen After = testing_fx::RenderOrDie("SHADEBOB", n);
   std::vector<uint8_t> Under(64000, 0);
   for (const int i : Covered(p)) Under[i] = 1;
   int Wrong = 0;
@@ -123,7 +123,7 @@ TEST(ShadeBobs, LateFramesFollowTheWalk) {
   EXPECT_GT(std::count_if(Count.begin(), Count.end(), [](int c) { return c >= 256; }), 32000);
   std::vector<uint8_t> Screen(64000);
   for (int i = 0; i < 64000; ++i) Screen[i] = static_cast<uint8_t>(Count[i] % 256);
-  const cli::Frame f = testing_fx::RenderOrDie("SHADEBOB", 5000);
+  const vga::Screen f = testing_fx::RenderOrDie("SHADEBOB", 5000);
   int Wrong = 0;
   for (int i = 0; i < 64000; ++i)
     if (f.Pixels[i] != Screen[i] && ++Wrong <= 5)

@@ -22,7 +22,7 @@
 namespace {
 
 TEST(SinFlag, YellowRampThenBlues) {
-  const cli::Frame f = testing_fx::RenderOrDie("SINFLAG", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("SINFLAG", 1);
   EXPECT_TRUE(f.Dac[0] == 0 && f.Dac[1] == 0 && f.Dac[2] == 0);
   for (int i = 1; i <= 19; ++i) {
     EXPECT_EQ(f.Dac[3 * i], 2 * i) << "entry " << i;
@@ -59,7 +59,7 @@ TEST(SinFlag, DotsSitWhereTheWaveTableSays) {
   for (const WaveCase& c : Wave) {
     const int Phase = (c.Index - i - j + 512) % 256;
     const int k = (Phase - 210 + 256) % 256 + 1;
-    const cli::Frame f = testing_fx::RenderOrDie("SINFLAG", k);
+    const vga::Screen f = testing_fx::RenderOrDie("SINFLAG", k);
     int Found = -99;
     for (int d = -8; d <= 8; ++d)
       if (f.Pixels[320 * (3 * i + d + 31) + 3 * j + d + 80] == 40 - i) Found = d;
@@ -84,7 +84,7 @@ TEST(SinFlag, EveryPhaseIsTheDotRuleInsideTheOffsetRange) {
         const int d = D[(i + j + Phase) % 256];
         Expected[320 * (3 * i + d) + 10000 + 3 * j + d] = static_cast<uint8_t>(40 - i);
       }
-    const cli::Frame f = testing_fx::RenderOrDie("SINFLAG", k);
+    const vga::Screen f = testing_fx::RenderOrDie("SINFLAG", k);
     ASSERT_TRUE(std::equal(Expected.begin(), Expected.end(), f.Pixels.begin()))
         << "frame " << k << " (phase " << Phase << ")";
     int Lit = 0;

@@ -57,7 +57,7 @@ std::array<uint8_t, 64000> SummaryPicture(int ScrollX) {
 TEST(SinLeter, EveryFrameOfTheCycleIsTheSummaryRule) {
   const vga::DacTable& bios = vga::DefaultPalette();
   for (int n = 1; n <= 373; ++n) {
-    const cli::Frame f = testing_fx::RenderOrDie("SINLETER", n);
+    const vga::Screen f = testing_fx::RenderOrDie("SINLETER", n);
     const std::array<uint8_t, 64000> e = SummaryPicture(ScrollXOfFrame(n));
     for (int i = 0; i < 64000; ++i) {
       ASSERT_EQ(f.Pixels[i], e[i]) << "frame " << n << " (" << i % 320 << ", " << i / 320 << ")";
@@ -73,7 +73,7 @@ TEST(SinLeter, EveryFrameOfTheCycleIsTheSummaryRule) {
 TEST(SinLeter, DrawnRowsStayWithin4To57) {
   int Top = 200, Bottom = -1;
   for (int n = 1; n <= 372; ++n) {
-    const cli::Frame f = testing_fx::RenderOrDie("SINLETER", n);
+    const vga::Screen f = testing_fx::RenderOrDie("SINLETER", n);
     for (int i = 0; i < 64000; ++i) {
       if (f.Pixels[i] == 0) continue;
       Top = std::min(Top, i / 320);
@@ -89,7 +89,7 @@ TEST(SinLeter, DrawnRowsStayWithin4To57) {
 TEST(SinLeter, AtAZeroCrossingAColumnCollapsesOntoRows30And31) {
   int Columns = 0;
   for (int n : {1, 40, 77, 100, 150, 201}) {
-    const cli::Frame f = testing_fx::RenderOrDie("SINLETER", n);
+    const vga::Screen f = testing_fx::RenderOrDie("SINLETER", n);
     for (int m = 0; m < static_cast<int>(Text.size()); ++m) {
       const int X = ScrollXOfFrame(n) + 9 * m;
       if (X < 0 || X > 311) continue;
@@ -130,7 +130,7 @@ TEST(SinLeter, TheRightEdgeCharacterStopsInItsTopRowAndSpills) {
     const int m = (c.X - ScrollX) / 9;
     ASSERT_EQ(ScrollX + 9 * m, c.X);
     ASSERT_EQ(Text[m], c.Ch);
-    const cli::Frame f = testing_fx::RenderOrDie("SINLETER", c.Frame);
+    const vga::Screen f = testing_fx::RenderOrDie("SINLETER", c.Frame);
     // Columns X..319 show this character alone (the one before it ends at
     // X - 2); its spilled pixels may meet a character at the left edge.
     int Kept = 0;
@@ -159,11 +159,11 @@ TEST(SinLeter, TheRightEdgeCharacterStopsInItsTopRowAndSpills) {
 // left, also across the reset to 310; a new program starts at 310 again.
 TEST(SinLeter, ASecondRunResumesTheScroll) {
   for (int n : {1, 60, 200}) {
-    const cli::Frame Again = testing_fx::RenderOrDie("SINLETER", n, 2);
-    const cli::Frame Straight = testing_fx::RenderOrDie("SINLETER", 2 * n);
+    const vga::Screen Again = testing_fx::RenderOrDie("SINLETER", n, 2);
+    const vga::Screen Straight = testing_fx::RenderOrDie("SINLETER", 2 * n);
     EXPECT_EQ(Again.Pixels, Straight.Pixels) << "frame " << n << " of run 2";
   }
-  const cli::Frame First = testing_fx::RenderOrDie("SINLETER", 1);
+  const vga::Screen First = testing_fx::RenderOrDie("SINLETER", 1);
   EXPECT_EQ(First.Pixels, SummaryPicture(310));
 }
 

@@ -105,7 +105,7 @@ TEST(SinLine, BlocksKeepToColumns90To239AndRows1To200) {
 
 // Red runs the full 2..62 every 24 entries; green and blue stay low.
 TEST(SinLine, GreenAndBlueOnlyWanderBetween2And21) {
-  const cli::Frame f = testing_fx::RenderOrDie("SINLINE", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("SINLINE", 1);
   for (int i = 0; i <= 250; ++i) {
     EXPECT_GE(f.Dac[3 * i], 2) << "entry " << i;
     EXPECT_LE(f.Dac[3 * i], 62) << "entry " << i;

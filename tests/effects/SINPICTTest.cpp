@@ -76,7 +76,7 @@ TEST(SinPict, FramesFollowTheSamplingRuleWith16Transparent) {
   const TPicture pic = DefinedPicture();
   for (int n : {1, 2, 86, 87, 200, 257, 600}) {
     const Sampled e = SamplingRule(pic, n);
-    const cli::Frame f = testing_fx::RenderOrDie("SINPICT", n);
+    const vga::Screen f = testing_fx::RenderOrDie("SINPICT", n);
     for (int i = 0; i < 64000; ++i)
       ASSERT_EQ(f.Pixels[i], e.Pixels[i]) << "frame " << n << " (" << i % 320 << ", " << i / 320 << ")";
     EXPECT_GT(e.At16, 0) << "frame " << n;
@@ -88,7 +88,7 @@ TEST(SinPict, FramesFollowTheSamplingRuleWith16Transparent) {
 // with the threshold moved by one is not the frame.
 TEST(SinPict, TheThresholdIsExactlyAbove16) {
   const TPicture pic = DefinedPicture();
-  const cli::Frame f = testing_fx::RenderOrDie("SINPICT", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("SINPICT", 1);
   TPicture Lower = pic;
   TPicture Higher = pic;
   for (uint8_t& b : Lower) b = b == 16 ? 17 : b;   // 16 drawn
@@ -113,7 +113,7 @@ TEST(SinPict, TheBlurIsInPlace) {
                                      from[(e + 1) & 0xFFFF] + from[(e - 2) & 0xFFFF]) /
                                     4);
   }
-  const cli::Frame f = testing_fx::RenderOrDie("SINPICT", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("SINPICT", 1);
   EXPECT_NE(SamplingRule(pic, 1).Pixels, f.Pixels);
   EXPECT_EQ(SamplingRule(DefinedPicture(), 1).Pixels, f.Pixels);
 }
@@ -121,7 +121,7 @@ TEST(SinPict, TheBlurIsInPlace) {
 // p - y + T1 wraps modulo 256: the colours 251..255, which keep the BIOS
 // palette, are shown too.
 TEST(SinPict, ShownColoursWrapPast250) {
-  const cli::Frame f = testing_fx::RenderOrDie("SINPICT", 30);
+  const vga::Screen f = testing_fx::RenderOrDie("SINPICT", 30);
   int Wrapped = 0;
   for (uint8_t p : f.Pixels) Wrapped += p >= 251;
   EXPECT_GT(Wrapped, 0);

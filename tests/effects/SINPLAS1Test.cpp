@@ -18,7 +18,7 @@ constexpr testing_fx::PaletteCheck Checks[] = {
 };
 
 TEST(SinPlas1, PaletteCheckEntries) {
-  const cli::Frame f = testing_fx::RenderOrDie("SINPLAS1", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("SINPLAS1", 1);
   testing_fx::ExpectPalette(f, Checks);
   const vga::DacTable& bios = vga::DefaultPalette();
   for (int i = 251 * 3; i < 768; ++i) EXPECT_EQ(f.Dac[i], bios[i]) << "DAC byte " << i;
@@ -28,7 +28,7 @@ TEST(SinPlas1, PaletteCheckEntries) {
 // more than 1 an entry until the fifth reversal, so between reversals its
 // rounded values strictly rise or fall, and the direction flips at each one.
 TEST(SinPlas1, RedReversesAfterTheListedEntries) {
-  const cli::Frame f = testing_fx::RenderOrDie("SINPLAS1", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("SINPLAS1", 1);
   constexpr int Reversals[] = {39, 83, 132, 186, 245};
   int Segment = 0;
   for (int i = 0; i < 245; ++i) {
@@ -53,7 +53,7 @@ uint8_t Formula(int x, int y, uint8_t A, uint8_t B) {
 // 33 has PhaseB 0 again and frame 157 PhaseA 0.
 TEST(SinPlas1, FramesFollowTheFormulaAcrossThePhaseWraps) {
   for (int n : {1, 2, 32, 33, 156, 157}) {
-    const cli::Frame f = testing_fx::RenderOrDie("SINPLAS1", n);
+    const vga::Screen f = testing_fx::RenderOrDie("SINPLAS1", n);
     const uint8_t A = static_cast<uint8_t>(100 + n - 1);
     const uint8_t B = static_cast<uint8_t>(160 + 3 * (n - 1));
     for (int y = 0; y < 200; y += 7)

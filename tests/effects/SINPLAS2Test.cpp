@@ -47,10 +47,10 @@ const RampCase Ramps[] = {
      {{19, 64, 58, 18}}},
 };
 
-int Channel(const cli::Frame& f, int Entry, int c) { return f.Dac[3 * Entry + c]; }
+int Channel(const vga::Screen& f, int Entry, int c) { return f.Dac[3 * Entry + c]; }
 
 // An entry as the ramp wrote it.
-int Written(const RampCase& r, const cli::Frame& f, int Entry, int c) {
+int Written(const RampCase& r, const vga::Screen& f, int Entry, int c) {
   for (const testing_fx::PaletteCheck& w : r.WrittenAs)
     if (w.Index == Entry) return c == 0 ? w.R : c == 1 ? w.G : w.B;
   return Channel(f, Entry, c);
@@ -60,7 +60,7 @@ TEST(SinRamps, CheckEntriesAndUnwrittenEntries) {
   const vga::DacTable& bios = vga::DefaultPalette();
   for (const RampCase& r : Ramps) {
     SCOPED_TRACE(r.Name);
-    const cli::Frame f = testing_fx::RenderOrDie(r.Name, 1);
+    const vga::Screen f = testing_fx::RenderOrDie(r.Name, 1);
     for (const testing_fx::PaletteCheck& c : r.Checks) {
       EXPECT_EQ(Channel(f, c.Index, 0), c.R) << "entry " << c.Index;
       EXPECT_EQ(Channel(f, c.Index, 1), c.G) << "entry " << c.Index;
@@ -81,7 +81,7 @@ TEST(SinRamps, CheckEntriesAndUnwrittenEntries) {
 TEST(SinRamps, AllThreeTurnTogetherAfterTheListedEntries) {
   for (const RampCase& r : Ramps) {
     SCOPED_TRACE(r.Name);
-    const cli::Frame f = testing_fx::RenderOrDie(r.Name, 1);
+    const vga::Screen f = testing_fx::RenderOrDie(r.Name, 1);
     size_t Turns = 0;
     int Direction = 1;
     for (int i = 0; i < 250; ++i) {
@@ -105,7 +105,7 @@ TEST(SinRamps, AllThreeTurnTogetherAfterTheListedEntries) {
 
 // The ramp touches 63 at its tops and 2 at its bottoms, nothing beyond.
 TEST(SinPlas2, PaletteRangeIs2To63) {
-  const cli::Frame f = testing_fx::RenderOrDie("SINPLAS2", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("SINPLAS2", 1);
   const auto Ramp = f.Dac.begin() + 3 * 251;
   EXPECT_EQ(*std::max_element(f.Dac.begin(), Ramp), 63);
   EXPECT_EQ(*std::min_element(f.Dac.begin(), Ramp), 2);
@@ -120,7 +120,7 @@ int S(int i) {
 // A from 102, and C passes -32768 (wrapping its 16 bits) at frame 8219.
 TEST(SinPlas2, FramesFollowTheFormulaAlsoWithNegativePhases) {
   for (int n : {1, 2, 27, 68, 102, 300, 8300}) {
-    const cli::Frame fr = testing_fx::RenderOrDie("SINPLAS2", n);
+    const vga::Screen fr = testing_fx::RenderOrDie("SINPLAS2", n);
     const int f = n - 1;
     int Max = 0;
     for (int y = 0; y < 200; ++y) {
@@ -139,7 +139,7 @@ TEST(SinPlas2, FramesFollowTheFormulaAlsoWithNegativePhases) {
 // are whole turns of every index, so the picture tiles 128 wide, 64 high
 // (a table of one plain sine period would need 256 and 128).
 TEST(SinPlas2, TwoHumpsMakeThePictureTile128By64) {
-  const cli::Frame f = testing_fx::RenderOrDie("SINPLAS2", 40);
+  const vga::Screen f = testing_fx::RenderOrDie("SINPLAS2", 40);
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x + 128 < 320; ++x)
       ASSERT_EQ(f.Pixels[320 * y + x], f.Pixels[320 * y + x + 128]) << x << ", " << y;

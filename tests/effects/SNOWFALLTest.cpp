@@ -57,7 +57,7 @@ TEST(Snowfall, GeneratorFromStateZero) {
   EXPECT_EQ(m.Next(), 21817);
 }
 
-void ExpectFrame(const cli::Frame& f, const TSnowModel& m, int frame, int run) {
+void ExpectFrame(const vga::Screen& f, const TSnowModel& m, int frame, int run) {
   int Wrong = 0;
   for (int k = 0; k < 64000; ++k) {
     if (f.Pixels[k] != m.Screen[k] && ++Wrong <= 5)
@@ -87,12 +87,12 @@ TEST(Snowfall, FramesOfTwoRunsFollowTheRules) {
 // starts the flakes where the first left them: in its frame N they reach
 // down to row 2N.
 TEST(Snowfall, FirstRunBurstsFromTheCorner) {
-  const cli::Frame First = testing_fx::RenderOrDie("SNOWFALL", 1);
+  const vga::Screen First = testing_fx::RenderOrDie("SNOWFALL", 1);
   for (int k = 0; k < 64000; ++k) {
     if (k == 0 || k == 1 || k == 320 || k == 321) continue;
     ASSERT_EQ(First.Pixels[k], 0) << "pixel " << k;
   }
-  auto LitBeyond = [](const cli::Frame& f, int n) {
+  auto LitBeyond = [](const vga::Screen& f, int n) {
     int Lit = 0;
     for (int k = 0; k < 64000; ++k) Lit += f.Pixels[k] != 0 && (k / 320 > n || k % 320 > n);
     return Lit;
@@ -103,7 +103,7 @@ TEST(Snowfall, FirstRunBurstsFromTheCorner) {
 
 // Greys 24..31 of the default palette and black; no palette entry changes.
 TEST(Snowfall, DrawsInTheDefaultGreysOnly) {
-  const cli::Frame f = testing_fx::RenderOrDie("SNOWFALL", 400);
+  const vga::Screen f = testing_fx::RenderOrDie("SNOWFALL", 400);
   EXPECT_EQ(f.Dac, vga::DefaultPalette());
   std::array<int, 256> Count{};
   for (uint8_t v : f.Pixels) ++Count[v];

@@ -21,7 +21,7 @@ TEST(StarText, RedRampInStepsOfSixTenths) {
       {5, 2, 0, 0},   {6, 3, 0, 0},   {7, 4, 0, 0},    {8, 4, 0, 0},  {51, 30, 0, 0},
       {99, 59, 0, 0}, {100, 59, 0, 0},
   };
-  const cli::Frame f = testing_fx::RenderOrDie("STARTEXT", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("STARTEXT", 1);
   testing_fx::ExpectPalette(f, Checks);
   // Above the ramp the mode switch's colours stay.
   const vga::DacTable& Bios = vga::DefaultPalette();
@@ -80,7 +80,7 @@ std::array<uint8_t, 64000> Expected(int F) {
 // gap and the start of the second cycle.
 TEST(StarText, FramesShowTheLinesThroughTheTrapezoid) {
   for (int F : {1, 48, 49, 57, 100, 200, 240, 300}) {
-    const cli::Frame f = testing_fx::RenderOrDie("STARTEXT", F);
+    const vga::Screen f = testing_fx::RenderOrDie("STARTEXT", F);
     const std::array<uint8_t, 64000> e = Expected(F);
     int Wrong = 0;
     for (int k = 0; k < 64000; ++k) {

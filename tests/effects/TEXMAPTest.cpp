@@ -33,7 +33,7 @@ constexpr testing_fx::PaletteCheck Checks[] = {
 };
 
 TEST(TEXMAP, PaletteHasTwoRedHumpsOverOneOfGreen) {
-  const cli::Frame f = testing_fx::RenderOrDie("TEXMAP", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("TEXMAP", 1);
   testing_fx::ExpectPalette(f, Checks);
   const vga::DacTable& Bios = vga::DefaultPalette();
   EXPECT_TRUE(std::equal(&f.Dac[0], &f.Dac[3], &Bios[0]));
@@ -100,7 +100,7 @@ TEST_F(CubeTexture, TexSpanRuns) {
 // (0, 0), b (110, 50) (50, 0), c (210, 50) (50, 50), d (210, 150) (0, 50):
 // u runs up the face, v across it.
 TEST(TEXMAP, FaceOneAtRest) {
-  const cli::Frame f = testing_fx::RenderOrDie("TEXMAP", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("TEXMAP", 1);
   const auto Px = [&](int x, int y) {
     return static_cast<int>(f.Pixels[320 * y + x]);
   };

@@ -33,7 +33,7 @@ struct Stated {
 // so row 101 is still on the negative side of the arctangent's jump.  The
 // top-left corner is colour 32.
 TEST(Top, PictureIsTheSpiralOfTheStoredPlane) {
-  const cli::Frame f = testing_fx::RenderOrDie("TOP", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("TOP", 1);
   EXPECT_EQ(f.Pixels[0], 32);
   Stated Cases[] = {{-260, 127, 0}, {399, 72, 0}, {-1, 128, 0}, {256, 1, 0}};
   int Negative = 0;
@@ -67,8 +67,8 @@ TEST(Top, PictureIsTheSpiralOfTheStoredPlane) {
 
 // Set-up draws the picture, then no pixel changes: only the palette moves.
 TEST(Top, NoPixelChangesAfterTheSetUp) {
-  const cli::Frame a = testing_fx::RenderOrDie("TOP", 1);
-  const cli::Frame b = testing_fx::RenderOrDie("TOP", 40);
+  const vga::Screen a = testing_fx::RenderOrDie("TOP", 1);
+  const vga::Screen b = testing_fx::RenderOrDie("TOP", 40);
   EXPECT_EQ(a.Pixels, b.Pixels);
   EXPECT_NE(a.Dac, b.Dac);
   for (const uint8_t p : a.Pixels) {
@@ -106,7 +106,7 @@ TEST(Top, EachFrameStartsQAtTheFallenP) {
     const long double P = -5.1L * (c.Frame - 1) - 0.02L * (c.Entry - 1);
     const long double Q = -5.1L * (c.Frame - 1) + 0.13L * (c.Entry - 1);
     const Rgb e = EntryAt(P, Q);
-    const cli::Frame f = testing_fx::RenderOrDie("TOP", c.Frame);
+    const vga::Screen f = testing_fx::RenderOrDie("TOP", c.Frame);
     const testing_fx::PaletteCheck Check[] = {{c.Entry, e.R, e.G, e.B}};
     testing_fx::ExpectPalette(f, Check);
   }
@@ -122,7 +122,7 @@ TEST(Top, AllEntriesFollowTheStoredPhases) {
   constexpr uint64_t Frames[] = {1, 2, 77, 500, 1000, 1500};
   for (uint64_t k = 1; k <= Frames[5]; ++k) {
     const bool Check = k == Frames[Next];
-    const cli::Frame f = Check ? testing_fx::RenderOrDie("TOP", k) : cli::Frame{};
+    const vga::Screen f = Check ? testing_fx::RenderOrDie("TOP", k) : vga::Screen{};
     Q = P;
     for (int i = 1; i <= 255; ++i) {
       if (Check) {

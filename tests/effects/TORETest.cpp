@@ -10,10 +10,10 @@
 
 namespace {
 
-uint8_t Pixel(const cli::Frame& f, int x, int y) { return f.Pixels[320 * y + x]; }
+uint8_t Pixel(const vga::Screen& f, int x, int y) { return f.Pixels[320 * y + x]; }
 
 TEST(TORE, PaletteIsABlackToYellowRampWithEntry64ShowingBlack) {
-  const cli::Frame f = testing_fx::RenderOrDie("TORE", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("TORE", 1);
   const vga::DacTable& Bios = vga::DefaultPalette();
   for (int i = 0; i < 256; ++i) {
     const uint8_t* e = &f.Dac[3 * i];
@@ -29,7 +29,7 @@ TEST(TORE, PaletteIsABlackToYellowRampWithEntry64ShowingBlack) {
 }
 
 TEST(TORE, FirstFrameShowsTheRingFlatWithVertex0AtColumn255) {
-  const cli::Frame f = testing_fx::RenderOrDie("TORE", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("TORE", 1);
   EXPECT_GT(Pixel(f, 255, 100), 0);
   EXPECT_GT(Pixel(f, 65, 100), 0);  // vertex 72, (-95, 0, 0)
   EXPECT_EQ(Pixel(f, 160, 100), 0);  // the hole
@@ -42,7 +42,7 @@ TEST(TORE, FirstFrameShowsTheRingFlatWithVertex0AtColumn255) {
 // left and upper neighbours as this very pass left them.  A blur that read
 // only the old picture would leave all of it black.
 TEST(TORE, BlurWorksInPlaceAndLeavesRows0And199) {
-  const cli::Frame f = testing_fx::RenderOrDie("TORE", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("TORE", 1);
   int Smeared = 0;
   for (int y = 1; y <= 198; ++y) {
     for (int x = 0; x < 320; ++x) {
@@ -60,8 +60,8 @@ TEST(TORE, BlurWorksInPlaceAndLeavesRows0And199) {
   }
   EXPECT_GT(Smeared, 0);
 
-  const cli::Frame Late = testing_fx::RenderOrDie("TORE", 200);
-  for (const cli::Frame* g : {&f, &Late})
+  const vga::Screen Late = testing_fx::RenderOrDie("TORE", 200);
+  for (const vga::Screen* g : {&f, &Late})
     for (int x = 0; x < 320; ++x) {
       EXPECT_EQ(Pixel(*g, x, 0), 0);
       EXPECT_EQ(Pixel(*g, x, 199), 0);
@@ -97,7 +97,7 @@ TEST(TORE, LargestFaceOfTheCycleIsColour60) {
   EXPECT_EQ(LargestFrame, 10);
   EXPECT_EQ(Largest / 13, 60);
 
-  const auto Brightest = [](const cli::Frame& f) {
+  const auto Brightest = [](const vga::Screen& f) {
     return *std::max_element(f.Pixels.begin(), f.Pixels.end());
   };
   EXPECT_EQ(Brightest(testing_fx::RenderOrDie("TORE", 10)), 59);

@@ -20,7 +20,7 @@ TEST(Water, BlueArchAndSlowGrey) {
       {100, 10, 10, 59}, {117, 11, 11, 62}, {118, 11, 11, 63}, {137, 13, 13, 63}, {138, 13, 13, 62},
       {200, 20, 20, 39}, {211, 21, 21, 33}, {254, 25, 25, 1},  {255, 25, 25, 0},
   };
-  const cli::Frame f = testing_fx::RenderOrDie("WATER", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("WATER", 1);
   testing_fx::ExpectPalette(f, Checks);
   for (int i = 118; i <= 137; ++i) EXPECT_EQ(f.Dac[3 * i + 2], 63) << "entry " << i;
 }
@@ -35,7 +35,7 @@ TEST(Water, FirstFrameShowsItsDrops) {
   const int r = vga::Random(64000);
   std::map<int, int> e = {{32100, 210}, {320 * y + x, 90}, {320 * (200 - y) + 320 - x, 90}};
   e[r] = 250;
-  const cli::Frame f = testing_fx::RenderOrDie("WATER", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("WATER", 1);
   for (int k = 0; k < 64000; ++k) {
     const auto it = e.find(k);
     EXPECT_EQ(f.Pixels[k], it == e.end() ? 0 : it->second) << "pixel " << k;
@@ -59,9 +59,9 @@ TEST(Water, DrawsThreeNumbersAFrame) {
 TEST(Water, EachFrameIsTheStepOfTheTwoBefore) {
   int Cut = 0;
   for (uint64_t k : {1u, 2u, 60u, 700u}) {
-    const cli::Frame Before = k > 1 ? testing_fx::RenderOrDie("WATER", k - 1) : cli::Frame{};
-    const cli::Frame Now = testing_fx::RenderOrDie("WATER", k);
-    const cli::Frame Next = testing_fx::RenderOrDie("WATER", k + 1);
+    const vga::Screen Before = k > 1 ? testing_fx::RenderOrDie("WATER", k - 1) : vga::Screen{};
+    const vga::Screen Now = testing_fx::RenderOrDie("WATER", k);
+    const vga::Screen Next = testing_fx::RenderOrDie("WATER", k + 1);
     int Drops = 0;
     for (int i = 0; i < 199 * 320; ++i) {
       const uint8_t* c = Now.Pixels.data();
@@ -108,7 +108,7 @@ TEST(Water, DropPointAboveTheTopDropsAtTheWrappedOffset) {
   }
   ASSERT_NE(Found, 0) << "the point never left the top in 20,000 frames";
   EXPECT_EQ(Offset, 65536 + 320 * w.Y + w.X);
-  const cli::Frame f = testing_fx::RenderOrDie("WATER", Found);
+  const vga::Screen f = testing_fx::RenderOrDie("WATER", Found);
   EXPECT_EQ(f.Pixels[Offset], 90) << "frame " << Found << " point (" << w.X << ", " << w.Y << ")";
 }
 

@@ -147,7 +147,7 @@ TEST_F(WaveDrawing, FrontCornerTakesTheFirstOfATie) {
 }
 
 TEST(WAVEFIG, PaletteBands) {
-  const cli::Frame f = testing_fx::RenderOrDie("WAVEFIG", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("WAVEFIG", 1);
   const vga::DacTable& Bios = vga::DefaultPalette();
   for (int i = 0; i < 256; ++i) {
     const uint8_t* e = &f.Dac[3 * i];
@@ -185,7 +185,7 @@ TEST(WAVEFIG, NoiseTexture) {
 // frames.
 TEST(WAVEFIG, FramesOfTheWave) {
   for (const int Frame : {1, 100, 342}) {
-    const cli::Frame f = testing_fx::RenderOrDie("WAVEFIG", Frame);
+    const vga::Screen f = testing_fx::RenderOrDie("WAVEFIG", Frame);
     for (int x = 0; x < 320; ++x) EXPECT_EQ(f.Pixels[x], 0);
     for (int y = 1; y < 200; ++y)
       for (int x = 0; x < 320; ++x)

@@ -16,7 +16,7 @@ constexpr testing_fx::PaletteCheck Checks[] = {
 };
 
 TEST(XCir, PaletteExamplesAndRange) {
-  const cli::Frame f = testing_fx::RenderOrDie("XCIR", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("XCIR", 1);
   testing_fx::ExpectPalette(f, Checks);
   for (int i = 0; i < 768; ++i) EXPECT_LE(f.Dac[i], 33) << "DAC byte " << i;
 }
@@ -30,7 +30,7 @@ TEST(XCir, TextureTakes30003Numbers) {
   EXPECT_EQ(vga::RandSeed(), Expected);
 }
 
-int Differing(const cli::Frame& a, const cli::Frame& b) {
+int Differing(const vga::Screen& a, const vga::Screen& b) {
   int n = 0;
   for (int i = 0; i < 64000; ++i) n += a.Pixels[i] != b.Pixels[i];
   return n;
@@ -39,11 +39,11 @@ int Differing(const cli::Frame& a, const cli::Frame& b) {
 // The texture moves one row and one column through the table each frame,
 // also across the offset's wrap (frame 205); a second run draws new clouds.
 TEST(XCir, CloudsFlowEveryFrameAndDifferFromRunToRun) {
-  const cli::Frame f1 = testing_fx::RenderOrDie("XCIR", 1);
-  const cli::Frame f2 = testing_fx::RenderOrDie("XCIR", 2);
-  const cli::Frame f204 = testing_fx::RenderOrDie("XCIR", 204);
-  const cli::Frame f205 = testing_fx::RenderOrDie("XCIR", 205);
-  const cli::Frame again = testing_fx::RenderOrDie("XCIR", 1, 2);
+  const vga::Screen f1 = testing_fx::RenderOrDie("XCIR", 1);
+  const vga::Screen f2 = testing_fx::RenderOrDie("XCIR", 2);
+  const vga::Screen f204 = testing_fx::RenderOrDie("XCIR", 204);
+  const vga::Screen f205 = testing_fx::RenderOrDie("XCIR", 205);
+  const vga::Screen again = testing_fx::RenderOrDie("XCIR", 1, 2);
   EXPECT_GT(Differing(f1, f2), 32000);
   EXPECT_GT(Differing(f204, f205), 32000);
   EXPECT_GT(Differing(f1, again), 32000);
@@ -77,8 +77,8 @@ TEST(XCir, EachPixelShowsInFrameKPlus1WhatItsInnerNeighbourShowedInFrameK) {
     PixelOf[t[i]] = i;
   }
   for (int k : {1, 250}) {
-    const cli::Frame a = testing_fx::RenderOrDie("XCIR", k);
-    const cli::Frame b = testing_fx::RenderOrDie("XCIR", k + 1);
+    const vga::Screen a = testing_fx::RenderOrDie("XCIR", k);
+    const vga::Screen b = testing_fx::RenderOrDie("XCIR", k + 1);
     int Pairs = 0;
     for (int i = 0; i < 64000; ++i) {
       const int j = PixelOf[static_cast<uint16_t>(t[i] + 321)];

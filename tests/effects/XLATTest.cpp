@@ -53,7 +53,7 @@ TEST(Xlat, RayTablesAndTheAngleBand) {
 // Even entry 2k: grey 21 k; odd entry 2k + 1: red 21 k + 20, green and blue
 // 21 k + 1; bytes, of which the DAC keeps 6 bits.
 TEST(Xlat, PaletteFromTwoTradingCounters) {
-  const cli::Frame f = testing_fx::RenderOrDie("XLAT", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("XLAT", 1);
   for (int i = 0; i <= 64; ++i) {
     const int k = i / 2;
     const int R = (i % 2 == 0 ? 21 * k : 21 * k + 20) % 256 % 64;
@@ -108,7 +108,7 @@ TEST(Xlat, FramesReadTheTextureThroughTheRayTable) {
   const std::vector<uint8_t> Tex = SpeckleTexture();
   for (uint64_t k : {1u, 2u, 205u, 206u, 900u}) {
     const uint16_t Offset = static_cast<uint16_t>(320 * (k - 1));
-    const cli::Frame f = testing_fx::RenderOrDie("XLAT", k);
+    const vga::Screen f = testing_fx::RenderOrDie("XLAT", k);
     int Wrong = 0;
     for (int i = 0; i < 64000; ++i) {
       const uint8_t Expected = Tex[static_cast<uint16_t>(Tab[i] + Offset)];

@@ -96,7 +96,7 @@ TEST(XNewSpir, FramesFollowTheTextureTheyRewrite) {
     }
     Offset = static_cast<uint16_t>(Offset + 316);
     if (k <= 2 || (k >= 207 && k <= 209) || k == 400) {
-      const cli::Frame f = testing_fx::RenderOrDie("XNEWSPIR", k);
+      const vga::Screen f = testing_fx::RenderOrDie("XNEWSPIR", k);
       for (int i = 0; i < 64000; ++i)
         ASSERT_EQ(f.Pixels[i], Screen[i]) << "frame " << k << " pixel " << i;
     }

@@ -16,7 +16,7 @@ namespace {
 using vga::Real48;
 
 TEST(XVortex, PaletteIsARedAndAGreenHump) {
-  const cli::Frame f = testing_fx::RenderOrDie("XVORTEX", 1);
+  const vga::Screen f = testing_fx::RenderOrDie("XVORTEX", 1);
   constexpr testing_fx::PaletteCheck Checks[] = {
       {1, 2, 0, 0},    {50, 63, 0, 0},  {100, 0, 0, 0}, {101, 0, 2, 0},
       {150, 0, 63, 0}, {200, 0, 0, 0},
@@ -79,7 +79,7 @@ TEST(XVortex, PixelsShowTheirStripeAtTheGrowingOffset) {
                               {319, 199}, {160, 50},  {40, 150}, {250, 120}};
   EXPECT_EQ(testing_fx::RenderOrDie("XVORTEX", 1).Pixels[320 * 100 + 160], 161);
   for (uint64_t k : {1u, 2u, 100u, 203u, 204u, 205u}) {
-    const cli::Frame f = testing_fx::RenderOrDie("XVORTEX", k);
+    const vga::Screen f = testing_fx::RenderOrDie("XVORTEX", k);
     for (const Pixel& p : Pixels) {
       const uint16_t t = TableValue(p.x, p.y);
       ASSERT_NE(t, 0);
@@ -104,7 +104,7 @@ TEST(XVortex, WholeFramesFollowTheTable) {
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x) Tab[320 * y + x] = TableValue(x, y);
   for (uint64_t k : {1u, 150u}) {
-    const cli::Frame f = testing_fx::RenderOrDie("XVORTEX", k);
+    const vga::Screen f = testing_fx::RenderOrDie("XVORTEX", k);
     for (int i = 0; i < 64000; ++i) {
       const int Expected = Tab[i] == 0 ? 0 : Stripe(static_cast<uint16_t>(Tab[i] + 322 * (k - 1)));
       ASSERT_EQ(f.Pixels[i], Expected) << "frame " << k << " pixel " << i;

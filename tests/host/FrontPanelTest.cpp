@@ -5,10 +5,8 @@
 
 #include <curses.h>
 
-#include <chrono>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "host/FrontPanel.h"
@@ -163,11 +161,21 @@ TEST(FrontPanelKeys, TerminalKeysOfThePanel) {
   }
 }
 
+// A clock that moves only when told to: a wait lets its time pass at once.
+class TestClock final : public host::Clock {
+ public:
+  host::Nanos Now() override { return t_; }
+  void Pause(host::Nanos span) override { t_ += span; }
+
+ private:
+  host::Nanos t_ = 1000 * Ms;
+};
+
 // The real-time hosts' shared part with the panel, on a host whose waits run
-// a script: each Block call is one step of it.
+// a script: each Block call while held is one step of it.
 class ScriptedHost final : public host::RealTimeHost {
  public:
-  ScriptedHost() : RealTimeHost(70, {}) {}
+  explicit ScriptedHost(TestClock& clock, int fps = 70) : RealTimeHost(fps, {}, clock), clock_(clock) {}
   using RealTimeHost::Clock;
   using RealTimeHost::DeliverKey;
   using RealTimeHost::OverlayNote;
@@ -176,19 +184,27 @@ class ScriptedHost final : public host::RealTimeHost {
   using RealTimeHost::Panel;
   std::vector<std::function<void()>> Script;
   std::size_t Blocks = 0;  // waits while held
+  std::vector<vga::Screen> Drawn;
 
  protected:
   bool Gather() override { return false; }
-  // Only the waits of a held machine run the script (pacing waits too).
-  bool Block(int) override {
-    if (!Held()) return false;
+  // Only the waits of a held machine run the script; the others let their
+  // time pass.
+  bool Block(int ms) override {
+    if (!Held()) {
+      if (ms > 0) clock_.Pause(static_cast<host::Nanos>(ms) * Ms);
+      return false;
+    }
     // Past the script's end the machine resumes, so a fault cannot hang.
     if (Blocks < Script.size()) Script[Blocks]();
     else Panel(PanelKey::Pause);
     ++Blocks;
     return false;
   }
-  host::Nanos Present(host::Nanos) override { return host::NoDeadline; }
+  void Draw(const vga::Screen& s) override { Drawn.push_back(s); }
+
+ private:
+  TestClock& clock_;
 };
 
 class HeldMachine : public ::testing::Test {
@@ -201,7 +217,8 @@ class HeldMachine : public ::testing::Test {
     vga::SetVideoMode(3);
     vga::ResetKeyboard();
   }
-  ScriptedHost host_;
+  TestClock clock_;
+  ScriptedHost host_{clock_};
   vga::ScopedHost scope_{&host_};
 };
 
@@ -209,19 +226,15 @@ TEST_F(HeldMachine, APauseStopsTheClockAndDropsKeys) {
   host_.Panel(PanelKey::Pause);
   bool delivered = true;
   host_.Script = {[&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    clock_.Pause(300 * Ms);
     delivered = host_.DeliverKey(0x1E61);
     host_.Panel(PanelKey::Pause);
   }};
   const host::Nanos before = host_.Clock();
-  const auto wallBefore = std::chrono::steady_clock::now();
   host_.FrameEnd();
-  const host::Nanos ran = host_.Clock() - before;
-  EXPECT_GE(std::chrono::steady_clock::now() - wallBefore, std::chrono::milliseconds(300));
   EXPECT_EQ(host_.Blocks, 1u);
-  // The 300 ms held are not on the machine's clock (a frame's own pacing
-  // is all that may be).
-  EXPECT_LT(ran, 100 * Ms) << "the clock ran on while held";
+  // The 300 ms held are not on the machine's clock.
+  EXPECT_EQ(host_.Clock() - before, 0u) << "the clock ran on while held";
   EXPECT_FALSE(delivered);
   EXPECT_EQ(vga::KeysWaiting(), 0) << "a key pressed during the pause reached the program";
   EXPECT_TRUE(host_.DeliverKey(0x1E61));  // running again, a key is a key
@@ -267,6 +280,33 @@ TEST_F(HeldMachine, OnATextScreenPauseStepAndSpeedLeaveTheMachineAlone) {
   host_.FrameEnd();
   EXPECT_EQ(host_.Blocks, 0u);
   EXPECT_NE(host_.OverlayStatus().find("pace 70"), std::string::npos) << host_.OverlayStatus();
+}
+
+// Unpaced, an effect ends many frames in one refresh of the display: one
+// of them is drawn, the latest when the next refresh begins, and an
+// unchanged picture is not drawn again.
+TEST(RealTimePresents, AtMostOncePerRefreshAndOnlyWhenChanged) {
+  vga::ResetKeyboard();
+  TestClock clock;
+  ScriptedHost host(clock, 0);
+  const vga::ScopedHost scope(&host);
+  vga::SetVideoMode(0x13);
+  for (uint8_t v = 1; v <= 5; ++v) {
+    vga::VgaSeg()[0] = v;
+    host.FrameEnd();
+  }
+  ASSERT_EQ(host.Drawn.size(), 1u);
+  EXPECT_TRUE(host.Drawn[0].Graphics());
+  EXPECT_EQ(host.Drawn[0].Pixels[0], 1);
+  clock.Pause(1000 * Ms / 70 + 1);  // the next refresh
+  host.FrameEnd();
+  ASSERT_EQ(host.Drawn.size(), 2u);
+  EXPECT_EQ(host.Drawn[1].Pixels[0], 5);
+  clock.Pause(1000 * Ms / 70 + 1);
+  host.FrameEnd();
+  EXPECT_EQ(host.Drawn.size(), 2u) << "an unchanged picture was drawn again";
+  vga::SetVideoMode(3);
+  vga::ResetKeyboard();
 }
 
 TEST_F(HeldMachine, AQuitEndsTheHold) {

@@ -166,7 +166,7 @@ bool WindowHost::Create(std::string& error) {
   const int hz = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0
                      ? mode.refresh_rate
                      : 0;
-  display_ = RefreshClock(hz > 0 && hz < 70 ? static_cast<uint32_t>(hz) : 70);
+  displayHz_ = hz > 0 && hz < 70 ? static_cast<uint32_t>(hz) : 70;
   pixels_.resize(TextPixW * TextPixH);
   SDL_ShowWindow(window_);
   SDL_StartTextInput();
@@ -237,20 +237,14 @@ void WindowHost::DrawToFramebuffer(const uint32_t* picture, int w, int h) {
   SDL_UpdateWindowSurface(window_);
 }
 
-bool WindowHost::PictureChanged() {
-  ScreenState(scratch_);
-  return scratch_ != shown_;
-}
-
-void WindowHost::Draw() {
-  const bool graphics = DrawScreen(pixels_.data());
+void WindowHost::Draw(const vga::Screen& s) {
+  const bool graphics = DrawScreen(pixels_.data(), s);
+  changed_ = false;
   const bool canvas = graphics && InspectorCanvas(canvas_, canvasW_, canvasH_, true);
   if (!canvas) canvasW_ = canvasH_ = 0;
   if (framebuffer_) {
     if (canvas) DrawToFramebuffer(canvas_.data(), canvasW_, canvasH_);
     else DrawToFramebuffer(pixels_.data(), graphics ? VgaW : TextPixW, graphics ? VgaH : TextPixH);
-    shown_.swap(scratch_);
-    changed_ = false;
     return;
   }
   if (canvas && (!canvasTexture_ || canvasTextureW_ != canvasW_ || canvasTextureH_ != canvasH_)) {
@@ -272,19 +266,6 @@ void WindowHost::Draw() {
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture, nullptr, &dst);
   SDL_RenderPresent(renderer_);
-  shown_.swap(scratch_);
-  changed_ = false;
-}
-
-Nanos WindowHost::Present(Nanos now) {
-  UpdateTitle(false);
-  const uint64_t refresh = display_.Index(now);
-  const bool waiting = changed_ || PictureChanged();
-  if (!waiting) return NoDeadline;
-  if (refresh == lastPresent_) return display_.Start(refresh + 1);
-  Draw();
-  lastPresent_ = refresh;
-  return NoDeadline;
 }
 
 bool WindowHost::Gather() {

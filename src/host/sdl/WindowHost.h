@@ -51,10 +51,11 @@ class WindowHost final : public RealTimeHost {
 
   bool Gather() override;
   bool Block(int ms) override;
-  Nanos Present(Nanos now) override;
+  void Draw(const vga::Screen& s) override;
+  uint32_t RefreshHz(const vga::Screen&) const override { return displayHz_; }
+  bool Stale() override { return changed_; }
+  void Presenting() override { UpdateTitle(false); }
 
-  bool PictureChanged();
-  void Draw();
   // Without a graphics card the renderer's scaling is done by a software
   // rasteriser, far slower than a plain nearest-neighbour copy: then the
   // window's own frame buffer is drawn into directly.
@@ -92,13 +93,9 @@ class WindowHost final : public RealTimeHost {
   bool pointerShown_ = false;
   bool framebuffer_ = false;  // drawing into the window surface, no renderer
   // Presents follow the display's refresh (70 Hz when it is faster or unknown).
-  RefreshClock display_;
-  uint64_t lastPresent_ = UINT64_MAX;  // the refresh of the last present
-  bool changed_ = true;                // the window needs a present regardless
+  uint32_t displayHz_ = 70;
+  bool changed_ = true;  // the window needs a present regardless
   std::vector<uint32_t> pixels_;
-  // What the last present showed, to skip presents of an unchanged screen.
-  std::vector<uint8_t> shown_;
-  std::vector<uint8_t> scratch_;
   uint8_t lastScan_ = 0;
   bool dropText_ = false;  // the key-down already gave this key's keystroke
 };

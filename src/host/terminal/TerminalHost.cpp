@@ -220,7 +220,7 @@ void TerminalHost::ReadSize() {
   if (ws.ws_col != cols_ || ws.ws_row != rows_ || shown_.empty()) {
     cols_ = ws.ws_col;
     rows_ = ws.ws_row;
-    valid_ = false;
+    Invalidate();
   }
 }
 
@@ -231,7 +231,7 @@ bool TerminalHost::TakeSignals() {
   while ((n = read(Signals.Pipe[0], notes, sizeof notes)) > 0) {
     for (ssize_t i = 0; i < n; ++i) {
       if (notes[i] == 'q') quit = true;
-      else valid_ = false;  // resized or continued: draw everything again
+      else Invalidate();  // resized or continued: draw everything again
     }
     ReadSize();
   }
@@ -259,7 +259,7 @@ bool TerminalHost::TakeMouse() {
 }
 
 bool TerminalHost::Fits() const {
-  if (vga::VideoMode() == 0x13) return FitHalfBlocks(cols_, rows_).Rows > 0;
+  if (Shown().Graphics()) return FitHalfBlocks(cols_, rows_).Rows > 0;
   return cols_ >= vga::TextCols && rows_ >= MinTextRows;
 }
 
@@ -323,16 +323,16 @@ bool TerminalHost::Block(int ms) {
   return Gather();
 }
 
-bool TerminalHost::Compose() {
+bool TerminalHost::Compose(const vga::Screen& s) {
   want_.assign(static_cast<std::size_t>(cols_) * rows_, TermCell{U' ', 0, 0});
   wantCursorX_ = wantCursorY_ = -1;
-  const vga::DacTable& dac = vga::Dac();
-  if (vga::VideoMode() == 0x13) {
+  const vga::DacTable& dac = s.Dac;
+  if (s.Graphics()) {
     const HalfBlockLayout l = FitHalfBlocks(cols_, rows_);
     if (l.Rows == 0) return false;
     for (int y = 0; y < l.Rows; ++y)
       for (int x = 0; x < l.Cols; ++x) {
-        TermCell c = HalfBlockCell(vga::VgaSeg(), dac, l, x, y);
+        TermCell c = HalfBlockCell(s.Pixels.data(), dac, l, x, y);
         if (c.Fg == c.Bg) c.Glyph = U' ';  // one colour: a space is shorter to send
         if (c.Glyph == U' ') c.Fg = 0;
         want_[(l.Y + y) * cols_ + l.X + x] = c;
@@ -341,20 +341,19 @@ bool TerminalHost::Compose() {
     return true;
   }
   if (cols_ < vga::TextCols || rows_ < MinTextRows) return false;
-  const vga::TextCell* cells = vga::TextScreen();
+  const vga::TextCell* cells = s.Text.data();
   hiddenRow_ = HiddenTextRow(cells, rows_);
   const int x0 = (cols_ - vga::TextCols) / 2, y0 = std::max(0, (rows_ - vga::TextRows) / 2);
   // The terminal row of text row y: those below the hidden row move up one.
   const auto rowOf = [&](int y) { return y0 + (hiddenRow_ >= 0 && y > hiddenRow_ ? y - 1 : y); };
-  const vga::MouseState& m = vga::Mouse();
-  const bool pointer = vga::MousePointerShown();
+  const vga::PointerCell& m = s.Pointer;
   for (int y = 0; y < vga::TextRows; ++y) {
     if (y == hiddenRow_) continue;
     for (int x = 0; x < vga::TextCols; ++x)
       want_[rowOf(y) * cols_ + x0 + x] =
-          TextTermCell(cells[y * vga::TextCols + x], dac, pointer && m.X == x && m.Y == y);
+          TextTermCell(cells[y * vga::TextCols + x], dac, m.Shown && m.X == x && m.Y == y);
   }
-  const vga::CursorState& c = vga::Cursor();
+  const vga::CursorState& c = s.Cursor;
   if (c.Visible && c.X >= 0 && c.X < vga::TextCols && c.Y >= 0 && c.Y < vga::TextRows && c.Y != hiddenRow_) {
     wantCursorX_ = x0 + c.X;
     wantCursorY_ = rowOf(c.Y);
@@ -381,7 +380,7 @@ void TerminalHost::Put(int x, int y, const TermCell& c) {
   cursorY_ = y;
 }
 
-void TerminalHost::Draw() {
+void TerminalHost::Send() {
   if (!valid_) {
     out_ += "\x1b[0m\x1b[H\x1b[2J";
     colours_ = false;
@@ -409,9 +408,9 @@ void TerminalHost::Draw() {
   Flush();
 }
 
-void TerminalHost::DrawTooSmall() {
+void TerminalHost::DrawTooSmall(bool graphics) {
   out_ += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
-  const std::vector<std::string> message = TooSmallLines(cols_, rows_, vga::VideoMode() == 0x13);
+  const std::vector<std::string> message = TooSmallLines(cols_, rows_, graphics);
   const int top = std::max(0, (rows_ - static_cast<int>(message.size())) / 2);
   for (std::size_t i = 0; i < message.size() && top + static_cast<int>(i) < rows_; ++i) {
     const int width = Utf8Width(message[i]);
@@ -429,24 +428,15 @@ void TerminalHost::DrawTooSmall() {
   Flush();
 }
 
-Nanos TerminalHost::Present(Nanos now) {
-  TakeSignals();
-  const bool graphics = vga::VideoMode() == 0x13;
-  const RefreshClock& clock = graphics ? blockRefresh_ : textRefresh_;
-  if (!Compose()) {
+void TerminalHost::Draw(const vga::Screen& s) {
+  redraw_ = false;
+  overlayShown_ = OverlayRows();
+  if (!Compose(s)) {
     // Drawn again when the size it tells changed.
-    if (!tooSmall_ || tooSmallCols_ != cols_ || tooSmallRows_ != rows_) DrawTooSmall();
-    return NoDeadline;
+    if (!tooSmall_ || tooSmallCols_ != cols_ || tooSmallRows_ != rows_) DrawTooSmall(s.Graphics());
+    return;
   }
-  const bool differs = !valid_ || want_ != shown_ || (wantCursorX_ >= 0) != (cursorShown_ == 1) ||
-                       (wantCursorX_ >= 0 && (wantCursorX_ != cursorX_ || wantCursorY_ != cursorY_));
-  if (!differs) return NoDeadline;
-  const uint64_t refresh = clock.Index(now);
-  if (refresh == lastPresent_ && graphics == lastGraphics_) return clock.Start(refresh + 1);
-  Draw();
-  lastPresent_ = refresh;
-  lastGraphics_ = graphics;
-  return NoDeadline;
+  Send();
 }
 
 void TerminalHost::Flush() {
@@ -462,9 +452,9 @@ bool TerminalHost::TakePanelKey(int key, bool isFunction, bool alt) {
   return k && Panel(*k);
 }
 
-void TerminalHost::ComposeOverlay() {
-  // The status and the keys over the top rows, white on blue, the keys
-  // wrapped to the terminal's width; a note alone when the overlay is hidden.
+std::vector<std::string> TerminalHost::OverlayRows() const {
+  // The status and the keys, the keys wrapped to the terminal's width; a
+  // note alone when the overlay is hidden.
   std::vector<std::string> rows;
   const std::string note = OverlayNote();
   if (OverlayShown()) {
@@ -487,6 +477,12 @@ void TerminalHost::ComposeOverlay() {
   } else if (!note.empty()) {
     rows.push_back(note);
   }
+  return rows;
+}
+
+void TerminalHost::ComposeOverlay() {
+  // Over the top rows, white on blue.
+  const std::vector<std::string>& rows = overlayShown_;
   for (std::size_t y = 0; y < rows.size() && static_cast<int>(y) < rows_; ++y) {
     const std::string line = " " + rows[y] + " ";
     for (std::size_t x = 0; x < line.size() && static_cast<int>(x) < cols_; ++x)

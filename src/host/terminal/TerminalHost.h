@@ -35,7 +35,7 @@ class TerminalHost final : public RealTimeHost {
 
   void ModeChanged() override {
     RealTimeHost::ModeChanged();
-    valid_ = false;
+    Invalidate();
   }
 
  private:
@@ -44,22 +44,33 @@ class TerminalHost final : public RealTimeHost {
 
   bool Gather() override;
   bool Block(int ms) override;
-  Nanos Present(Nanos now) override;
+  void Draw(const vga::Screen& s) override;
+  // Half-block pictures are heavy: 30 a second.
+  uint32_t RefreshHz(const vga::Screen& s) const override { return s.Graphics() ? 30 : 70; }
+  bool Stale() override { return redraw_ || OverlayRows() != overlayShown_; }
+  void Presenting() override { TakeSignals(); }
 
+  // What the terminal shows is unknown: everything is drawn again.
+  void Invalidate() {
+    valid_ = false;
+    redraw_ = true;
+  }
   void ReadSize();
   // Takes the notes the signal handlers left in the self-pipe.
   bool TakeSignals();
   bool TakeMouse();
-  // The terminal is large enough for what the adapter shows.
+  // The terminal is large enough for the picture it shows.
   bool Fits() const;
-  // What the terminal should show now, into want_; false when it is too
+  // What the terminal should show of s, into want_; false when it is too
   // small for the picture.
-  bool Compose();
+  bool Compose(const vga::Screen& s);
   // Sends the cells of want_ that differ from shown_.
-  void Draw();
-  void DrawTooSmall();
+  void Send();
+  void DrawTooSmall(bool graphics);
   // The front panel: its keys, and its overlay in the picture's top corner.
   bool TakePanelKey(int key, bool isFunction, bool alt);
+  // The overlay's rows as they are now (none while it has nothing to say).
+  std::vector<std::string> OverlayRows() const;
   void ComposeOverlay();
   void Put(int x, int y, const TermCell& c);
   void Flush();
@@ -67,6 +78,8 @@ class TerminalHost final : public RealTimeHost {
   ColourDepth depth_ = ColourDepth::Ansi16;
   int cols_ = 80, rows_ = 25;
   bool valid_ = false;           // shown_ matches the terminal
+  bool redraw_ = true;           // a present is due whatever the screen
+  std::vector<std::string> overlayShown_;  // the overlay rows last drawn
   bool tooSmall_ = false;        // the size message is up
   int tooSmallCols_ = 0, tooSmallRows_ = 0;  // the size it tells
   std::vector<TermCell> shown_;  // cols_ * rows_ cells as the terminal shows them
@@ -77,10 +90,6 @@ class TerminalHost final : public RealTimeHost {
   uint32_t fg_ = 0, bg_ = 0;
   bool colours_ = false;             // fg_/bg_ are what the terminal has
   int cursorShown_ = -1;             // the hardware cursor as last sent
-  RefreshClock textRefresh_{70};
-  RefreshClock blockRefresh_{30};  // half-block pictures are heavy: 30 a second
-  uint64_t lastPresent_ = UINT64_MAX;
-  bool lastGraphics_ = false;
   int hiddenRow_ = -1;           // the text row a 24-row terminal leaves out
 };
 

@@ -119,7 +119,7 @@ bool WebHost::Gather() {
         break;
       }
       case RedrawEvent:
-        shown_.clear();
+        redraw_ = true;
         break;
     }
   }
@@ -152,16 +152,10 @@ bool WebHost::Block(int ms) {
   return Gather();
 }
 
-Nanos WebHost::Present(Nanos now) {
-  UpdateOverlay(false);
-  ScreenState(scratch_);
-  if (scratch_ == shown_) return NoDeadline;
-  // At most one picture a refresh: the browser shows the last one drawn.
-  const uint64_t refresh = display_.Index(now);
-  if (refresh == lastPresent_) return display_.Start(refresh + 1);
-  lastPresent_ = refresh;
-  const bool graphics = DrawScreen(pixels_.data());
-  if (!graphics) vzt_text(TextScreenUtf8().c_str());
+void WebHost::Draw(const vga::Screen& s) {
+  redraw_ = false;
+  const bool graphics = DrawScreen(pixels_.data(), s);
+  if (!graphics) vzt_text(TextScreenUtf8(s.Text.data()).c_str());
   const int w = graphics ? VgaW : TextPixW, h = graphics ? VgaH : TextPixH;
   for (int i = 0; i < w * h; ++i) {
     const uint32_t p = pixels_[static_cast<std::size_t>(i)];
@@ -172,8 +166,6 @@ Nanos WebHost::Present(Nanos now) {
     out[3] = 0xFF;
   }
   vzt_draw(rgba_.data(), w, h);
-  shown_.swap(scratch_);
-  return NoDeadline;
 }
 
 void WebHost::OverlayChanged() { UpdateOverlay(true); }
@@ -183,9 +175,9 @@ void WebHost::UpdateOverlay(bool now) {
   if (const auto text = OverlayTitleDue(now)) vzt_overlay(text->c_str());
 }
 
-bool DownloadCapture::Shot(const std::string& name, uint64_t frame, const ScreenPicture& p, std::string& note) {
+bool DownloadCapture::Shot(const std::string& name, uint64_t frame, const vga::Screen& s, std::string& note) {
   std::string file;
-  if (p.Graphics) {
+  if (s.Graphics()) {
     file = (name.empty() ? std::string("vzt") : name) + "-" + std::to_string(frame) + ".png";
   } else {
     const std::time_t now = std::time(nullptr);
@@ -195,7 +187,14 @@ bool DownloadCapture::Shot(const std::string& name, uint64_t frame, const Screen
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     file = std::string("vzt-") + stamp + ".png";
   }
-  const std::string png = p.Graphics ? IndexedPng(p.Pixels, *p.Dac) : RgbPng(p.Rgb, p.W, p.H);
+  std::string png;
+  if (s.Graphics()) {
+    png = IndexedPng(s.Pixels.data(), s.Dac);
+  } else {
+    std::vector<uint32_t> text(static_cast<std::size_t>(TextPixW) * TextPixH);
+    DrawScreen(text.data(), s);
+    png = RgbPng(text.data(), TextPixW, TextPixH);
+  }
   vzt_download(file.c_str(), png.data(), static_cast<int>(png.size()), "image/png");
   note = "saved " + file;
   return true;

@@ -36,17 +36,17 @@ class WebHost : public RealTimeHost {
  protected:
   bool Gather() override;
   bool Block(int ms) override;
-  Nanos Present(Nanos now) override;
+  void Draw(const vga::Screen& s) override;
+  bool Stale() override { return redraw_; }
+  void Presenting() override { UpdateOverlay(false); }
   void OverlayChanged() override;
 
  private:
   bool KeyDown(std::string_view key, std::string_view code, KeyMods mods, bool repeat);
   void UpdateOverlay(bool now);
 
-  RefreshClock display_{70};
-  uint64_t lastPresent_ = UINT64_MAX;
-  uint64_t waits_ = 0;  // turns the browser got
-  std::vector<uint8_t> scratch_, shown_;
+  uint64_t waits_ = 0;   // turns the browser got
+  bool redraw_ = false;  // the page lost its picture
   std::vector<uint32_t> pixels_;
   std::vector<uint8_t> rgba_;
 };
@@ -54,9 +54,9 @@ class WebHost : public RealTimeHost {
 // Screenshots as PNG downloads, named as the desktop names its files.
 class DownloadCapture : public Capture {
  public:
-  bool Shot(const std::string& name, uint64_t frame, const ScreenPicture& p, std::string& note) override;
+  bool Shot(const std::string& name, uint64_t frame, const vga::Screen& s, std::string& note) override;
   bool StartRecording(const std::string& name, uint64_t frame, std::string& note) override;
-  bool RecordFrame(const uint8_t*, const vga::DacTable&, double, std::string&) override { return false; }
+  bool RecordFrame(const vga::Screen&, double, std::string&) override { return false; }
   bool StopRecording(std::string&) override { return false; }
   bool Recording() const override { return false; }
 };
