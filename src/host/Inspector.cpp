@@ -249,6 +249,18 @@ int Inspector::Width() const {
   return w == 256 ? 320 : 256;
 }
 
+void Inspector::PageSize(int& w, int& h) const {
+  w = VgaW;
+  h = VgaH;
+  if (page_ == InspectPage::Palette) {
+    w = PaletteW;
+    h = PaletteH;
+  } else if (const BlockShot* b = Shown()) {
+    w = Width();
+    h = std::max(1, BlockRows(*b, w));
+  }
+}
+
 bool Inspector::Canvas(std::vector<uint32_t>& out, int& w, int& h, bool labelled,
                        std::optional<std::pair<int, int>> at) const {
   const BlockShot* b = Shown();

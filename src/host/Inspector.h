@@ -125,6 +125,9 @@ class Inspector {
   // pages, the blocks in use.
   void Take(const uint8_t* pixels, const vga::DacTable& dac, const BlockNamer& nameOf);
 
+  // The size of what the page shows: the 320 x 200 picture, the palette's
+  // grid, the block at its width.
+  void PageSize(int& w, int& h) const;
   // The picture shown in place of the screen on the palette and block
   // pages (out: w * h pixels).  labelled: with the read-out for the pointer
   // written over it in the ROM's 8 x 8 font and the pixel read marked (on

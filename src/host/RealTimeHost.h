@@ -112,14 +112,15 @@ class RealTimeHost : public vga::Host {
   virtual void OverlayChanged() {}
 
   // The inspector.  While it shows a page of its own (the palette, a block)
-  // the host draws its canvas in place of the picture; the pointer, in the
-  // pixels of what is shown (the 320 x 200 picture or the canvas), is what
-  // the probe reads.
+  // the host draws its canvas in place of the picture.  The pointer is where
+  // it stands over the picture's place, as fractions of its width and height
+  // (0 <= x, y < 1), so that it points at the same place of whatever page
+  // shows.
   bool Inspecting() const { return inspector_.On() && effect_; }
   bool InspectorCanvas(std::vector<uint32_t>& out, int& w, int& h, bool labelled) const {
-    return Inspecting() && inspector_.Canvas(out, w, h, labelled, probeAt_);
+    return Inspecting() && inspector_.Canvas(out, w, h, labelled, ProbeAt());
   }
-  void SetProbePoint(std::optional<std::pair<int, int>> at);
+  void SetProbePoint(std::optional<std::pair<double, double>> at);
   // What the inspector shows changed: the host draws again.
   virtual void InspectorChanged() {}
 
@@ -154,7 +155,9 @@ class RealTimeHost : public vga::Host {
   FrontPanel panel_;
   PanelOptions panelOptions_;
   Inspector inspector_;
-  std::optional<std::pair<int, int>> probeAt_;
+  std::optional<std::pair<double, double>> pointer_;
+  // The pointer in the pixels of the page shown.
+  std::optional<std::pair<int, int>> ProbeAt() const;
   // Takes what the inspector shows from the machine (at a frame end, or
   // held at one) and has it drawn.
   void Inspect();

@@ -2,6 +2,8 @@
 // the screenshots and recordings they make, and the overlay's line.
 #include "host/RealTimeHost.h"
 
+#include <algorithm>
+
 #include "vga/Keyboard.h"
 
 namespace host {
@@ -39,7 +41,7 @@ std::string RealTimeHost::OverlayNote() const {
 
 std::string RealTimeHost::OverlayTitle() const {
   std::string title = OverlayShown() ? OverlayStatus() : std::string("VZT");
-  if (Inspecting()) title += " - " + inspector_.Readout(probeAt_);
+  if (Inspecting()) title += " - " + inspector_.Readout(ProbeAt());
   const std::string note = OverlayNote();
   if (!note.empty()) title += " - " + note;
   if (OverlayShown()) title += " - " + std::string(PanelHelp);
@@ -126,9 +128,17 @@ void RealTimeHost::Inspect() {
   InspectorChanged();
 }
 
-void RealTimeHost::SetProbePoint(std::optional<std::pair<int, int>> at) {
-  if (at == probeAt_) return;
-  probeAt_ = at;
+std::optional<std::pair<int, int>> RealTimeHost::ProbeAt() const {
+  if (!pointer_) return std::nullopt;
+  int w = 0, h = 0;
+  inspector_.PageSize(w, h);
+  return std::pair{std::clamp(static_cast<int>(pointer_->first * w), 0, w - 1),
+                   std::clamp(static_cast<int>(pointer_->second * h), 0, h - 1)};
+}
+
+void RealTimeHost::SetProbePoint(std::optional<std::pair<double, double>> at) {
+  if (at == pointer_) return;
+  pointer_ = at;
   if (!Inspecting()) return;
   OverlayChanged();
   InspectorChanged();

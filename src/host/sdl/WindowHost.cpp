@@ -241,7 +241,6 @@ void WindowHost::Draw(const vga::Screen& s) {
   const bool graphics = DrawScreen(pixels_.data(), s);
   changed_ = false;
   const bool canvas = graphics && InspectorCanvas(canvas_, canvasW_, canvasH_, true);
-  if (!canvas) canvasW_ = canvasH_ = 0;
   if (framebuffer_) {
     if (canvas) DrawToFramebuffer(canvas_.data(), canvasW_, canvasH_);
     else DrawToFramebuffer(pixels_.data(), graphics ? VgaW : TextPixW, graphics ? VgaH : TextPixH);
@@ -288,7 +287,7 @@ void WindowHost::ToggleFullscreen() {
 }
 
 bool WindowHost::Mouse(int x, int y, uint8_t b) {
-  SetProbePoint(ShownPixelAt(x, y));
+  SetProbePoint(PicturePointAt(x, y));
   int16_t cx = 0, cy = 0;
   CellAt(x, y, cx, cy);
   return DeliverMouse(cx, cy, b);
@@ -304,7 +303,7 @@ void WindowHost::DrawableSize(int& dw, int& dh) {
   }
 }
 
-std::optional<std::pair<int, int>> WindowHost::ShownPixelAt(int x, int y) {
+std::optional<std::pair<double, double>> WindowHost::PicturePointAt(int x, int y) {
   if (!Inspecting()) return std::nullopt;
   int ww = 1, wh = 1, dw = 1, dh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
@@ -312,8 +311,7 @@ std::optional<std::pair<int, int>> WindowHost::ShownPixelAt(int x, int y) {
   const Rect r = PictureRect(dw, dh, options_.IntegerScale);
   const int px = (ww > 0 ? x * dw / ww : x) - r.X, py = (wh > 0 ? y * dh / wh : y) - r.Y;
   if (px < 0 || py < 0 || px >= r.W || py >= r.H) return std::nullopt;
-  const int w = canvasW_ > 0 ? canvasW_ : VgaW, h = canvasW_ > 0 ? canvasH_ : VgaH;
-  return std::pair{px * w / r.W, py * h / r.H};
+  return std::pair{static_cast<double>(px) / r.W, static_cast<double>(py) / r.H};
 }
 
 void WindowHost::InspectorChanged() {

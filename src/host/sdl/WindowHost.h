@@ -75,8 +75,8 @@ class WindowHost final : public RealTimeHost {
   void UpdateTitle(bool now);
   // The inspector: a pointer to aim the probe with, its canvas drawn.
   void InspectorChanged() override;
-  // The window point (x, y) in the pixels of what is shown.
-  std::optional<std::pair<int, int>> ShownPixelAt(int x, int y);
+  // Where window point (x, y) lies in the picture's place, as fractions.
+  std::optional<std::pair<double, double>> PicturePointAt(int x, int y);
   // The drawable's size (it differs from the window's on HiDPI screens).
   void DrawableSize(int& w, int& h);
 
@@ -88,7 +88,7 @@ class WindowHost final : public RealTimeHost {
   SDL_Texture* canvasTexture_ = nullptr;  // the inspector's canvas, at its size
   int canvasTextureW_ = 0, canvasTextureH_ = 0;
   std::vector<uint32_t> canvas_;
-  int canvasW_ = 0, canvasH_ = 0;  // 0: the picture itself is shown
+  int canvasW_ = 0, canvasH_ = 0;
   SDL_Cursor* crosshair_ = nullptr;
   bool pointerShown_ = false;
   bool framebuffer_ = false;  // drawing into the window surface, no renderer
