@@ -121,6 +121,8 @@ class RealTimeHost : public vga::Host {
     return Inspecting() && inspector_.Canvas(out, w, h, labelled, ProbeAt());
   }
   void SetProbePoint(std::optional<std::pair<double, double>> at);
+  // The probe's line for where the pointer is (empty with the inspector off).
+  std::string InspectorReadout() const { return Inspecting() ? inspector_.Readout(ProbeAt()) : std::string(); }
   // What the inspector shows changed: the host draws again.
   virtual void InspectorChanged() {}
 

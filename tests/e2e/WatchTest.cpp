@@ -432,8 +432,10 @@ class TerminalWatch : public Watch {
     return s;
   }
   bool Ended() { return fs::exists(Path("exit")); }
-  void Start() {
-    Tmux("-f /dev/null new-session -d -x 120 -y 40 \"cd " + dir_.string() + " && COLORTERM=truecolor " VZT_BINARY
+  // env: more variables for the program (a TERM whose mouse reports
+  // ncurses reads as SGR).
+  void Start(const std::string& env = "") {
+    Tmux("-f /dev/null new-session -d -x 120 -y 40 \"cd " + dir_.string() + " && " + env + " COLORTERM=truecolor " VZT_BINARY
          " --terminal --every-frame --run FIRE; echo \\$? > exit; sleep 600\"");
     for (double wait = 1; wait < e2e::kPatience && !ParseStatus(TopRows()).Valid; wait *= 2) {
       Tmux("send-keys M-o");
@@ -556,6 +558,36 @@ TEST_F(TerminalWatch, AltKeysPauseStepShootRecordAndSlowDown) {
   EXPECT_FALSE(Ended()) << "a key of the panel ended the effect";
   Tmux("send-keys Escape");
   ASSERT_TRUE(e2e::WaitFor([&] { return Ended(); }, e2e::kPatience));
+  EXPECT_EQ(decode::ReadFile(Path("exit")), "0\n");
+}
+
+// In the terminal the probe reads the upper half of the cell under the
+// mouse, in the overlay's top row.  In a 120 x 40 terminal the picture is
+// 106 x 40 cells from column 7: the cell at column 60, row 38 (0-based) is
+// pixel (161, 191).
+TEST_F(TerminalWatch, TheProbeReadsTheCellUnderTheMouseAndItsKeysEndNothing) {
+  ASSERT_NO_FATAL_FAILURE(Start("TERM=xterm-256color"));
+  const uint64_t n = Pause();
+  const std::string raw = Raw(n);
+  ASSERT_EQ(raw.size(), 64768u);
+  Tmux("send-keys M-i");
+  Tmux("send-keys -l \"$(printf '\\033[<35;61;39M')\"");
+  const int index = static_cast<uint8_t>(raw[320 * 191 + 161]);
+  char want[96];
+  vga::DacTable dac;
+  std::copy(raw.begin() + 64000, raw.end(), dac.begin());
+  std::snprintf(want, sizeof want, "x 161 y 191  offset 61281  index %d  DAC %d,%d,%d = #%06X", index,
+                raw[64000 + 3 * index], raw[64000 + 3 * index + 1], raw[64000 + 3 * index + 2],
+                static_cast<unsigned>(vga::DacRgb(dac, static_cast<uint8_t>(index))));
+  EXPECT_TRUE(e2e::WaitFor([&] { return TopRows().find(want) != std::string::npos; }, e2e::kPatience))
+      << "want " << want << ":\n" << TopRows();
+  // The palette page names the entry under the mouse; every key of the
+  // inspector, paused and running, ends nothing.
+  Tmux("send-keys M-i");
+  EXPECT_TRUE(e2e::WaitFor([&] { return TopRows().find(" entry ") != std::string::npos; }, e2e::kPatience))
+      << TopRows();
+  Tmux("send-keys M-i M-c M-w F9");
+  End();
   EXPECT_EQ(decode::ReadFile(Path("exit")), "0\n");
 }
 

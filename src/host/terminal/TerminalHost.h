@@ -72,6 +72,9 @@ class TerminalHost final : public RealTimeHost {
   // The overlay's rows as they are now (none while it has nothing to say).
   std::vector<std::string> OverlayRows() const;
   void ComposeOverlay();
+  // The inspector's page in the picture's place; the probe follows the mouse.
+  void InspectorChanged() override { redraw_ = true; }
+  std::vector<uint32_t> canvas_;
   void Put(int x, int y, const TermCell& c);
   void Flush();
 
