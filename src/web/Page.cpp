@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "host/web/WebHost.h"
+#include "program/BlockNames.h"
 #include "program/Program.h"
 #include "shell/CatalogApp.h"
 #include "vga/Cp866.h"
@@ -19,6 +20,7 @@ int main() {
   host::PanelOptions panel;
   panel.Sink = &capture;
   panel.EntryName = [] { return vga::Cp866ToUtf8(shell::FocusedEntry()); };
+  panel.Namer = program::SourceBlockNamer();
   int code = 0;
   {
     host::WebHost web(70, panel);
