@@ -53,7 +53,7 @@ int Main(const std::vector<std::string>& args) {
     if (!cli::DistinctFrameFiles(o, error)) return Fail(error);
     const vga::EffectProc proc = program::FreshEntry(*o.Render);
     if (!proc) return Fail(program::NoEntryMessage(*o.Render));
-    if (cli::RenderToFiles(o, proc, "vzt: " + *o.Render, error)) return 0;
+    if (cli::RenderToFiles(o, proc, "vzt: " + *o.Render, error, program::CatalogBlockNamer())) return 0;
     std::cerr << "vzt: " << error << "\n";
     return cli::ExitNotWritten;
   }

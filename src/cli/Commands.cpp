@@ -85,7 +85,7 @@ int RunInteractive(const Options& o) {
     return o.Run ? *o.Run : vga::Cp866ToUtf8(shell::FocusedEntry());
   };
   return RunOnHost(o, entryName, [&] { return RunProgram(o); }, "vzt",
-                   "; --headless --keys, --render and --list need neither");
+                   "; --headless --keys, --render and --list need neither", program::CatalogBlockNamer());
 }
 
 int RunLive(const Options& o) {

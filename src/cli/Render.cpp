@@ -14,7 +14,6 @@
 #include "cli/Dump.h"
 #include "cli/Gif.h"
 #include "cli/Output.h"
-#include "program/BlockNames.h"
 #include "program/Render.h"
 #include "util/Files.h"
 #include "vga/Adapter.h"
@@ -59,7 +58,7 @@ class GifScratch {
 }  // namespace
 
 bool RenderToFiles(const Options& o, vga::EffectProc proc, const std::string& label,
-                   std::string& error) {
+                   std::string& error, const host::BlockNamer& namer) {
   program::RenderRequest request = RenderRequestOf(o);
   // --gif: frames From..To of the last run, each as the machine holds it at
   // its frame end (where --frame would take it); the run ends at To.
@@ -99,7 +98,6 @@ bool RenderToFiles(const Options& o, vga::EffectProc proc, const std::string& la
   // --dump: the blocks as the effect holds them at the frame's end, when the
   // frame itself is taken.
   std::vector<host::BlockShot> blocks;
-  const host::BlockNamer namer = o.Dump ? program::SourceBlockNamer() : nullptr;
   if (o.Dump) {
     request.Progress = [&, progress = request.Progress](int run, uint64_t n) {
       if (progress) progress(run, n);

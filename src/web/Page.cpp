@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "host/web/WebHost.h"
-#include "program/BlockNames.h"
+#include "program/Catalog.h"
 #include "program/Program.h"
 #include "shell/CatalogApp.h"
 #include "vga/Cp866.h"
@@ -20,7 +20,7 @@ int main() {
   host::PanelOptions panel;
   panel.Sink = &capture;
   panel.EntryName = [] { return vga::Cp866ToUtf8(shell::FocusedEntry()); };
-  panel.Namer = program::SourceBlockNamer();
+  panel.Namer = program::CatalogBlockNamer();
   int code = 0;
   {
     host::WebHost web(70, panel);
