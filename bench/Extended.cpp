@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "vga/Extended.h"
+#include "extended/Extended.h"
 
 namespace {
 

@@ -8,7 +8,7 @@ include(GNUInstallDirs)
 # program, in one archive: the demo base, the machine, the hosts, headless
 # rendering, the output files and the program's main.
 set(VZT_DEMO_LAYERS vzt_effectmain vzt_demo vzt_cli vzt_program vzt_host_sdl vzt_host_terminal vzt_host vzt_tv
-  vzt_util vzt_vga)
+  vzt_util vzt_vga vzt_extended)
 set(VZT_DEMO_LIB "${CMAKE_BINARY_DIR}/libvztdemo.a")
 set(mri "create ${VZT_DEMO_LIB}\n")
 foreach(layer IN LISTS VZT_DEMO_LAYERS)

@@ -19,6 +19,7 @@
 #include "vga/Adapter.h"
 #include "vga/Cp866.h"
 #include "vga/Keyboard.h"
+#include "vga/Pc.h"
 #include "vga/Runtime.h"
 
 namespace {
@@ -69,9 +70,7 @@ int RunEffectProgram(int argc, char** argv, vga::EffectProc unit) {
   }
   const std::vector<std::string> args(argv + 1, argv + argc);
   return vga::RunTopLevel([&] {
-    vga::ResetRuntime();
-    vga::ResetAdapter();
-    vga::ResetKeyboard();
+    vga::ResetPc();
     unit();
     return Main(args);
   });

@@ -12,6 +12,7 @@
 #include "cli/Output.h"
 #include "cli/Render.h"
 #include "live/LiveChild.h"
+#include "live/LiveBuild.h"
 #include "program/Catalog.h"
 #include "program/Program.h"
 #include "vga/Runtime.h"
@@ -71,6 +72,8 @@ int Main(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   // The child process of live editing, which runs a learner's library.
   if (argc > 1 && std::string_view(argv[1]) == "--live-child") return live::ChildMain(argc - 2, argv + 2);
+  // vzt-cc's preparation of a saved source, by live editing's own rule.
+  if (argc > 1 && std::string_view(argv[1]) == "--prepare-source") return live::PrepareMain(argc - 2, argv + 2);
   const std::vector<std::string> args(argv + 1, argv + argc);
   return vga::RunTopLevel([&] { return Main(args); });
 }

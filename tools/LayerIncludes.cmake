@@ -10,7 +10,8 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(arrows
-  "vga:"
+  "extended:"
+  "vga:extended"
   "util:"
   "demo:vga"
   "effects:demo"
@@ -27,7 +28,7 @@ set(arrows
   "main:cli")
 # Headers an effect includes as a saved source does, by name alone (the
 # installed demo base's folder), and the layers they come from.
-set(public_headers "DEMOVGA.h:demo" "Pipeline.h:demo" "Machine.h:vga" "Real48.h:vga" "Extended.h:vga"
+set(public_headers "DEMOVGA.h:demo" "Pipeline.h:demo" "Machine.h:vga" "Real48.h:vga" "Extended.h:extended"
   "Cp866.h:vga")
 
 foreach(arrow IN LISTS arrows)

@@ -90,7 +90,8 @@ int RunInteractive(const Options& o) {
 
 int RunLive(const Options& o) {
   program::StartUnits();
-  const live::LiveOptions live{*o.Live, o.KeepFrame};
+  std::string held;
+  const live::LiveOptions live{*o.Live, o.KeepFrame, &held};
   std::string error;
   if (o.Host == HostChoice::Headless) {
     // No window or terminal to note a signal: live mode's own handlers end it
@@ -101,12 +102,15 @@ int RunLive(const Options& o) {
     host::HeadlessHost headless;
     const vga::ScopedHost scope(&headless);
     const int code = live::RunLive(live, error);
+    std::cerr << held << std::flush;
     if (!error.empty()) std::cerr << "vzt: " << error << "\n";
     return vga::QuitSignal() != 0 ? 128 + vga::QuitSignal() : code;
   }
   const std::string name = o.Live->substr(o.Live->rfind('/') + 1);
   const int code = RunOnHost(o, [name] { return name; }, [&] { return live::RunLive(live, error); },
                              "vzt", "");
+  // The terminal is the shell's again: what the compiler said can be read.
+  std::cerr << held << std::flush;
   if (!error.empty() && vga::QuitSignal() == 0) std::cerr << "vzt: " << error << "\n";
   return code;
 }

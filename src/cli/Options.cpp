@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <functional>
+#include <limits>
+#include <string_view>
 
 namespace cli {
 namespace {
@@ -37,261 +38,315 @@ std::optional<vga::TimeOfDay> ParseTime(const std::string& text) {
   return t;
 }
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error,
-                                    Program program) {
-  Options o;
-  using Setter = std::function<bool(const std::string&)>;
-  // --frame, --from and --to: a frame the machine can count to, in 32 bits.
-  auto frameNumber = [](std::optional<uint64_t>& to) -> Setter {
-    return [&to](const std::string& v) {
-      uint64_t n = 0;
-      if (!ParseNumber(v, n) || n < 1 || n > MaxFrame) return false;
-      to = n;
-      return true;
-    };
-  };
-  constexpr const char* frameExpect = "a frame number from 1 to 4294967295";
-  // Every option, with the value it takes (Expect; none for a switch) and
-  // whether only the catalogue has it: a program built alone runs its one
-  // entry, so it has no list, no other entry to name, no key script.
-  constexpr bool catalogueOnly = true;
-  struct Option {
-    const char* Name;
-    Setter Set;
-    const char* Expect;
-    bool CatalogueOnly = false;
-    const char* Short = nullptr;
-  };
-  auto flag = [](auto set) -> Setter { return [set](const std::string&) { set(); return true; }; };
-  const Option table[] = {
-      {"--help", flag([&] { o.Help = true; }), nullptr, false, "-h"},
-      {"--version", flag([&] { o.Version = true; }), nullptr, catalogueOnly, "-V"},
-      {"--list", flag([&] { o.List = true; }), nullptr, catalogueOnly},
-      {"--window", flag([&] { o.Host = HostChoice::Window; }), nullptr},
-      {"--terminal", flag([&] { o.Host = HostChoice::Terminal; }), nullptr},
-      {"--headless", flag([&] { o.Host = HostChoice::Headless; }), nullptr},
-      {"--integer-scale", flag([&] { o.IntegerScale = true; }), nullptr},
-      {"--every-frame", flag([&] { o.EveryFrame = true; }), nullptr},
-      {"--keep-frame", flag([&] { o.KeepFrame = true; }), nullptr, catalogueOnly},
-      {"--force", flag([&] { o.Force = true; }), nullptr, catalogueOnly},
-      {"--render", [&](const std::string& v) { o.Render = v; return !v.empty(); }, "a catalogue name",
-       catalogueOnly},
-      {"--frame", frameNumber(o.Frame), frameExpect},
-      {"--raw", [&](const std::string& v) { o.Raw = v; return !v.empty(); }, "a file name"},
-      {"--png", [&](const std::string& v) { o.Png = v; return !v.empty(); }, "a file name"},
-      {"--gif", [&](const std::string& v) { o.Gif = v; return !v.empty(); }, "a file name"},
-      {"--dump", [&](const std::string& v) { o.Dump = v; return !v.empty(); }, "a directory"},
-      {"--from", frameNumber(o.From), frameExpect},
-      {"--to", frameNumber(o.To), frameExpect},
-      {"--repeat", [&](const std::string& v) { return ParseNumber(v, o.Repeat) && o.Repeat >= 1; },
-       "a run count of 1 or more"},
-      {"--time", [&](const std::string& v) {
-         const auto t = ParseTime(v);
-         if (t) o.Time = *t;
-         return t.has_value();
-       }, "a time of day as HH:MM:SS.hh"},
-      {"--run", [&](const std::string& v) { o.Run = v; return !v.empty(); }, "a catalogue name",
-       catalogueOnly},
-      {"--keys", [&](const std::string& v) { o.Keys = v; return true; }, "a key script", catalogueOnly},
-      {"--screen", [&](const std::string& v) { o.Screen = v; return !v.empty(); }, "a file name",
-       catalogueOnly},
-      {"--live", [&](const std::string& v) { o.Live = v; return !v.empty(); }, "an effect's source file",
-       catalogueOnly},
-      {"--fps", [&](const std::string& v) { return ParseNumber(v, o.Fps) && o.Fps >= 0 && o.Fps <= 1000; },
-       "a frame rate from 0 to 1000"},
-      {"--scale", [&](const std::string& v) { return ParseNumber(v, o.Scale) && o.Scale >= 1 && o.Scale <= 16; },
-       "a scale from 1 to 16"},
-      {"--save", [&](const std::string& v) { o.Save = v; return !v.empty(); }, "a catalogue name",
-       catalogueOnly},
-      {"--save-all", [&](const std::string& v) { o.SaveAll = v; return !v.empty(); }, "a directory",
-       catalogueOnly},
-      {"--shot-scale", [&](const std::string& v) {
-         return ParseNumber(v, o.ShotScale) && o.ShotScale >= 1 && o.ShotScale <= 16;
-       }, "a scale from 1 to 16"},
-  };
-  const bool alone = program == Program::EffectAlone;
-  // Every option counts once: a second --png, or --window after
-  // --terminal, is a mistake to point out, not one to resolve by guessing.
-  std::vector<std::string> seen;
-  const char* hostOption = nullptr;
+namespace {
+
+// --- The options, one row each: its names, its value, where it applies and
+// its help line in either program's --help (and so in the man page, which
+// help2man makes of it).
+
+// Where an option is taken: the catalogue, a program built alone from one
+// entry's source (which runs its one entry, so it has no list, no other
+// entry to name, no key script), or both.
+enum Where : uint8_t { Nowhere = 0, InCatalogue = 1, InAlone = 2, Everywhere = 3 };
+
+using Setter = bool (*)(Options&, const std::string&);
+
+struct OptionRow {
+  const char* Name;
+  const char* Short;    // its one-letter form, or nullptr
+  const char* Value;    // the value as the help names it; nullptr for a switch
+  const char* Expect;   // what the value must be, as the messages say it
+  Where Taken;
+  Setter Set;
+  // The help: the heading of the block it opens in the catalogue's help
+  // (nullptr: none), its text in each (nullptr: not listed; a newline goes
+  // on in the help column), and in which its line stands under the row
+  // before (--render's parts).
+  const char* Heading;
+  const char* Help;
+  const char* AloneHelp;
+  Where Nested = Nowhere;
+  bool Host = false;     // one of the hosts, of which one may be chosen
+  bool ThenDir = false;  // takes a directory after its value, when one follows
+};
+
+template <typename T>
+bool Number(const std::string& v, T& out, T low, T high) {
+  return ParseNumber(v, out) && out >= low && out <= high;
+}
+// --frame, --from and --to: a frame the machine can count to, in 32 bits.
+bool FrameNumber(const std::string& v, std::optional<uint64_t>& to) {
+  uint64_t n = 0;
+  if (!Number<uint64_t>(v, n, 1, MaxFrame)) return false;
+  to = n;
+  return true;
+}
+bool Text(const std::string& v, std::optional<std::string>& to) {
+  to = v;
+  return !v.empty();
+}
+
+constexpr const char* FrameExpect = "a frame number from 1 to 4294967295";
+
+constexpr OptionRow Rows[] = {
+    {"--window", nullptr, nullptr, nullptr, Everywhere, [](Options& o, const std::string&) { o.Host = HostChoice::Window; return true; },
+     "Hosts (one of them)", "run in a window (SDL2)", "run in a window", Nowhere, true},
+    {"--terminal", nullptr, nullptr, nullptr, Everywhere, [](Options& o, const std::string&) { o.Host = HostChoice::Terminal; return true; },
+     nullptr, "run in the terminal", "run in the terminal", Nowhere, true},
+    {"--headless", nullptr, nullptr, nullptr, Everywhere, [](Options& o, const std::string&) { o.Host = HostChoice::Headless; return true; },
+     nullptr, "run with no screen (with --keys)", nullptr, Nowhere, true},
+    {"--run", nullptr, "NAME", "a catalogue name", InCatalogue, [](Options& o, const std::string& v) { return Text(v, o.Run); },
+     nullptr, "run one catalogue entry and exit when it ends", nullptr},
+    {"--live", nullptr, "FILE", "an effect's source file", InCatalogue, [](Options& o, const std::string& v) { return Text(v, o.Live); },
+     nullptr, "run the effect source FILE (as F2 saves it, or in\nUTF-8) and build and run it again at every save;\na key ends it", nullptr},
+    {"--keep-frame", nullptr, nullptr, nullptr, InCatalogue, [](Options& o, const std::string&) { o.KeepFrame = true; return true; },
+     nullptr, "with --live: a reload returns to the frame reached", nullptr},
+    {"--fps", nullptr, "N", "a frame rate from 0 to 1000", Everywhere, [](Options& o, const std::string& v) { return Number(v, o.Fps, 0, 1000); },
+     nullptr, "frames per second of a running effect (default 70;\n0 runs as fast as possible)",
+     "frames per second (default 70; 0 as fast as possible)"},
+    {"--scale", nullptr, "N", "a scale from 1 to 16", Everywhere, [](Options& o, const std::string& v) { return Number(v, o.Scale, 1, 16); },
+     nullptr, "start the window at N times 640x480 (at most what\nfits the desktop)", "start the window at N times 640x480"},
+    {"--integer-scale", nullptr, nullptr, nullptr, Everywhere, [](Options& o, const std::string&) { o.IntegerScale = true; return true; },
+     nullptr, "scale the window's picture by whole multiples only", "scale the window's picture by whole multiples only"},
+    {"--shot-scale", nullptr, "N", "a scale from 1 to 16", Everywhere, [](Options& o, const std::string& v) { return Number(v, o.ShotScale, 1, 16); },
+     nullptr, "save screenshots as the 4:3 picture, N times 640x480\n(default: the machine's own 320x200 or 720x400)",
+     "save screenshots as the 4:3 picture, N times 640x480"},
+    {"--every-frame", nullptr, nullptr, nullptr, Everywhere, [](Options& o, const std::string&) { o.EveryFrame = true; return true; },
+     nullptr, "keep every frame in recordings and --gif (by default a\nframe less than 2 hundredths after the last one kept\n"
+     "is left out, so that browsers play the GIF at speed)", "keep every frame in recordings and --gif"},
+    {"--keys", nullptr, "\"KEYS\"", "a key script", InCatalogue, [](Options& o, const std::string& v) { o.Keys = v; return true; },
+     "Scripted and headless runs", "type KEYS (space-separated key names) into the catalogue", nullptr},
+    {"--screen", nullptr, "FILE", "a file name", InCatalogue, [](Options& o, const std::string& v) { return Text(v, o.Screen); },
+     nullptr, "when the keys are used up, write the text screen to FILE", nullptr},
+    {"--list", nullptr, nullptr, nullptr, InCatalogue, [](Options& o, const std::string&) { o.List = true; return true; },
+     nullptr, "list the catalogue: group, file name, description", nullptr},
+    {"--render", nullptr, "NAME", "a catalogue name", InCatalogue, [](Options& o, const std::string& v) { return Text(v, o.Render); },
+     nullptr, "run NAME headless and take one frame of it:", nullptr},
+    {"--frame", nullptr, "N", FrameExpect, Everywhere, [](Options& o, const std::string& v) { return FrameNumber(v, o.Frame); },
+     nullptr, "the frame that ends at the N-th KeyPressed call", "run headless and take the frame of the N-th\nKeyPressed call:",
+     InCatalogue},
+    {"--raw", nullptr, "FILE", "a file name", Everywhere, [](Options& o, const std::string& v) { return Text(v, o.Raw); },
+     nullptr, "write display memory (64,000 bytes) and the DAC (768)", "write display memory (64,000 bytes) and the DAC (768)",
+     Everywhere},
+    {"--png", nullptr, "FILE", "a file name", Everywhere, [](Options& o, const std::string& v) { return Text(v, o.Png); },
+     nullptr, "write the frame as a 320x200 PNG", "write the frame as a 320x200 PNG", Everywhere},
+    {"--dump", nullptr, "DIR", "a directory", Everywhere, [](Options& o, const std::string& v) { return Text(v, o.Dump); },
+     nullptr,
+     "write into DIR the frame (frame.png, frame.raw), the\npalette (palette.png), every heap block the effect\n"
+     "holds (NNN-NAME.png, .raw) and index.json naming\neach (made when missing)\n(--raw, --png, --dump, or more than one)",
+     "write the frame, the palette and every heap block\ninto DIR, with index.json naming each", Everywhere},
+    {"--gif", nullptr, "FILE", "a file name", Everywhere, [](Options& o, const std::string& v) { return Text(v, o.Gif); },
+     nullptr, "write frames A..B as an animated GIF (with --from A\n--to B instead of --frame; delays from --fps)",
+     "run headless and write frames A..B as an animated GIF\n(with --from A --to B instead of --frame; delays\nfrom --fps)",
+     InCatalogue},
+    {"--from", nullptr, "A", FrameExpect, Everywhere, [](Options& o, const std::string& v) { return FrameNumber(v, o.From); },
+     nullptr, nullptr, nullptr},
+    {"--to", nullptr, "B", FrameExpect, Everywhere, [](Options& o, const std::string& v) { return FrameNumber(v, o.To); },
+     nullptr, nullptr, nullptr},
+    {"--repeat", nullptr, "K", "a run count of 1 or more", Everywhere,
+     [](Options& o, const std::string& v) { return Number(v, o.Repeat, 1, std::numeric_limits<int>::max()); },
+     nullptr, "run NAME K times, take the frame of the last run", "run K times, take the frames of the last run", InCatalogue},
+    {"--time", nullptr, "HH:MM:SS.hh", "a time of day as HH:MM:SS.hh", Everywhere,
+     [](Options& o, const std::string& v) {
+       const auto t = ParseTime(v);
+       if (t) o.Time = *t;
+       return t.has_value();
+     },
+     nullptr, "the time of day that Randomize reads", "the time of day that Randomize reads", InCatalogue},
+    {"--save", nullptr, "NAME [DIR]", "a catalogue name", InCatalogue, [](Options& o, const std::string& v) { return Text(v, o.Save); },
+     "Sources", "write the source of entry NAME into DIR (default: the\ncurrent directory) as F2 in the source window does",
+     nullptr, Nowhere, false, true},
+    {"--save-all", nullptr, "DIR", "a directory", InCatalogue, [](Options& o, const std::string& v) { return Text(v, o.SaveAll); },
+     nullptr, "write the source of every entry into DIR (made when\nmissing)", nullptr},
+    {"--force", nullptr, nullptr, nullptr, InCatalogue, [](Options& o, const std::string&) { o.Force = true; return true; },
+     nullptr, "replace a file of that name that holds other text\n(without it such a file is kept: exit status 1)", nullptr},
+    {"--help", "-h", nullptr, nullptr, Everywhere, [](Options& o, const std::string&) { o.Help = true; return true; },
+     "", "show this help and exit", "show this help and exit"},
+    {"--version", "-V", nullptr, nullptr, InCatalogue, [](Options& o, const std::string&) { o.Version = true; return true; },
+     nullptr, "show the version and exit", nullptr},
+};
+
+// --- What goes with what.  The command line as parsed, as the rules see it.
+struct Given {
+  const Options& O;
+  const std::vector<std::string>& Seen;
+  const char* HostOption;  // the host option given, or nullptr
+  bool Alone;
+  // The option that asks for a render, as the messages name it: a program
+  // built alone renders when given --gif or --frame.
+  std::string Render() const { return !Alone ? "--render" : O.Gif ? "--gif" : "--frame"; }
+  bool Has(const char* name) const { return std::find(Seen.begin(), Seen.end(), name) != Seen.end(); }
+  // The first of names that was given, or nullptr.
+  const char* First(std::initializer_list<const char*> names) const {
+    for (const char* n : names)
+      if (Has(n)) return n;
+    return nullptr;
+  }
+};
+
+// A combination that is refused, and what the refusal says; the first rule
+// that a command line breaks is the one reported.  An option that would be
+// accepted and then ignored is refused too: the user meant it to do something.
+struct Rule {
+  bool (*Breaks)(const Given&);
+  std::string (*Says)(const Given&);
+};
+
+bool ShownOptions(const Given& g) { return g.First({"--scale", "--integer-scale", "--shot-scale"}) != nullptr; }
+const char* RealTimeOption(const Given& g) {
+  return g.First({"--scale", "--integer-scale", "--shot-scale", "--fps", "--every-frame"});
+}
+const char* SaveOption(const Given& g) { return g.O.Save ? "--save" : "--save-all"; }
+// The first option given beside --save or --save-all and --force.
+const char* BesideSave(const Given& g) {
+  for (const std::string& name : g.Seen)
+    if (name != SaveOption(g) && name != "--force") return name.c_str();
+  return nullptr;
+}
+bool Renders(const Given& g) { return g.O.Render.has_value(); }
+bool Headless(const Given& g) { return g.O.Host == HostChoice::Headless; }
+
+const Rule Rules[] = {
+    {[](const Given& g) { return (g.O.Save || g.O.SaveAll) && BesideSave(g); },
+     [](const Given& g) { return std::string(SaveOption(g)) + " goes alone (or with --force), not with " + BesideSave(g); }},
+    {[](const Given& g) { return g.O.Force && !g.O.Save && !g.O.SaveAll; },
+     [](const Given&) -> std::string { return "--force goes with --save or --save-all"; }},
+    {[](const Given& g) { return g.Alone && Headless(g) && !Renders(g); },
+     [](const Given&) -> std::string { return "--headless needs --frame N or --gif FILE"; }},
+    {[](const Given& g) { return g.O.List && g.Seen.size() > 1; },
+     [](const Given&) -> std::string { return "--list goes alone"; }},
+    {[](const Given& g) { return Renders(g) && g.O.Run; },
+     [](const Given&) -> std::string { return "--render and --run cannot go together: --render runs its entry headless"; }},
+    {[](const Given& g) { return Renders(g) && g.HostOption && !Headless(g); },
+     [](const Given& g) { return g.Render() + " always runs headless; it takes no " + g.HostOption; }},
+    {[](const Given& g) { return Renders(g) && ShownOptions(g); },
+     [](const Given& g) {
+       return g.Render() + " always runs headless; it takes no " + g.First({"--scale", "--integer-scale", "--shot-scale"});
+     }},
+    {[](const Given& g) { return Renders(g) && !g.O.Gif && (g.Has("--fps") || g.O.EveryFrame); },
+     [](const Given& g) {
+       return std::string(g.Has("--fps") ? "--fps" : "--every-frame") + " goes with --gif FILE: a single frame has no delay";
+     }},
+    {[](const Given& g) { return RealTimeOption(g) && Headless(g) && !Renders(g); },
+     [](const Given& g) { return "--headless takes no " + std::string(RealTimeOption(g)) + ": it shows nothing and keeps no time"; }},
+    {[](const Given& g) { return g.First({"--scale", "--integer-scale"}) && g.O.Host == HostChoice::Terminal; },
+     [](const Given& g) { return std::string(g.First({"--scale", "--integer-scale"})) + " goes with the window; --terminal takes none"; }},
+    {[](const Given& g) { return g.Has("--time") && !Renders(g); },
+     [](const Given& g) { return "--time goes with " + g.Render() + (g.Alone ? " N" : " NAME"); }},
+    {[](const Given& g) { return (g.O.From || g.O.To) && !g.O.Gif; },
+     [](const Given&) -> std::string { return "--from and --to go with --gif FILE"; }},
+    {[](const Given& g) { return g.O.Gif && !Renders(g); },
+     [](const Given&) -> std::string { return "--gif goes with --render NAME"; }},
+    {[](const Given& g) { return g.O.Gif && (g.O.Frame || g.O.Raw || g.O.Png || g.O.Dump); },
+     [](const Given&) -> std::string { return "--gif takes frames --from A --to B, not --frame, --raw, --png or --dump"; }},
+    {[](const Given& g) { return g.O.Gif && (!g.O.From || !g.O.To); },
+     [](const Given&) -> std::string { return "--gif needs --from A and --to B"; }},
+    {[](const Given& g) { return g.O.Gif && *g.O.From > *g.O.To; },
+     [](const Given& g) {
+       return "--from " + std::to_string(*g.O.From) + " is after --to " + std::to_string(*g.O.To) + ": the range is empty";
+     }},
+    {[](const Given& g) { return g.O.Gif && g.O.Fps == 0; },
+     [](const Given&) -> std::string { return "--gif needs a frame rate from 1 to 1000 for its delays (--fps)"; }},
+    {[](const Given& g) { return Renders(g) && !g.O.Frame && !g.O.Gif; },
+     [](const Given&) -> std::string { return "--render needs --frame N (or --gif FILE --from A --to B)"; }},
+    {[](const Given& g) { return Renders(g) && !g.O.Raw && !g.O.Png && !g.O.Gif && !g.O.Dump; },
+     [](const Given& g) -> std::string {
+       return g.Alone ? "--frame needs --png FILE, --raw FILE or --dump DIR to write the frame to"
+                      : "--render needs --png FILE, --raw FILE or --dump DIR to write the frame to, or --gif FILE";
+     }},
+    {[](const Given& g) { return !Renders(g) && (g.O.Frame || g.O.Raw || g.O.Png || g.O.Dump || g.Has("--repeat")); },
+     [](const Given& g) -> std::string {
+       return g.Alone ? "--raw, --png, --dump and --repeat go with --frame N (--repeat also with --gif FILE)"
+                      : "--frame, --raw, --png, --dump and --repeat go with --render NAME";
+     }},
+    {[](const Given& g) { return (g.O.Keys || g.O.Screen) && !Headless(g); },
+     [](const Given&) -> std::string { return "--keys and --screen go with --headless"; }},
+    {[](const Given& g) { return g.O.Screen && !g.O.Keys; },
+     [](const Given&) -> std::string { return "--screen needs --keys"; }},
+    {[](const Given& g) { return g.O.Live && (Renders(g) || g.O.Run || g.O.List || g.O.Keys); },
+     [](const Given&) -> std::string { return "--live goes alone (with a host, --fps, --scale or --keep-frame)"; }},
+    {[](const Given& g) { return g.O.KeepFrame && !g.O.Live; },
+     [](const Given&) -> std::string { return "--keep-frame goes with --live FILE"; }},
+};
+
+const OptionRow* FindRow(const std::string& arg) {
+  for (const OptionRow& row : Rows)
+    if (arg == row.Name || (row.Short && arg == row.Short)) return &row;
+  return nullptr;
+}
+
+// The rows the arguments name, each with its value, into o; false with
+// error set at the first argument that is wrong on its own.
+bool ReadArguments(const std::vector<std::string>& args, bool alone, Options& o, std::vector<std::string>& seen,
+                   const char*& hostOption, std::string& error) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
     std::optional<std::string> inlineValue;
-    if (arg.rfind("--", 0) == 0) {
-      const auto eq = arg.find('=');
-      if (eq != std::string::npos) {
-        inlineValue = arg.substr(eq + 1);
-        arg = arg.substr(0, eq);
-      }
+    if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inlineValue = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
     }
-    const Option* option = nullptr;
-    for (const Option& candidate : table)
-      if (arg == candidate.Name || (candidate.Short && arg == candidate.Short)) option = &candidate;
-    if (!option && !alone && !arg.empty() && arg[0] != '-') {
+    const OptionRow* row = FindRow(arg);
+    if (!row && !alone && !arg.empty() && arg[0] != '-') {
       // A bare word is most likely an entry's name.
-      error = "'" + arg + "' is no option; to run that entry: vzt --run " + arg +
-              ", to save its source: vzt --save " + arg;
-      return std::nullopt;
+      error = "'" + arg + "' is no option; to run that entry: vzt --run " + arg + ", to save its source: vzt --save " + arg;
+      return false;
     }
-    if (!option || (alone && option->CatalogueOnly)) {
+    if (!row || !(row->Taken & (alone ? InAlone : InCatalogue))) {
       error = "unknown option '" + arg + "'";
-      return std::nullopt;
+      return false;
     }
-    const std::string name = option->Name;
-    std::string value;
-    if (!option->Expect && inlineValue) {
+    const std::string name = row->Name;
+    if (!row->Value && inlineValue) {
       error = "option " + arg + " takes no value";
-      return std::nullopt;
+      return false;
     }
+    // Every option counts once: a second --png, or --window after
+    // --terminal, is a mistake to point out, not one to resolve by guessing.
     if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
       error = "option " + name + " given twice";
-      return std::nullopt;
+      return false;
     }
     seen.push_back(name);
-    if (option->Expect) {
-      if (inlineValue) {
-        value = *inlineValue;
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        error = arg + " needs " + option->Expect;
-        return std::nullopt;
-      }
+    std::string value;
+    if (row->Value && !inlineValue && i + 1 >= args.size()) {
+      error = arg + " needs " + row->Expect;
+      return false;
     }
-    const bool host = name == "--window" || name == "--terminal" || name == "--headless";
-    if (host && hostOption && name != hostOption) {
+    if (row->Value) value = inlineValue ? *inlineValue : args[++i];
+    if (row->Host && hostOption) {
       error = std::string(hostOption) + " and " + name + " cannot go together: choose one host";
-      return std::nullopt;
+      return false;
     }
-    if (host) hostOption = option->Name;
-    if (!option->Set(value)) {
-      error = arg + " needs " + option->Expect + ", not '" + value + "'";
-      return std::nullopt;
+    if (row->Host) hostOption = row->Name;
+    if (!row->Set(o, value)) {
+      error = arg + " needs " + row->Expect + ", not '" + value + "'";
+      return false;
     }
-    // --save NAME takes a directory after it, when one follows.
-    if (name == "--save" && !inlineValue && i + 1 < args.size() && !args[i + 1].empty() &&
-        args[i + 1][0] != '-')
+    if (row->ThenDir && !inlineValue && i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-')
       o.SaveDir = args[++i];
   }
+  return true;
+}
+
+}  // namespace
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error,
+                                    Program program) {
+  const bool alone = program == Program::EffectAlone;
+  Options o;
+  std::vector<std::string> seen;
+  const char* hostOption = nullptr;
+  if (!ReadArguments(args, alone, o, seen, hostOption, error)) return std::nullopt;
   if (o.Help || o.Version) return o;  // they answer whatever else is asked
-  if (o.Save || o.SaveAll) {
-    const char* save = o.Save ? "--save" : "--save-all";
-    for (const std::string& name : seen)
-      if (name != save && name != "--force") {
-        error = std::string(save) + " goes alone (or with --force), not with " + name;
-        return std::nullopt;
-      }
-  } else if (o.Force) {
-    error = "--force goes with --save or --save-all";
-    return std::nullopt;
-  }
-  // A program built alone renders its own entry when given a frame or GIF;
-  // its messages name the option that asked for the render.
+  // A program built alone renders its own entry when given a frame or GIF.
   if (alone && (o.Frame || o.Gif)) o.Render = "";
-  const std::string render = !alone ? "--render" : o.Gif ? "--gif" : "--frame";
-  if (alone && o.Host == HostChoice::Headless && !o.Render) {
-    error = "--headless needs --frame N or --gif FILE";
-    return std::nullopt;
-  }
-  // An option that would be accepted and then ignored is refused: the user
-  // meant it to do something.
-  auto given = [&](const char* name) { return std::find(seen.begin(), seen.end(), name) != seen.end(); };
-  // The first of names that was given, or nullptr.
-  auto anyOf = [&](std::initializer_list<const char*> names) -> const char* {
-    for (const char* n : names)
-      if (given(n)) return n;
-    return nullptr;
-  };
-  if (o.List && seen.size() > 1) {
-    error = "--list goes alone";
-    return std::nullopt;
-  }
-  if (o.Render && o.Run) {
-    error = "--render and --run cannot go together: --render runs its entry headless";
-    return std::nullopt;
-  }
-  if (o.Render && (o.Host == HostChoice::Window || o.Host == HostChoice::Terminal)) {
-    error = render + " always runs headless; it takes no " + std::string(hostOption);
-    return std::nullopt;
-  }
-  if (const char* shown = anyOf({"--scale", "--integer-scale", "--shot-scale"}); shown && o.Render) {
-    error = render + " always runs headless; it takes no " + std::string(shown);
-    return std::nullopt;
-  }
-  if (o.Render && !o.Gif && (given("--fps") || o.EveryFrame)) {
-    error = std::string(given("--fps") ? "--fps" : "--every-frame") +
-            " goes with --gif FILE: a single frame has no delay";
-    return std::nullopt;
-  }
-  const char* realTime = anyOf({"--scale", "--integer-scale", "--shot-scale", "--fps", "--every-frame"});
-  if (realTime && o.Host == HostChoice::Headless && !o.Render) {
-    error = "--headless takes no " + std::string(realTime) + ": it shows nothing and keeps no time";
-    return std::nullopt;
-  }
-  if (const char* window = anyOf({"--scale", "--integer-scale"}); window && o.Host == HostChoice::Terminal) {
-    error = std::string(window) + " goes with the window; --terminal takes none";
-    return std::nullopt;
-  }
-  if (given("--time") && !o.Render) {
-    error = "--time goes with " + render + (alone ? " N" : " NAME");
-    return std::nullopt;
-  }
-  if ((o.From || o.To) && !o.Gif) {
-    error = "--from and --to go with --gif FILE";
-    return std::nullopt;
-  }
-  if (o.Gif) {
-    if (!o.Render) {
-      error = "--gif goes with --render NAME";
+  const Given given{o, seen, hostOption, alone};
+  for (const Rule& rule : Rules) {
+    if (rule.Breaks(given)) {
+      error = rule.Says(given);
       return std::nullopt;
     }
-    if (o.Frame || o.Raw || o.Png || o.Dump) {
-      error = "--gif takes frames --from A --to B, not --frame, --raw, --png or --dump";
-      return std::nullopt;
-    }
-    if (!o.From || !o.To) {
-      error = "--gif needs --from A and --to B";
-      return std::nullopt;
-    }
-    if (*o.From > *o.To) {
-      error = "--from " + std::to_string(*o.From) + " is after --to " + std::to_string(*o.To) +
-              ": the range is empty";
-      return std::nullopt;
-    }
-    if (o.Fps == 0) {
-      error = "--gif needs a frame rate from 1 to 1000 for its delays (--fps)";
-      return std::nullopt;
-    }
-  }
-  if (o.Render && !o.Frame && !o.Gif) {
-    error = "--render needs --frame N (or --gif FILE --from A --to B)";
-    return std::nullopt;
-  }
-  if (o.Render && !o.Raw && !o.Png && !o.Gif && !o.Dump) {
-    error = alone ? "--frame needs --png FILE, --raw FILE or --dump DIR to write the frame to"
-                  : "--render needs --png FILE, --raw FILE or --dump DIR to write the frame to, or --gif FILE";
-    return std::nullopt;
-  }
-  if (!o.Render && (o.Frame || o.Raw || o.Png || o.Dump || given("--repeat"))) {
-    error = alone ? "--raw, --png, --dump and --repeat go with --frame N (--repeat also with --gif FILE)"
-                  : "--frame, --raw, --png, --dump and --repeat go with --render NAME";
-    return std::nullopt;
-  }
-  if ((o.Keys || o.Screen) && o.Host != HostChoice::Headless) {
-    error = "--keys and --screen go with --headless";
-    return std::nullopt;
-  }
-  if (o.Screen && !o.Keys) {
-    error = "--screen needs --keys";
-    return std::nullopt;
-  }
-  if (o.Live && (o.Render || o.Run || o.List || o.Keys)) {
-    error = "--live goes alone (with a host, --fps, --scale or --keep-frame)";
-    return std::nullopt;
-  }
-  if (o.KeepFrame && !o.Live) {
-    error = "--keep-frame goes with --live FILE";
-    return std::nullopt;
   }
   return o;
 }
@@ -376,64 +431,42 @@ constexpr const char* ExitText =
 
 }  // namespace
 
+namespace {
+
+// The options' part of a --help: each row listed there, its name (and its
+// value) at the left, its help in a column, a continued line under it.
+std::string OptionsHelp(bool alone) {
+  std::string out;
+  for (const OptionRow& row : Rows) {
+    const char* help = alone ? row.AloneHelp : row.Help;
+    if (!help) continue;
+    if (!alone && row.Heading) out += *row.Heading ? "\n" + std::string(row.Heading) + ":\n" : "\n";
+    std::string left = row.Short ? "  " + std::string(row.Short) + ", " + row.Name : "      " + std::string(row.Name);
+    if (row.Value) left += " " + std::string(row.Value);
+    const bool under = row.Nested & (alone ? InAlone : InCatalogue);
+    const std::size_t column = under ? 28 : 26;
+    const std::string_view text(help);
+    for (std::size_t at = 0; at <= text.size();) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string_view::npos) end = text.size();
+      left.resize(std::max(column, left.size() + 1), ' ');
+      out += left + std::string(text.substr(at, end - at)) + "\n";
+      left.clear();
+      at = end + 1;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string UsageText() {
-  return std::string(
-             "Usage: vzt [OPTION]...\n"
-             "A catalogue of classic real-time VGA effects: watch them run, read and save\n"
-             "their sources.  With no option, the catalogue opens in a window when a display\n"
-             "is available, else in the terminal.\n"
-             "\n"
-             "Hosts (one of them):\n"
-             "      --window            run in a window (SDL2)\n"
-             "      --terminal          run in the terminal\n"
-             "      --headless          run with no screen (with --keys)\n"
-             "      --run NAME          run one catalogue entry and exit when it ends\n"
-             "      --live FILE         run the effect source FILE (as F2 saves it, or in\n"
-             "                          UTF-8) and build and run it again at every save;\n"
-             "                          a key ends it\n"
-             "      --keep-frame        with --live: a reload returns to the frame reached\n"
-             "      --fps N             frames per second of a running effect (default 70;\n"
-             "                          0 runs as fast as possible)\n"
-             "      --scale N           start the window at N times 640x480 (at most what\n"
-             "                          fits the desktop)\n"
-             "      --integer-scale     scale the window's picture by whole multiples only\n"
-             "      --shot-scale N      save screenshots as the 4:3 picture, N times 640x480\n"
-             "                          (default: the machine's own 320x200 or 720x400)\n"
-             "      --every-frame       keep every frame in recordings and --gif (by default a\n"
-             "                          frame less than 2 hundredths after the last one kept\n"
-             "                          is left out, so that browsers play the GIF at speed)\n"
-             "\n"
-             "Scripted and headless runs:\n"
-             "      --keys \"KEYS\"       type KEYS (space-separated key names) into the catalogue\n"
-             "      --screen FILE       when the keys are used up, write the text screen to FILE\n"
-             "      --list              list the catalogue: group, file name, description\n"
-             "      --render NAME       run NAME headless and take one frame of it:\n"
-             "      --frame N             the frame that ends at the N-th KeyPressed call\n"
-             "      --raw FILE            write display memory (64,000 bytes) and the DAC (768)\n"
-             "      --png FILE            write the frame as a 320x200 PNG\n"
-             "      --dump DIR            write into DIR the frame (frame.png, frame.raw),\n"
-             "                            the palette (palette.png), every heap block the\n"
-             "                            effect holds (NNN-NAME.png, .raw) and\n"
-             "                            index.json naming each (made when missing)\n"
-             "                            (--raw, --png, --dump, or more than one)\n"
-             "      --gif FILE            write frames A..B as an animated GIF (with --from A\n"
-             "                            --to B instead of --frame; delays from --fps)\n"
-             "      --repeat K            run NAME K times, take the frame of the last run\n"
-             "      --time HH:MM:SS.hh    the time of day that Randomize reads\n"
-             "\n"
-             "Sources:\n"
-             "      --save NAME [DIR]   write the source of entry NAME into DIR (default: the\n"
-             "                          current directory) as F2 in the source window does\n"
-             "      --save-all DIR      write the source of every entry into DIR (made when\n"
-             "                          missing)\n"
-             "      --force             replace a file of that name that holds other text\n"
-             "                          (without it such a file is kept: exit status 1)\n"
-             "\n"
-             "  -h, --help              show this help and exit\n"
-             "  -V, --version           show the version and exit\n"
-             "Each option may be given once.\n"
-             "\n") +
-         KeysText + "\n" + PanelKeysText + "\n" + EnvironmentText + "\n" + ExitText;
+  return "Usage: vzt [OPTION]...\n"
+         "A catalogue of classic real-time VGA effects: watch them run, read and save\n"
+         "their sources.  With no option, the catalogue opens in a window when a display\n"
+         "is available, else in the terminal.\n" +
+         OptionsHelp(false) + "Each option may be given once.\n\n" + KeysText + "\n" + PanelKeysText + "\n" +
+         EnvironmentText + "\n" + ExitText;
 }
 
 std::string EffectUsageText(const std::string& program, const std::string& entry,
@@ -442,27 +475,7 @@ std::string EffectUsageText(const std::string& program, const std::string& entry
          "Runs " + entry + " (" + description + "), an effect of the VZT catalogue built\n"
          "alone, until a key is pressed: in a window when a display is available,\n"
          "else in the terminal.\n"
-         "\n"
-         "      --window            run in a window\n"
-         "      --terminal          run in the terminal\n"
-         "      --fps N             frames per second (default 70; 0 as fast as possible)\n"
-         "      --scale N           start the window at N times 640x480\n"
-         "      --integer-scale     scale the window's picture by whole multiples only\n"
-         "      --shot-scale N      save screenshots as the 4:3 picture, N times 640x480\n"
-         "      --every-frame       keep every frame in recordings and --gif\n"
-         "      --frame N           run headless and take the frame of the N-th\n"
-         "                          KeyPressed call:\n"
-         "      --raw FILE            write display memory (64,000 bytes) and the DAC (768)\n"
-         "      --png FILE            write the frame as a 320x200 PNG\n"
-         "      --dump DIR            write the frame, the palette and every heap block\n"
-         "                            into DIR, with index.json naming each\n"
-         "      --gif FILE          run headless and write frames A..B as an animated GIF\n"
-         "                          (with --from A --to B instead of --frame; delays\n"
-         "                          from --fps)\n"
-         "      --repeat K          run K times, take the frames of the last run\n"
-         "      --time HH:MM:SS.hh  the time of day that Randomize reads\n"
-         "  -h, --help              show this help and exit\n"
-         "\n" + PanelKeysText + "\n" + ExitText;
+         "\n" + OptionsHelp(true) + "\n" + PanelKeysText + "\n" + ExitText;
 }
 
 program::HostOptions HostOptionsOf(const Options& o) {

@@ -15,7 +15,10 @@ struct KeyRow {
 constexpr KeyRow Keys[] = {
     {NamedKey::Escape, vga::kbEsc, vga::kbEsc, vga::kbEsc, 0x0100},
     {NamedKey::Enter, vga::kbEnter, vga::kbEnter, 0x1C0A, 0x1C00},
-    {NamedKey::KeypadEnter, 0xE00D, 0xE00D, 0xE00A, 0xA600},
+    // The keypad's Enter is Enter to a program that reads the keyboard as
+    // the catalogue does (the BIOS's extended codes E00Dh/E00Ah are for
+    // those that ask for them).
+    {NamedKey::KeypadEnter, vga::kbEnter, vga::kbEnter, 0x1C0A, 0x1C00},
     {NamedKey::Tab, vga::kbTab, vga::kbShiftTab, 0x9400, 0xA500},
     {NamedKey::Backspace, vga::kbBack, vga::kbBack, 0x0E7F, 0x0E00},
     {NamedKey::Up, vga::kbUp, vga::kbUp, 0x8D00, 0x9800},

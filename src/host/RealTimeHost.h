@@ -110,6 +110,10 @@ class RealTimeHost : public vga::Host {
   std::optional<std::string> OverlayTitleDue(bool now);
   // Something the overlay shows changed (the host redraws or retitles).
   virtual void OverlayChanged() {}
+  // Presents if the picture changed and a present is due (a host that runs
+  // frames unpaced shows one now and then); returns when a picture that
+  // still waits will be due, or NoDeadline.
+  Nanos Present(Nanos now);
 
   // The inspector.  While it shows a page of its own (the palette, a block)
   // the host draws its canvas in place of the picture.  The pointer is where
@@ -127,9 +131,6 @@ class RealTimeHost : public vga::Host {
   virtual void InspectorChanged() {}
 
  private:
-  // Presents if the picture changed and a present is due; returns when a
-  // picture that still waits will be due, or NoDeadline.
-  Nanos Present(Nanos now);
   // What the adapter shows now (in the gate's next picture).
   const vga::Screen& TakeScreen();
   // Lets time pass until t, presenting and taking input on the way.

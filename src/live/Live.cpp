@@ -149,7 +149,10 @@ class Session {
       std::cerr << text << std::flush;
   }
   void FlushLog() {
-    if (!deferred_.empty()) std::cerr << deferred_ << std::flush;
+    if (o_.Held)
+      *o_.Held += deferred_;
+    else if (!deferred_.empty())
+      std::cerr << deferred_ << std::flush;
     deferred_.clear();
   }
 

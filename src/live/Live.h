@@ -17,6 +17,10 @@ namespace live {
 struct LiveOptions {
   std::string Source;      // the effect's source file, as F2 saves it
   bool KeepFrame = false;  // a reload returns to the frame reached
+  // Where the compiler's words held back while the terminal shows the
+  // picture go at the end, for the caller to write once the screen is back
+  // (nullptr: to standard error as live mode ends).
+  std::string* Held = nullptr;
 };
 
 // Runs live mode on the current host until a key ends the effect or the

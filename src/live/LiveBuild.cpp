@@ -4,76 +4,39 @@
 #include <limits.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <regex>
-#include <sstream>
-
-#include "vga/Cp866.h"
+#include <iostream>
 
 extern char** environ;
 
 namespace live {
 namespace {
 
-bool ReadWhole(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  bytes = s.str();
-  return !in.bad();
-}
-
-bool WriteWhole(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  out.close();
-  return static_cast<bool>(out);
-}
-
-bool ValidUtf8(const std::string& s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    int more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-    if (more < 0 || (more == 1 && c < 0xC2)) return false;
-    if (more > 0 && i + static_cast<std::size_t>(more) >= s.size()) return false;
-    for (int k = 1; k <= more; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
-    i += static_cast<std::size_t>(more) + 1;
-  }
-  return true;
-}
-
-// A name for the #line directive: backslashes and quotes escaped.
-std::string LineName(const std::string& path) {
-  std::string out;
-  for (char c : path) {
-    if (c == '\\' || c == '"') out += '\\';
-    out += c;
-  }
-  return out;
-}
-
 bool Exists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The compiler: CXX as the environment names it (its words), else g++.
-std::vector<std::string> Compiler() {
-  const char* cxx = std::getenv("CXX");
-  std::vector<std::string> words;
-  std::istringstream in(cxx && *cxx ? cxx : "g++");
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
+bool RunsCode(const std::string& folder) {
+  struct statvfs vfs {};
+  return ::statvfs(folder.c_str(), &vfs) == 0 && (vfs.f_flag & ST_NOEXEC) == 0;
+}
+
+bool WriteWhole(const std::string& path, const std::string& bytes, std::ios::openmode mode = std::ios::trunc) {
+  std::ofstream out(path, std::ios::binary | mode);
+  out << bytes;
+  out.close();
+  return static_cast<bool>(out);
 }
 
 // The demo base's headers, gathered in one header to precompile; the
@@ -84,80 +47,7 @@ constexpr const char* PrecompiledHeader =
 
 const std::vector<std::string> CommonFlags = {"-std=c++20", "-O1", "-fPIC"};
 
-// Runs argv with its output to a pipe (both streams); returns the pid, or -1.
-pid_t Spawn(const std::vector<std::string>& argv, int& out, bool nonBlocking) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  // Its own process group, so that stopping a build stops the compiler's
-  // children (cc1plus, the linker) too.
-  posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  const int e = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  ::close(fds[1]);
-  if (e != 0) {
-    ::close(fds[0]);
-    errno = e;
-    return -1;
-  }
-  out = fds[0];
-  if (nonBlocking) ::fcntl(out, F_SETFL, O_NONBLOCK);
-  return pid;
-}
-
 }  // namespace
-
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::optional<std::string> UnitName(const std::string& source) {
-  static const std::regex step(R"(void (Unit[A-Za-z0-9_]+)\(\) *\{)");
-  std::smatch m;
-  if (!std::regex_search(source, m, step)) return std::nullopt;
-  return m[1].str();
-}
-
-std::string SourceAsUtf8(const std::string& bytes) {
-  bool ascii = true;
-  for (char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
-  if (ascii || ValidUtf8(bytes)) return bytes;
-  return vga::Cp866ToUtf8(bytes);
-}
-
-std::string FirstError(const std::string& log) {
-  static const std::regex error(R"(^([^:\n]+):(\d+):(?:\d+:)? (?:fatal )?error: (.*)$)");
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);) {
-    std::smatch m;
-    if (std::regex_match(line, m, error)) return m[1].str() + ":" + m[2].str() + ": " + m[3].str();
-  }
-  // A link error or a crash of the compiler: its last words.
-  std::string last;
-  std::istringstream again(log);
-  for (std::string line; std::getline(again, line);)
-    if (!line.empty()) last = line;
-  return last;
-}
 
 std::optional<std::string> DemoHeaders() {
   char exe[PATH_MAX];
@@ -169,32 +59,223 @@ std::optional<std::string> DemoHeaders() {
   return std::nullopt;
 }
 
-Builder::Builder(std::string work, std::string headers) : work_(std::move(work)), headers_(std::move(headers)) {}
+bool ShellWords(const std::string& text, std::vector<std::string>& words, std::string& error) {
+  words.clear();
+  std::string word;
+  bool inWord = false;
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t' || c == '\n') {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+      ++i;
+    } else if (c == '\'') {
+      const std::size_t end = text.find('\'', i + 1);
+      if (end == std::string::npos) break;
+      word.append(text, i + 1, end - i - 1);
+      inWord = true;
+      i = end + 1;
+    } else if (c == '"') {
+      std::size_t k = i + 1;
+      while (k < n && text[k] != '"') {
+        // Inside double quotes a backslash keeps its meaning only before
+        // these; elsewhere it is itself.
+        if (text[k] == '\\' && k + 1 < n && std::strchr("$`\"\\\n", text[k + 1])) {
+          if (text[k + 1] != '\n') word += text[k + 1];
+          k += 2;
+        } else {
+          word += text[k++];
+        }
+      }
+      if (k >= n) break;
+      inWord = true;
+      i = k + 1;
+    } else if (c == '\\') {
+      if (i + 1 >= n) break;
+      if (text[i + 1] != '\n') {
+        word += text[i + 1];
+        inWord = true;
+      }
+      i += 2;
+    } else {
+      word += c;
+      inWord = true;
+      ++i;
+    }
+  }
+  if (i < n) {
+    error = "an open quote, or a \\ with nothing after it";
+    words.clear();
+    return false;
+  }
+  if (inWord) words.push_back(word);
+  return true;
+}
 
-Builder::~Builder() { Cancel(); }
+CompilerCommand CompilerFrom(const char* cxx) {
+  CompilerCommand c;
+  if (cxx && ShellWords(cxx, c.Words, c.Error) && c.Words.empty())
+    c.Note = "CXX is blank: building with g++";
+  if (!c.Error.empty()) {
+    c.Error = "CXX (" + std::string(cxx) + ") cannot be read as a command: " + c.Error;
+  } else if (c.Words.empty()) {
+    c.Words = {"g++"};
+  } else if (c.Words[0].starts_with("-")) {
+    // Run, it would be whatever program on PATH bears the option's name.
+    c.Error = "CXX (" + std::string(cxx) + ") begins with an option, not a compiler: name the compiler first, as CXX=\"g++ " +
+              c.Words[0] + "\"";
+    c.Words.clear();
+  }
+  return c;
+}
+
+int PrepareMain(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: vzt --prepare-source SOURCE FOLDER\n";
+    return 2;
+  }
+  const CompilerCommand compiler = CompilerFrom(std::getenv("CXX"));
+  if (!compiler.Error.empty()) {
+    std::cerr << compiler.Error << "\n";
+    return 2;
+  }
+  PreparedSource p;
+  std::string error;
+  const Prepared r = PrepareSource(argv[0], std::string(argv[1]) + "/prepared", p, error);
+  if (r != Prepared::Ready) {
+    std::cerr << error << "\n";
+    return r == Prepared::BadSource ? 2 : 1;
+  }
+  if (!compiler.Note.empty()) std::cerr << compiler.Note << "\n";
+  std::cout << p.Unit << '\0';
+  for (const std::string& f : p.Files) std::cout << f << '\0';
+  std::cout << '\0';
+  for (const std::string& w : compiler.Words) std::cout << w << '\0';
+  std::cout << std::flush;
+  return std::cout ? 0 : 1;
+}
+
+Builder::Builder(std::string work, std::string headers)
+    : work_(std::filesystem::absolute(work).string()), headers_(std::move(headers)), libraries_(work_) {
+  compiler_ = CompilerFrom(std::getenv("CXX"));
+  if (!compiler_.Note.empty()) notes_ = "vzt: " + compiler_.Note + "\n";
+  if (RunsCode(work_)) return;
+  // A TMPDIR on a noexec mount: a library built there cannot be loaded, so
+  // the libraries go to a folder of this user's that can run code.
+  std::vector<std::string> places;
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run == '/') places.emplace_back(run);
+  if (const char* home = std::getenv("HOME"); home && *home == '/') places.push_back(std::string(home) + "/.cache");
+  places.insert(places.end(), {"/dev/shm", "/var/tmp"});
+  for (const std::string& place : places) {
+    std::string pattern = place + "/vzt-live-XXXXXX";
+    if (!RunsCode(place) || ::access(place.c_str(), W_OK) != 0 || !::mkdtemp(pattern.data())) continue;
+    libraries_ = ownLibraries_ = pattern;
+    notes_ += "vzt: " + work_ + " is on a mount that runs no code (noexec): the built code is loaded from " + pattern +
+              " instead\n";
+    return;
+  }
+  libraryProblem_ = "the build folder " + work_ +
+                    " is on a mount that runs no code (noexec), so the built code could not be loaded: "
+                    "set TMPDIR to a folder of a mount that allows it (TMPDIR=$HOME/.cache)";
+}
+
+Builder::~Builder() {
+  Cancel();
+  std::error_code ignored;
+  if (!ownLibraries_.empty()) std::filesystem::remove_all(ownLibraries_, ignored);
+}
+
+bool Builder::Spawn(const std::vector<std::string>& argv, bool headers, std::string& error) {
+  Job job;
+  job.Headers = headers;
+  job.Temp = work_ + "/tmp" + std::to_string(++serial_);
+  if (::mkdir(job.Temp.c_str(), 0700) != 0) {
+    error = "cannot make " + job.Temp + ": " + std::strerror(errno);
+    return false;
+  }
+  // The compiler's temporaries (its assembly, objects, response files) go
+  // to the build's own folder, which goes with the build, however it ends.
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "TMPDIR=", 7) != 0) env.emplace_back(*e);
+  env.push_back("TMPDIR=" + job.Temp);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    error = std::strerror(errno);
+    std::filesystem::remove_all(job.Temp);
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  // Its own process group, so that stopping a build stops the compiler's
+  // children (cc1plus, the assembler, the linker) too.
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  const int e = posix_spawnp(&job.Pid, args[0], &actions, &attr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  ::close(fds[1]);
+  if (e != 0) {
+    ::close(fds[0]);
+    std::error_code ignored;
+    std::filesystem::remove_all(job.Temp, ignored);
+    error = std::strerror(e);
+    return false;
+  }
+  job.Out = fds[0];
+  ::fcntl(job.Out, F_SETFL, O_NONBLOCK);
+  job_ = std::move(job);
+  return true;
+}
+
+int Builder::Reap() {
+  // The compiler has ended (or was killed); whatever of its group is left
+  // goes with it while its pid still holds the group's number.
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(job_.Pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  ::kill(-job_.Pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(job_.Pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  // Its children, where this process reaps orphans, are this process's now.
+  while (::waitpid(-job_.Pid, nullptr, 0) > 0 || errno == EINTR) {
+  }
+  if (job_.Out >= 0) ::close(job_.Out);
+  std::error_code ignored;
+  std::filesystem::remove_all(job_.Temp, ignored);
+  job_ = Job{};
+  return status;
+}
 
 void Builder::PrepareHeaders() {
+  if (job_.Pid > 0 || !compiler_.Error.empty()) return;
   const std::string header = work_ + "/pch/live.h";
   ::mkdir((work_ + "/pch").c_str(), 0700);
   if (!WriteWhole(header, PrecompiledHeader)) return;
-  std::vector<std::string> argv = Compiler();
+  std::vector<std::string> argv = compiler_.Words;
   argv.insert(argv.end(), CommonFlags.begin(), CommonFlags.end());
   argv.insert(argv.end(), {"-I" + headers_, "-x", "c++-header", header, "-o", header + ".gch"});
-  int out = -1;
-  const pid_t pid = Spawn(argv, out, false);
-  if (pid < 0) return;
-  char buffer[4096];
-  while (::read(out, buffer, sizeof buffer) > 0) {
-  }
-  ::close(out);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  pch_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  std::string ignored;
+  Spawn(argv, true, ignored);
 }
 
 std::vector<std::string> Builder::Command(const std::vector<std::string>& sources, const std::string& lib) const {
-  std::vector<std::string> argv = Compiler();
+  std::vector<std::string> argv = compiler_.Words;
   argv.insert(argv.end(), CommonFlags.begin(), CommonFlags.end());
   // -Bsymbolic: a DEMOVGA built in answers its own calls, not the program's.
   argv.insert(argv.end(), {"-shared", "-Wl,-Bsymbolic", "-iquote", FolderOf(sourceName_)});
@@ -206,91 +287,116 @@ std::vector<std::string> Builder::Command(const std::vector<std::string>& source
 }
 
 bool Builder::Start(const std::string& source, BuildResult& result) {
-  Cancel();
+  Stop();
   result = BuildResult{};
+  const auto fail = [&](std::string error) {
+    result.Error = std::move(error);
+    result.Log = notes_;
+    notes_.clear();
+    result.Texts = {result.Error};
+    result.Shown = WrapLines(result.Texts);
+    return false;
+  };
+  if (!compiler_.Error.empty()) return fail(compiler_.Error);
+  if (!libraryProblem_.empty()) return fail(libraryProblem_);
   sourceName_ = source;
-  std::string text;
-  if (!ReadWhole(source, text)) {
-    result.Error = source + ": " + std::strerror(errno);
-    return false;
-  }
-  const auto unit = UnitName(text);
-  if (!unit) {
-    result.Error = source + ": no start-up step (void UnitNAME() { RegisterEffect(...); })";
-    return false;
-  }
-  ++serial_;
-  const std::string stem = work_ + "/build" + std::to_string(serial_);
-  // The learner's text, its start-up step reachable under one C name.
-  std::string copy = "#line 1 \"" + LineName(source) + "\"\n" + SourceAsUtf8(text);
-  copy += "\nextern \"C\" void VztLiveUnit() { " + *unit + "(); }\n";
-  std::vector<std::string> sources = {stem + "-source.cpp"};
-  if (!WriteWhole(sources[0], copy)) {
-    result.Error = "cannot write " + sources[0] + ": " + std::strerror(errno);
-    return false;
-  }
-  const std::string demovga = FolderOf(source) + "/DEMOVGA";
-  std::string base;
-  if (NameOf(source) != "DEMOVGA" && Exists(demovga) && ReadWhole(demovga, base)) {
-    sources.push_back(stem + "-demovga.cpp");
-    if (!WriteWhole(sources[1], "#line 1 \"" + LineName(demovga) + "\"\n" + SourceAsUtf8(base))) {
-      result.Error = "cannot write " + sources[1] + ": " + std::strerror(errno);
-      return false;
-    }
-  }
-  library_ = stem + ".so";
-  copies_ = sources;
-  log_.clear();
-  pid_ = Spawn(Command(sources, library_), out_, true);
-  if (pid_ < 0) {
+  const std::string stem = work_ + "/build" + std::to_string(++serial_);
+  PreparedSource prepared;
+  std::string error;
+  if (PrepareSource(source, stem, prepared, error) != Prepared::Ready) return fail(error);
+  copies_ = prepared.Files;
+  // The start-up step reachable under one C name, in the source's own unit
+  // (it may be static there).
+  if (!WriteWhole(copies_[0], "\nextern \"C\" void VztLiveUnit() { " + prepared.Unit + "(); }\n", std::ios::app)) {
     RemoveCopies();
-    result.Error = "cannot run the compiler (" + Compiler()[0] + "): " + std::strerror(errno);
-    return false;
+    return fail("cannot write " + copies_[0] + ": " + std::strerror(errno));
   }
+  library_ = libraries_ + "/build" + std::to_string(serial_) + ".so";
+  if (job_.Headers) {
+    waiting_ = true;
+    return true;
+  }
+  if (!Launch(result)) return fail(result.Error);
   return true;
 }
 
+bool Builder::Launch(BuildResult& result) {
+  std::string error;
+  if (Spawn(Command(copies_, library_), false, error)) return true;
+  RemoveCopies();
+  result = BuildResult{};
+  result.Error = "cannot run the compiler (" + compiler_.Words[0] + "): " + error;
+  result.Texts = {result.Error};
+  result.Shown = WrapLines(result.Texts);
+  return false;
+}
+
 bool Builder::Poll(BuildResult& result) {
-  if (pid_ <= 0) return false;
-  char buffer[4096];
+  if (job_.Pid <= 0) return false;
+  char buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(out_, buffer, sizeof buffer);
+    const ssize_t n = ::read(job_.Out, buffer, sizeof buffer);
     if (n > 0) {
-      log_.append(buffer, static_cast<std::size_t>(n));
+      job_.Log.append(buffer, static_cast<std::size_t>(n));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;  // nothing more yet
     break;                    // the compiler closed its output: it ends
   }
-  ::close(out_);
-  out_ = -1;
-  int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  const bool headers = job_.Headers;
+  std::string log = LogAsUtf8(job_.Log);
+  const int status = Reap();
+  const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (headers) {
+    pch_ = ok;
+    if (!waiting_) return false;
+    waiting_ = false;
+    return !Launch(result);
   }
-  pid_ = -1;
   RemoveCopies();
   result = BuildResult{};
-  result.Log = log_;
-  result.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  if (result.Ok)
+  result.Log = notes_ + log;
+  notes_.clear();
+  result.Ok = ok;
+  if (ok) {
     result.Library = library_;
-  else
-    result.Error = FirstError(log_);
+    library_.clear();
+    return true;
+  }
+  ::unlink(library_.c_str());
+  result.Error = PlainQuotes(FirstError(log));
+  result.Texts = ErrorTexts(log, work_, headers_);
+  result.Shown = WrapLines(result.Texts);
+  if (result.Error.find(work_) != std::string::npos && !result.Shown.empty()) result.Error = result.Shown[0];
+  if (result.Error.empty()) {
+    result.Error = NameOf(sourceName_) + ": the compiler (" + compiler_.Words[0] + ") failed and said nothing (" +
+                   (WIFSIGNALED(status) ? std::string(::strsignal(WTERMSIG(status)))
+                                        : "exit " + std::to_string(WEXITSTATUS(status))) +
+                   ")";
+    result.Texts = {result.Error};
+    result.Shown = WrapLines(result.Texts);
+  }
   return true;
 }
 
-void Builder::Cancel() {
-  if (pid_ > 0) {
-    ::kill(-pid_, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
+void Builder::Stop() {
+  waiting_ = false;
+  if (job_.Pid > 0 && !job_.Headers) {
+    ::kill(-job_.Pid, SIGKILL);
+    Reap();
   }
-  if (out_ >= 0) ::close(out_);
-  out_ = -1;
+  if (!library_.empty()) ::unlink(library_.c_str());
+  library_.clear();
   RemoveCopies();
+}
+
+void Builder::Cancel() {
+  Stop();
+  if (job_.Pid > 0) {
+    ::kill(-job_.Pid, SIGKILL);
+    Reap();
+  }
 }
 
 void Builder::RemoveCopies() {

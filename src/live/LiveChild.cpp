@@ -19,6 +19,7 @@
 #include "program/Program.h"
 #include "shell/EffectCatalog.h"
 #include "vga/Keyboard.h"
+#include "vga/Pc.h"
 #include "vga/Runtime.h"
 
 extern char** environ;
@@ -197,18 +198,14 @@ int ChildMain(int argc, char** argv) {
   if (!unit) return CannotLoad;
   // A fresh machine, as a program built alone starts, before the parent
   // hears of it.
-  vga::ResetRuntime();
-  vga::ResetAdapter();
-  vga::ResetKeyboard();
+  vga::ResetPc();
   ProxyHost proxy(ChildSocket, screen, skip);
   const vga::ScopedHost scope(&proxy);
   return vga::RunTopLevel([&] {
-    tv::TCollection& catalog = *shell::EffectCatalog();
-    const int before = catalog.Count();
+    const int before = shell::EntryCount();
     unit();
-    if (catalog.Count() == before) return NoEntry;
-    const auto* entry = static_cast<const shell::TEffectItem*>(catalog.At(catalog.Count() - 1));
-    entry->Proc();
+    if (shell::EntryCount() == before) return NoEntry;
+    shell::Entry(shell::EntryCount() - 1).Proc();
     return 0;
   });
 }

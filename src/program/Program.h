@@ -17,9 +17,17 @@ void StartUnits();
 // on the machine as it is.
 void RegisterUnits();
 
+// Where the catalogue opens: at the start-up notice, or (Entry, a position
+// in the catalogue) without it, in that entry's group dialog with the entry
+// focused, and running when Run.
+struct CatalogStart {
+  int Entry = -1;
+  bool Run = false;
+};
+
 // The rest on the current host: the framework's drivers, the archive, the
 // application, the main loop (the group menu, each group's dialog) and the
 // shut-down.  Returns the exit code.
-int RunCatalog();
+int RunCatalog(CatalogStart start = {});
 
 }  // namespace program

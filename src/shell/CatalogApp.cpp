@@ -32,8 +32,8 @@ std::string_view NoticeLine(int Line) {
   return Line >= 1 && Line <= NoticeLineCount ? NoticeLines[Line].View() : std::string_view{};
 }
 
-TCatalogApp::TCatalogApp() {
-  ShowNotice();
+TCatalogApp::TCatalogApp(bool Notice) {
+  if (Notice) ShowNotice();
   MenuBox = new tv::TMenuPopup({1, 5, 32, 19}, tv::NewMenu(NewGroupItems(1)));
   tv::Desktop->Insert(MenuBox);
 }
@@ -99,7 +99,7 @@ void TGroupDialog::RunEffect(int Index) {
   tv::Application->Redraw();
 }
 
-void ShowGroup(int16_t Group) {
+void ShowGroup(int16_t Group, int Focus, bool Run) {
   const tv::TPoint d = tv::Desktop->Size;
   // The dialog owns the group's collection: it goes after the dialog, also
   // when a run-time error unwinds through here.
@@ -107,6 +107,15 @@ void ShowGroup(int16_t Group) {
   auto dialog = std::make_unique<TGroupDialog>(
       tv::TRect{d.X / 2 - 40, d.Y / 2 - 10, d.X / 2 + 40, d.Y / 2 + 10}, Group);
   list.reset(dialog->ListBox->List);
+  if (Focus > 0 && Focus < dialog->ListBox->Range) dialog->ListBox->FocusItem(Focus);
+  if (Run) {
+    // The run goes through the dialog's own command, once it is on the
+    // desktop, as the default button's press would.
+    tv::TEvent run;
+    run.What = tv::evCommand;
+    run.Command = cmRunEffect;
+    tv::Application->PutEvent(run);
+  }
   tv::Desktop->ExecView(dialog.get());
 }
 

@@ -20,8 +20,10 @@ constexpr int NoticeLineCount = 7;
 
 class TCatalogApp : public tv::TApplication {
  public:
-  // Shows the notice modally, then puts the group menu into the desktop.
-  TCatalogApp();
+  // Shows the notice modally (unless Notice is false: a page opened on an
+  // entry's link goes straight to it), then puts the group menu into the
+  // desktop.
+  explicit TCatalogApp(bool Notice = true);
   void ShowNotice();
 
   tv::TMenuPopup* MenuBox = nullptr;
@@ -44,8 +46,9 @@ class TGroupDialog : public tv::TDialog {
   TEffectListBox* ListBox = nullptr;
 };
 
-// Runs the dialog of one group modally, then disposes it and its list.
-void ShowGroup(int16_t Group);
+// Runs the dialog of one group modally, then disposes it and its list.  The
+// list starts at its item Focus; with Run, that entry runs as the dialog opens.
+void ShowGroup(int16_t Group, int Focus = 0, bool Run = false);
 
 // The file name (CP866) of the entry focused in the group dialog on the
 // desktop, the one that runs or is running; empty when no group is open.

@@ -41,7 +41,7 @@ class TSourceViewer : public tv::TScroller {
   tv::TString<12> FileName;
   // The text was read whole; F2 writes only such a text.
   bool Whole = true;
-  // Line numbers in a column of their own left of the text (F4 toggles).
+  // Line numbers in a column of their own left of the text (F5 toggles).
   bool Numbers = false;
 
   // The place the last search found (line, column), or line -1.

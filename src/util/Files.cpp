@@ -19,16 +19,52 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How an output is written: replaced by a new file put in its place,
+// written directly (a descriptor, a device, a FIFO, a socket), or written
+// in place (a file we may write in a directory we may not).
 enum class How { Replace, Direct, InPlace };
 
 struct TPlan {
   How Way = How::Replace;
+  // What is at the name now (Exists): its mode and owner go to the file
+  // that replaces it, when it is a regular file.
+  bool Exists = false;
+  bool Regular = false;
+  struct stat Old {};
+  mode_t Mode = 0;        // Replace: the new file's mode
   std::string Temp;       // Replace: the temporary file, once made
   std::string Backup;     // Replace: a second link to the old file, while others may still fail
   bool Renamed = false;   // Replace: the temporary file is in place
   int Fd = -1;            // Direct, InPlace: the open target
   bool OwnFd = false;
 };
+
+// Why a write failed: which output, the system's error and, where it says
+// more than the error's own words, a reason.
+struct TFailure {
+  std::size_t At = 0;
+  int Errno = 0;
+  std::string Reason;
+};
+
+bool Fail(TFailure& f, int e, std::string reason = {}) {
+  f.Errno = e;
+  f.Reason = std::move(reason);
+  return false;
+}
+
+bool IsStream(const struct stat& st) { return S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode); }
+
+// What writing to path writes to, into st: a link is the file written
+// (it is replaced, not followed) unless it leads to a device, FIFO or
+// socket, which is written directly; then it is that stream.  0, or the
+// error of lstat.
+int StatTarget(const std::string& path, struct stat& st) {
+  if (::lstat(path.c_str(), &st) != 0) return errno;
+  struct stat to {};
+  if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &to) == 0 && IsStream(to)) st = to;
+  return 0;
+}
 
 bool WriteAll(int fd, std::string_view data, int& e) {
   const char* p = data.data();
@@ -160,13 +196,7 @@ TIdentity IdentityOf(const TOutputFile& out) {
   struct stat st {};
   if (id.Fd >= 0) {
     if (::fstat(id.Fd, &st) == 0) id.HasInode = true;
-  } else if (::lstat(out.Path.c_str(), &st) == 0) {
-    // A link is the file written unless it leads to a stream, which is
-    // written directly: then the stream is.
-    struct stat to {};
-    if (S_ISLNK(st.st_mode) && ::stat(out.Path.c_str(), &to) == 0 &&
-        (S_ISCHR(to.st_mode) || S_ISFIFO(to.st_mode) || S_ISSOCK(to.st_mode)))
-      st = to;
+  } else if (StatTarget(out.Path, st) == 0) {
     id.HasInode = true;
   }
   if (id.HasInode) {
@@ -300,6 +330,200 @@ bool RenameToFreeName(const std::string& temp, const std::string& dir, const std
   return false;
 }
 
+namespace {
+
+// --- Plan: what each output is and how it is written, checked before any
+// file is touched.
+
+bool OpenStream(const std::string& path, TPlan& plan, TFailure& f) {
+  // Opened without waiting: a FIFO nobody reads would hang us.
+  plan.Way = How::Direct;
+  plan.Fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (plan.Fd < 0) {
+    const int e = errno;
+    return Fail(f, e, e == ENXIO ? "no process reads from it" : "");
+  }
+  plan.OwnFd = true;
+  ::fcntl(plan.Fd, F_SETFL, ::fcntl(plan.Fd, F_GETFL) & ~O_NONBLOCK);
+  return true;
+}
+
+bool PlanOutput(const TOutputFile& out, TPlan& plan, TFailure& f) {
+  const int named = out.Fd >= 0 ? out.Fd : NamedDescriptor(out.Path);
+  if (named >= 0) {
+    plan.Way = How::Direct;
+    plan.Fd = named;
+    // A descriptor that is not open, or open only for reading (/dev/stdin),
+    // takes nothing.
+    const int flags = ::fcntl(named, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) return Fail(f, EBADF);
+    return true;
+  }
+  const std::string& path = out.Path;
+  if (path.empty() || path.back() == '/') return Fail(f, EISDIR, "a directory is not a file name");
+  struct stat& st = plan.Old;
+  const int e = StatTarget(path, st);
+  if (e != 0 && e != ENOENT) return Fail(f, e);
+  plan.Exists = e == 0;
+  plan.Mode = static_cast<mode_t>(NewFileMode());
+  if (!plan.Exists) return true;
+  if (S_ISDIR(st.st_mode)) return Fail(f, EISDIR, "it is a directory, not a file name");
+  if (IsStream(st)) return OpenStream(path, plan, f);
+  if (S_ISBLK(st.st_mode)) return Fail(f, EPERM, "it is a block device, not a file");
+  plan.Regular = S_ISREG(st.st_mode);
+  if (plan.Regular && !MayWrite(path, st)) return Fail(f, EACCES, "the file is read-only");
+  if (OthersInSharedDirectory(path, st))
+    return Fail(f, EPERM, "it is another user's file in a shared directory, which only its owner may replace");
+  if (plan.Regular) plan.Mode = st.st_mode & 07777;
+  return true;
+}
+
+// --- Prepare: every replacement written to a temporary file beside its
+// target, on disk, with the mode (and owner) of the file it replaces.
+
+// A file we may write in a directory we may not: written in place, the one
+// way left (echo > file does the same); false when the file at path is no
+// longer the one planned.
+bool OpenInPlace(const std::string& path, TPlan& plan) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat opened {};
+  if (fd >= 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == plan.Old.st_dev &&
+      opened.st_ino == plan.Old.st_ino) {
+    plan.Way = How::InPlace;
+    plan.Fd = fd;
+    plan.OwnFd = true;
+    return true;
+  }
+  if (fd >= 0) ::close(fd);
+  return false;
+}
+
+bool PrepareOutput(const TOutputFile& out, TPlan& plan, TFailure& f) {
+  if (plan.Way != How::Replace) return true;
+  // An unnamed file already holding the bytes is given the temporary name
+  // itself; else the bytes are written to a new temporary file.
+  std::string temp = TemporaryPattern(DirectoryOf(out.Path), out.Path);
+  const bool linked = out.Filled >= 0 && LinkUnnamed(out.Filled, temp);
+  const int fd = linked ? out.Filled : ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    const int e = errno;
+    if (e == EACCES && plan.Regular && OpenInPlace(out.Path, plan)) return true;
+    return Fail(f, e);
+  }
+  plan.Temp = temp;
+  int e = 0;
+  bool ok = linked || WriteContents(fd, out, e);
+  // mkstemp makes the file private: give it the mode (and owner) it
+  // replaces, or the usual mode of a new file.
+  if (ok && ::fchmod(fd, plan.Mode) != 0) ok = (e = errno, false);
+  const struct stat& old = plan.Old;
+  if (ok && plan.Regular && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
+    (void)!::fchown(fd, old.st_uid, old.st_gid);
+  // The data is on disk before the name points at it.
+  if (ok && ::fsync(fd) != 0) ok = (e = errno, false);
+  if (!linked && ::close(fd) != 0 && ok) ok = (e = errno, false);
+  return ok || Fail(f, e);
+}
+
+// --- Commit: the temporary files renamed into place, the files written in
+// place, then (with signals free again) the streams.
+
+bool WriteInPlace(const TOutputFile& out, TPlan& plan, TFailure& f) {
+  off_t size = static_cast<off_t>(out.Data.size());
+  struct stat filled {};
+  if (out.Filled >= 0) {
+    if (::fstat(out.Filled, &filled) != 0) return Fail(f, errno);
+    size = filled.st_size;
+  }
+  ::fcntl(plan.Fd, F_SETFL, ::fcntl(plan.Fd, F_GETFL) & ~O_NONBLOCK);
+  int e = 0;
+  if (!WriteContents(plan.Fd, out, e)) return Fail(f, e);
+  if (::ftruncate(plan.Fd, size) != 0 || ::fsync(plan.Fd) != 0) return Fail(f, errno);
+  return true;
+}
+
+bool Commit(const std::vector<TOutputFile>& outputs, std::vector<TPlan>& plans, TFailure& f) {
+  // While another file may still fail, the old one stays linked aside:
+  // every file replaced but the last, when none is written in place after.
+  std::size_t last = outputs.size();
+  for (std::size_t i = 0; i < outputs.size(); ++i)
+    if (plans[i].Way == How::Replace) last = i;
+  for (const TPlan& plan : plans)
+    if (plan.Way == How::InPlace) last = outputs.size();
+  int e = 0;
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    struct stat st {};
+    if (plans[i].Way != How::Replace || i == last || ::lstat(outputs[i].Path.c_str(), &st) != 0) continue;
+    f.At = i;
+    if (!LinkAside(outputs[i].Path, plans[i].Backup, e)) return Fail(f, e);
+  }
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    TPlan& plan = plans[i];
+    if (plan.Way != How::Replace) continue;
+    f.At = i;
+    if (std::rename(plan.Temp.c_str(), outputs[i].Path.c_str()) != 0) return Fail(f, errno);
+    plan.Temp.clear();
+    plan.Renamed = true;
+  }
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    f.At = i;
+    if (plans[i].Way == How::InPlace && !WriteInPlace(outputs[i], plans[i], f)) return false;
+  }
+  for (TPlan& plan : plans) {
+    if (!plan.Backup.empty()) ::unlink(plan.Backup.c_str());
+    plan.Backup.clear();
+    plan.Renamed = false;
+  }
+  return true;
+}
+
+bool WriteStreams(const std::vector<TOutputFile>& outputs, std::vector<TPlan>& plans, TFailure& f) {
+  int e = 0;
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    f.At = i;
+    if (plans[i].Way == How::Direct && !WriteContents(plans[i].Fd, outputs[i], e)) return Fail(f, e);
+  }
+  return true;
+}
+
+// Each step for every output in turn, the failing one's number in f.
+template <typename Step>
+bool ForEach(const std::vector<TOutputFile>& outputs, std::vector<TPlan>& plans, TFailure& f, Step step) {
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    f.At = i;
+    if (!step(outputs[i], plans[i], f)) return false;
+  }
+  return true;
+}
+
+// Puts back what was renamed, then removes every file of our own.
+void CleanUp(const std::vector<TOutputFile>& outputs, std::vector<TPlan>& plans) {
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    TPlan& p = plans[i];
+    if (p.Renamed && p.Backup.empty()) ::unlink(outputs[i].Path.c_str());
+    // Put back; should even that fail, the old file stays where it was
+    // kept aside rather than be lost.
+    if (p.Renamed && !p.Backup.empty()) {
+      (void)std::rename(p.Backup.c_str(), outputs[i].Path.c_str());
+      p.Backup.clear();
+    }
+    if (!p.Temp.empty()) ::unlink(p.Temp.c_str());
+    if (!p.Backup.empty()) ::unlink(p.Backup.c_str());
+    if (p.OwnFd && p.Fd >= 0) ::close(p.Fd);
+    p = TPlan();
+  }
+}
+
+bool Failed(const std::vector<TOutputFile>& outputs, std::vector<TPlan>& plans, const TFailure& f,
+            std::string& error, int* osError) {
+  CleanUp(outputs, plans);
+  error = "cannot write " + outputs[f.At].Path + ": " + (f.Reason.empty() ? std::strerror(f.Errno) : f.Reason);
+  if (osError) *osError = f.Errno;
+  return false;
+}
+
+}  // namespace
+
 bool WriteFiles(const std::vector<TOutputFile>& outputs, std::string& error, int* osError) {
   if (!DistinctOutputs(outputs, error)) {
     error = "cannot write " + error;
@@ -307,207 +531,19 @@ bool WriteFiles(const std::vector<TOutputFile>& outputs, std::string& error, int
     return false;
   }
   std::vector<TPlan> plans(outputs.size());
-  std::string reason;
-  std::size_t failedAt = 0;
-  int e = 0;
-  // Puts back what was renamed, then removes every file of our own.
-  auto cleanUp = [&] {
-    for (std::size_t i = 0; i < plans.size(); ++i) {
-      TPlan& p = plans[i];
-      if (p.Renamed && p.Backup.empty()) ::unlink(outputs[i].Path.c_str());
-      // Put back; should even that fail, the old file stays where it was
-      // kept aside rather than be lost.
-      if (p.Renamed && !p.Backup.empty()) {
-        (void)std::rename(p.Backup.c_str(), outputs[i].Path.c_str());
-        p.Backup.clear();
-      }
-      if (!p.Temp.empty()) ::unlink(p.Temp.c_str());
-      if (!p.Backup.empty()) ::unlink(p.Backup.c_str());
-      if (p.OwnFd && p.Fd >= 0) ::close(p.Fd);
-      p = TPlan();
-    }
-  };
-  auto fail = [&] {
-    cleanUp();
-    const std::string& path = outputs[failedAt].Path;
-    error = "cannot write " + path + ": " + (reason.empty() ? std::strerror(e) : reason);
-    if (osError) *osError = e;
-    return false;
-  };
-
+  TFailure f;
   {
+    // No temporary file outlives a signal: made, renamed and removed with
+    // the ending signals held back.
     const THeldSignals held;
-    // Prepare every output: decide how, make and fill the temporary files.
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-      const TOutputFile& out = outputs[i];
-      TPlan& plan = plans[i];
-      failedAt = i;
-      const int named = out.Fd >= 0 ? out.Fd : NamedDescriptor(out.Path);
-      if (named >= 0) {
-        plan.Way = How::Direct;
-        plan.Fd = named;
-        // Known now, before any file is replaced: a descriptor that is not
-        // open, or open only for reading (/dev/stdin), takes nothing.
-        const int flags = ::fcntl(named, F_GETFL);
-        if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
-          e = EBADF;
-          return fail();
-        }
-        continue;
-      }
-      const std::string& path = out.Path;
-      if (path.empty() || path.back() == '/') {
-        e = EISDIR;
-        reason = "a directory is not a file name";
-        return fail();
-      }
-      struct stat st {};
-      bool exists = ::lstat(path.c_str(), &st) == 0;
-      if (!exists && errno != ENOENT) {
-        e = errno;
-        return fail();
-      }
-      // A link is replaced, unless it leads to a device, FIFO or socket.
-      struct stat to {};
-      if (exists && S_ISLNK(st.st_mode) && ::stat(path.c_str(), &to) == 0 &&
-          (S_ISCHR(to.st_mode) || S_ISFIFO(to.st_mode) || S_ISSOCK(to.st_mode)))
-        st = to;
-      mode_t mode = 0;
-      bool keepOwner = false;
-      if (exists && S_ISDIR(st.st_mode)) {
-        e = EISDIR;
-        reason = "it is a directory, not a file name";
-        return fail();
-      }
-      if (exists && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
-        // Opened without waiting: a FIFO nobody reads would hang us.
-        plan.Way = How::Direct;
-        plan.Fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (plan.Fd < 0) {
-          e = errno;
-          if (e == ENXIO) reason = "no process reads from it";
-          return fail();
-        }
-        plan.OwnFd = true;
-        ::fcntl(plan.Fd, F_SETFL, ::fcntl(plan.Fd, F_GETFL) & ~O_NONBLOCK);
-        continue;
-      }
-      if (exists && S_ISBLK(st.st_mode)) {
-        e = EPERM;
-        reason = "it is a block device, not a file";
-        return fail();
-      }
-      const bool regular = exists && S_ISREG(st.st_mode);
-      if (regular) {
-        if (!MayWrite(path, st)) {
-          e = EACCES;
-          reason = "the file is read-only";
-          return fail();
-        }
-        mode = st.st_mode & 07777;
-        keepOwner = true;
-      }
-      if (exists && OthersInSharedDirectory(path, st)) {
-        e = EPERM;
-        reason = "it is another user's file in a shared directory, which only its owner may replace";
-        return fail();
-      }
-      if (!regular) mode = static_cast<mode_t>(NewFileMode());
-      // An unnamed file already holding the bytes is given the temporary
-      // name itself; else the bytes are written to a new temporary file.
-      std::string temp = TemporaryPattern(DirectoryOf(path), path);
-      const bool linked = out.Filled >= 0 && LinkUnnamed(out.Filled, temp);
-      const int fd = linked ? out.Filled : ::mkostemp(temp.data(), O_CLOEXEC);
-      if (fd < 0) {
-        e = errno;
-        // A file we may write in a directory we may not: written in place,
-        // the one way left (echo > file does the same).
-        if (e == EACCES && regular) {
-          plan.Fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-          struct stat opened {};
-          if (plan.Fd >= 0 && ::fstat(plan.Fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-              opened.st_dev == st.st_dev && opened.st_ino == st.st_ino) {
-            plan.Way = How::InPlace;
-            plan.OwnFd = true;
-            continue;
-          }
-          if (plan.Fd >= 0) ::close(plan.Fd);
-          plan.Fd = -1;
-        }
-        return fail();
-      }
-      plan.Temp = temp;
-      bool ok = linked || WriteContents(fd, out, e);
-      // mkstemp makes the file private: give it the mode (and owner) it
-      // replaces, or the usual mode of a new file.
-      if (ok && ::fchmod(fd, mode) != 0) ok = (e = errno, false);
-      if (ok && keepOwner && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
-        (void)!::fchown(fd, st.st_uid, st.st_gid);
-      // The data is on disk before the name points at it.
-      if (ok && ::fsync(fd) != 0) ok = (e = errno, false);
-      if (!linked && ::close(fd) != 0 && ok) ok = (e = errno, false);
-      if (!ok) return fail();
-    }
-    // While another file may still fail, the old one stays linked aside:
-    // every file replaced but the last, when none is written in place after.
-    std::size_t last = outputs.size();
-    for (std::size_t i = 0; i < outputs.size(); ++i)
-      if (plans[i].Way == How::Replace) last = i;
-    for (const TPlan& plan : plans)
-      if (plan.Way == How::InPlace) last = outputs.size();
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-      struct stat st {};
-      if (plans[i].Way != How::Replace || i == last || ::lstat(outputs[i].Path.c_str(), &st) != 0) continue;
-      failedAt = i;
-      if (!LinkAside(outputs[i].Path, plans[i].Backup, e)) return fail();
-    }
-    // Put the files in place.
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-      TPlan& plan = plans[i];
-      if (plan.Way != How::Replace) continue;
-      failedAt = i;
-      if (std::rename(plan.Temp.c_str(), outputs[i].Path.c_str()) != 0) {
-        e = errno;
-        return fail();
-      }
-      plan.Temp.clear();
-      plan.Renamed = true;
-    }
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-      TPlan& plan = plans[i];
-      if (plan.Way != How::InPlace) continue;
-      failedAt = i;
-      off_t size = static_cast<off_t>(outputs[i].Data.size());
-      struct stat filled {};
-      if (outputs[i].Filled >= 0) {
-        if (::fstat(outputs[i].Filled, &filled) != 0) {
-          e = errno;
-          return fail();
-        }
-        size = filled.st_size;
-      }
-      ::fcntl(plan.Fd, F_SETFL, ::fcntl(plan.Fd, F_GETFL) & ~O_NONBLOCK);
-      if (!WriteContents(plan.Fd, outputs[i], e)) return fail();
-      if (::ftruncate(plan.Fd, size) != 0 || ::fsync(plan.Fd) != 0) {
-        e = errno;
-        return fail();
-      }
-    }
-    for (TPlan& plan : plans) {
-      if (!plan.Backup.empty()) ::unlink(plan.Backup.c_str());
-      plan.Backup.clear();
-      plan.Renamed = false;
-    }
+    if (!ForEach(outputs, plans, f, PlanOutput) || !ForEach(outputs, plans, f, PrepareOutput) ||
+        !Commit(outputs, plans, f))
+      return Failed(outputs, plans, f, error, osError);
   }
   // Streams last, with signals free again: a reader that stalls can still
   // be interrupted.
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    TPlan& plan = plans[i];
-    if (plan.Way != How::Direct) continue;
-    failedAt = i;
-    if (!WriteContents(plan.Fd, outputs[i], e)) return fail();
-  }
-  cleanUp();
+  if (!WriteStreams(outputs, plans, f)) return Failed(outputs, plans, f, error, osError);
+  CleanUp(outputs, plans);
   return true;
 }
 

@@ -3,24 +3,12 @@
 #include <algorithm>
 
 #include "vga/Host.h"
+#include "vga/Pc.h"
 
 namespace vga {
 namespace {
 
-struct AdapterState {
-  uint8_t Mode = 3;
-  Plane Memory{};
-  std::array<TextCell, TextCols * TextRows> Text{};
-  CursorState Cursor;
-  DacTable Dac{};
-  uint8_t WriteIndex = 0;
-  uint8_t Component = 0;  // 0 red, 1 green, 2 blue
-};
-
-AdapterState& State() {
-  static AdapterState state;
-  return state;
-}
+AdapterState& State() { return ThePc().Adapter; }
 
 // The VGA BIOS palette for 256-colour modes: 16 CGA colours, 16 greys, nine
 // hue wheels of 24 entries (three intensities x three saturations), 8 black.

@@ -3,25 +3,12 @@
 #include <deque>
 
 #include "vga/Host.h"
+#include "vga/Pc.h"
 
 namespace vga {
 namespace {
 
-struct KeyboardState {
-  std::deque<uint16_t> Keys;
-  std::deque<MouseState> MouseEvents;
-  MouseState LastMouse;
-  bool ScanPending = false;
-  uint8_t PendingScan = 0;
-  bool Quit = false;
-  int QuitSignal = 0;
-  bool PointerShown = false;
-};
-
-KeyboardState& State() {
-  static KeyboardState state;
-  return state;
-}
+KeyboardState& State() { return ThePc().Keyboard; }
 
 }  // namespace
 

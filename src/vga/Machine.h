@@ -64,8 +64,6 @@ constexpr int HeapOverflow = 203;
 constexpr int InvalidPointer = 204;
 constexpr int FloatOverflow = 205;
 
-// --- The extended real (Extended, long double on x86-64), its functions
-// and Pi.
 // --- Rounding, extended precision in, 32-bit integer out.
 // A whole number outside 32 bits is error 205.  It is converted through a
 // double, which holds it exactly: converted straight from an extended real

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "vga/Pc.h"
 #include "vga/Timer.h"
 
 namespace vga {
@@ -33,22 +34,21 @@ HeapState& Heap() {
   return heap;
 }
 
-uint32_t Seed = 0;
-
 }  // namespace
 
-uint32_t& RandSeed() { return Seed; }
+uint32_t& RandSeed() { return ThePc().RandSeed; }
 
 uint16_t Random(uint16_t n) {
-  Seed = Seed * 134775813u + 1u;
-  return static_cast<uint16_t>((static_cast<uint64_t>(Seed) * n) >> 32);
+  uint32_t& seed = RandSeed();
+  seed = seed * 134775813u + 1u;
+  return static_cast<uint16_t>((static_cast<uint64_t>(seed) * n) >> 32);
 }
 
 void Randomize() {
   const TimeOfDay t = GetTime();
   const uint32_t cx = static_cast<uint32_t>(t.Hour) << 8 | t.Minute;
   const uint32_t dx = static_cast<uint32_t>(t.Second) << 8 | t.Hundredths;
-  Seed = dx << 16 | cx;
+  RandSeed() = dx << 16 | cx;
 }
 
 RunTimeError::RunTimeError(int code)
@@ -123,7 +123,7 @@ void SetHeapLimit(std::size_t bytes) { Heap().Limit = bytes; }
 
 void ResetRuntime() {
   Heap() = HeapState{};
-  Seed = 0;
+  RandSeed() = 0;
 }
 
 }  // namespace vga

@@ -77,7 +77,7 @@ TEST_F(TerminalEndToEnd, CatalogueShowsCyrillicAndBoxesKeysWorkAltXLeavesCleanly
   Tmux("send-keys Enter");  // the notice's default button
   ASSERT_TRUE(PaneHas("Таблички перехода")) << Pane();
   EXPECT_NE(Pane().find("┌"), std::string::npos);
-  Tmux("send-keys Down Down Down Enter");  // the fourth group
+  Tmux("send-keys Down Down Down KPEnter");  // the fourth group, by the keypad's Enter
   ASSERT_TRUE(PaneHas("Интерференция плазменных карт")) << Pane();
   Tmux("send-keys Escape");
   ASSERT_TRUE(e2e::WaitFor([&] { return Pane().find("Интерференция") == std::string::npos; }, e2e::kPatience));

@@ -109,7 +109,7 @@ TEST_F(WindowEndToEnd, ClosingTheWindowEndsARunningEffectThenTheCatalogue) {
     return shot.W == 640 && shot.At(320, 10) != 0;  // the notice over the desktop
   }, shot);
   ASSERT_FALSE(window.empty()) << "the catalogue never showed";
-  e2e::Shell("xdotool key --window " + window + " Return");  // the notice
+  e2e::Shell("xdotool key --window " + window + " KP_Enter");  // the notice, by the keypad's Enter
   e2e::Shell("xdotool key --window " + window + " Return");  // group 1
   e2e::Shell("xdotool key --window " + window + " Down Return");  // FIRE
   ASSERT_TRUE(e2e::WaitFor([&] {
@@ -186,15 +186,15 @@ TEST_F(WindowTextScreen, CellsColoursBoxLinesAndThePointer) {
 
 TEST_F(WindowTextScreen, KeysAndTheMouseArriveAsTheBiosReportsThem) {
   Show();
-  e2e::Shell("xdotool windowfocus --sync " + id_ + " key --window " + id_ + " alt+x F1 a shift+Tab Escape");
+  e2e::Shell("xdotool windowfocus --sync " + id_ + " key --window " + id_ + " alt+x F1 a shift+Tab Escape KP_Enter");
   std::vector<uint16_t> keys;
   e2e::WaitFor([&] {
     vga::CurrentHost().WaitInput(50);
     uint16_t k;
     while (vga::PollKey(k)) keys.push_back(k);
-    return keys.size() >= 5;
+    return keys.size() >= 6;
   }, e2e::kPatience);
-  const std::vector<uint16_t> want = {vga::kbAltX, vga::kbF1, 0x1E61, vga::kbShiftTab, vga::kbEsc};
+  const std::vector<uint16_t> want = {vga::kbAltX, vga::kbF1, 0x1E61, vga::kbShiftTab, vga::kbEsc, vga::kbEnter};
   EXPECT_EQ(keys, want);
 
   // Cell (21, 5) of the 1280 x 960 picture is 16 x 38.4 pixels at (336, 192).

@@ -1,6 +1,6 @@
 // The pinned frames of every effect (FrameHashes.inc) and the hash they are
 // pinned by.  Free of the test framework, so that the headless build for
-// another processor checks the same table (tools/Frames.cpp).
+// another processor checks the same table (tests/cross/Frames.cpp).
 #pragma once
 
 #include <cstddef>

@@ -46,8 +46,9 @@ TEST_F(Torus, EveryVertexHasFourFacesAndAnInwardNormal) {
   TPoint3 VertNormals[TorusCount];
   MakeNormals(Verts, Faces, FaceNormals, VertNormals);
   for (int v = 0; v < TorusCount; ++v) {
-    // From the tube's centre line out to the vertex.
-    const long double Theta = (v / TorusTube) * Pi / 8;
+    // From the tube's centre line out to the vertex, on ring v / TorusTube.
+    const int ring = v / TorusTube;
+    const long double Theta = ring * Pi / 8;
     const long double Ox = Verts[v].X - 65 * std::cos(Theta);
     const long double Oy = Verts[v].Y - 65 * std::sin(Theta);
     const long double Oz = Verts[v].Z;

@@ -8,8 +8,8 @@ target=$1
 source=$(cd "$2" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-files=("$source/tests/extended/SelfCheck.cpp" "$source/src/vga/Extended.cpp" "$source/src/vga/ExtendedSinCos.cpp")
-flags=(-std=c++20 -O2 -Wall -Wextra -ffp-contract=off -I"$source/src" -I"$source/tests")
+files=("$source/tests/extended/SelfCheck.cpp" "$source/src/extended/Extended.cpp" "$source/src/extended/ExtendedSinCos.cpp")
+flags=(-std=c++20 -O2 -Wall -Wextra -ffp-contract=off -I"$source/src" -I"$source/src/extended" -I"$source/tests")
 case $target in
   aarch64)
     aarch64-linux-gnu-g++ "${flags[@]}" -static "${files[@]}" -o "$work/selfcheck"

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "vga/Extended.h"
+#include "extended/Extended.h"
 #include "vga/Real48.h"
 
 namespace extended_check {

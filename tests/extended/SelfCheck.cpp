@@ -2,8 +2,8 @@
 // every operation's digest over its seeded cases must equal the one the
 // x87 gave on x86-64 (Golden.inc).  It needs nothing but the extended
 // real's own sources, so it cross-builds as it is:
-//   aarch64-linux-gnu-g++ -std=c++20 -O2 -ffp-contract=off -static -Isrc -Itests
-//     tests/extended/SelfCheck.cpp src/vga/Extended.cpp src/vga/ExtendedSinCos.cpp
+//   aarch64-linux-gnu-g++ -std=c++20 -O2 -ffp-contract=off -static -Isrc -Isrc/extended -Itests
+//     tests/extended/SelfCheck.cpp src/extended/Extended.cpp src/extended/ExtendedSinCos.cpp
 // and runs under qemu-aarch64 or node (built with em++) as well as natively.
 #include <chrono>
 #include <cstdio>

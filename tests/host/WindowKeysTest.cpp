@@ -15,7 +15,7 @@ TEST(WindowKeys, KeysWithoutCharactersAndCombinations) {
   };
   const Case cases[] = {
       {SDLK_ESCAPE, 0, vga::kbEsc},          {SDLK_RETURN, 0, vga::kbEnter},
-      {SDLK_KP_ENTER, 0, 0xE00D},            {SDLK_TAB, 0, vga::kbTab},
+      {SDLK_KP_ENTER, 0, vga::kbEnter},      {SDLK_TAB, 0, vga::kbTab},
       {SDLK_TAB, KMOD_LSHIFT, vga::kbShiftTab}, {SDLK_BACKSPACE, 0, vga::kbBack},
       {SDLK_UP, 0, vga::kbUp},               {SDLK_DOWN, 0, vga::kbDown},
       {SDLK_LEFT, 0, vga::kbLeft},           {SDLK_RIGHT, 0, vga::kbRight},

@@ -71,5 +71,29 @@ fi
 sed '20s/^/oops /' FIRE > BROKEN
 expect_error "a broken line" "BROKEN:20:" BROKEN
 
+# Letters an editor replaced by U+FFFD: one line with the file and the line,
+# and what to do, not the compiler's noise.
+{ head -n 1 FIRE; printf '// \357\277\275\357\277\275\r\n'; tail -n +2 FIRE; } > MANGLED
+expect_error "an editor-mangled file" "MANGLED:2: letters here were replaced" MANGLED
+[ "$(wc -l < "$work/log")" -eq 1 ] || fail "an editor-mangled file: more than one line: $(cat "$work/log")"
+
+# CXX as the shell splits it: blank is g++ (said so); a first word that is
+# an option is refused, and a program of that name on PATH never runs.
+CXX=" " builds "a blank CXX" ./fire-blank -o fire-blank FIRE
+grep -q "CXX is blank: building with g++" "$work/log" || fail "a blank CXX: no note: $(cat "$work/log")"
+CXX="env 'CCACHE_DISABLE=1' g++" builds "CXX of three words" ./fire-words -o fire-words FIRE
+mkdir bin && printf '#!/bin/sh\ntouch "%s/ran"\n' "$work" > bin/-std=c++20 && chmod +x bin/-std=c++20
+PATH="$work/src/bin:$PATH" CXX="-std=c++20" expect_error "CXX that is an option" "begins with an option" FIRE
+[ ! -e "$work/ran" ] || fail "CXX=-std=c++20 ran the program of that name"
+
+# A folder whose name holds a newline and a quote: its #line still reads.
+mkdir "$work/src/one
+two \"3\""
+cp FIRE "$work/src/one
+two \"3\"/FIRE"
+builds "a newline in the folder's name" "$work/src/one
+two \"3\"/fire" "$work/src/one
+two \"3\"/FIRE"
+
 [ "$failed" -eq 0 ] && echo "vzt-cc: all cases passed"
 exit "$failed"

@@ -105,7 +105,8 @@ TEST(ArchiveLookupTest, NameLengthByteAbove12KeepsTwelveCharacters) {
 
 TEST(ArchiveEntryTest, ReadsExactPlainTextWithItsOwnHandle) {
   const std::string demo = "program Demo;\r\n\tbegin\r\n";
-  const std::string fire = "\x8F\xAB\xA0\xAC\xEF\r\n\x7F\xFF\x00\x0D end.";  // any byte, the key's too
+  using namespace std::string_literals;
+  const std::string fire = "\x8F\xAB\xA0\xAC\xEF\r\n\x7F\xFF\x00\x0D end."s;  // any byte, the key's too
   TTempDir dir;
   TOpenArchive archive(dir, PlainArchiveOf({{"DEMOVGA", demo}, {"FIRE", fire}}));
   auto a = TArchiveEntry::Init("fire");

@@ -37,10 +37,10 @@ struct TRun {
     for (int y = 0; y < 25; ++y) s += Row(y) + "\n";
     return s;
   }
-  uint8_t Attr(int x, int y) const { return Cells[static_cast<std::size_t>(y * 80 + x)].Attr; }
+  uint8_t Attr(int x, int y) const { return Cells[static_cast<std::size_t>(y) * 80 + static_cast<std::size_t>(x)].Attr; }
 };
 
-TRun RunScript(std::string_view keys, void (*setup)() = nullptr) {
+TRun RunScript(std::string_view keys, void (*setup)() = nullptr, program::CatalogStart start = {}) {
   program::StartUnits();
   if (setup) setup();
   std::string error;
@@ -54,7 +54,7 @@ TRun RunScript(std::string_view keys, void (*setup)() = nullptr) {
     r.Cells.assign(vga::TextScreen(), vga::TextScreen() + 80 * 25);
   };
   const vga::ScopedHost scope(&h);
-  r.Code = program::RunCatalog();
+  r.Code = program::RunCatalog(start);
   r.Frames = h.Frames();
   return r;
 }
@@ -229,6 +229,36 @@ TEST(CatalogApp, EnterOrSpaceRunsTheFocusedEntryAndRepaintsEverything) {
     EXPECT_TRUE(StartsWith(r.Text(ListText, ListTop + 1, 30), "Второй тестовый эффект"));
     EXPECT_EQ(r.Attr(ListText, ListTop + 1), FocusedItem);
     EXPECT_EQ(r.Attr(ListText, ListTop), ListNormal);
+  }
+}
+
+// A page opened on an entry's link: no notice, the entry's group dialog with
+// the entry focused (running first when asked), and the group menu behind it
+// on that group.
+TEST(CatalogApp, StartAtAnEntryOpensItsGroupWithItFocused) {
+  struct Case {
+    const char* Keys;
+    bool Run;
+    int Runs;
+    const char* Focused;  // the focused list row's text
+  };
+  const Case cases[] = {
+      {"Enter", true, 1, "Интерференция плазменных карт"},   // Enter ends the run, back in the dialog
+      {"", false, 0, "Интерференция плазменных карт"},
+      {"Esc Enter", false, 0, "Эффект Desert из демки Fractals"},  // the menu reopens group 4
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Keys);
+    const TRun r = RunScript(c.Keys, TestCatalogue, {3, c.Run});  // PLASINTR, group 4's second
+    ASSERT_TRUE(r.ScriptDone);
+    EXPECT_EQ(Log.Runs, c.Runs);
+    EXPECT_EQ(r.All().find("Внимание"), std::string::npos);
+    EXPECT_NE(r.Row(2).find(" Список эффектов "), std::string::npos);
+    int focused = -1;
+    for (int i = 0; i < 4; ++i)
+      if (r.Attr(ListText, ListTop + i) == FocusedItem) focused = i;
+    ASSERT_GE(focused, 0);
+    EXPECT_TRUE(StartsWith(r.Text(ListText, ListTop + focused, 60), c.Focused)) << r.All();
   }
 }
 

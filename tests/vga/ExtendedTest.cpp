@@ -2,7 +2,7 @@
 // operands of every operation (millions in all), the edge cases the
 // effects reach, and the golden digests the other processors are checked
 // against.
-#include "vga/Extended.h"
+#include "extended/Extended.h"
 
 #include <gtest/gtest.h>
 

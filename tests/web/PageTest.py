@@ -6,10 +6,11 @@ served from build-web/ on 127.0.0.1.
 
 BUILD_WEB is the folder scripts/web builds, VZT the desktop program, whose
 frames and F2 files the page must give byte for byte (scripts/test runs it
-when emscripten, Chromium, its driver and Selenium are there; about two and
-a half minutes, most of it every entry in a fresh page).  Every wait is bounded;
-the screenshots go to BUILD_WEB/screenshots/ and the figures (download size,
-time to the notice, idle CPU, frame rates) to standard output.
+when emscripten, Chromium, its driver and Selenium are there; about two
+minutes, most of it every entry opened by its link).  Every wait is bounded;
+the screenshots (the desktop width with the source beside FIRE, the gallery,
+a phone at 390 x 844) go to BUILD_WEB/screenshots/ and the figures (the
+page's size, time to the notice, idle CPU, frame rates) to standard output.
 """
 import functools
 import gzip
@@ -64,7 +65,7 @@ def serve():
 
 def browser(downloads):
     o = webdriver.ChromeOptions()
-    for a in ("--headless=new", "--no-sandbox", "--window-size=1024,820", "--disable-gpu",
+    for a in ("--headless=new", "--no-sandbox", "--window-size=1400,900", "--disable-gpu",
               "--disable-background-networking", "--disable-extensions"):
         o.add_argument(a)
     o.add_experimental_option("prefs", {"download.default_directory": downloads,
@@ -119,16 +120,41 @@ def canvas(d):
     return w, h, base64.b64decode(data)
 
 
-def rendered(name, frame):
+def rendered(name, frame, clock=()):
     """vzt --render's frame as RGB bytes, each DAC level as round(v * 255 / 63)."""
     with tempfile.TemporaryDirectory() as t:
         raw = os.path.join(t, "f.raw")
-        subprocess.run([VZT, "--render", name, "--frame", str(frame), "--raw", raw], check=True, timeout=120)
+        subprocess.run([VZT, "--render", name, "--frame", str(frame), *clock, "--raw", raw], check=True, timeout=120)
         data = open(raw, "rb").read()
     pixels, dac = data[:64000], data[64000:]
     level = [(v * 255 + 31) // 63 for v in range(64)]
     rgb = [bytes(level[dac[3 * i + k]] for k in range(3)) for i in range(256)]
     return b"".join(rgb[p] for p in pixels)
+
+
+def screen_of(d):
+    """What the page says shows (notice, menu, group, source, question, effect, paused, ended) and its address."""
+    return d.execute_script("return [Module.vztScreen ? Module.vztScreen.screen : '', location.hash]")
+
+
+def held_frame(d, name):
+    """The frame the address names while NAME is held (#NAME/N), else None."""
+    m = re.fullmatch(rf"#{name}/(\d+)", screen_of(d)[1])
+    return int(m.group(1)) if m and screen_of(d)[0] == "paused" else None
+
+
+def new_download(downloads, before, timeout=10):
+    """The one file that came into downloads since the listing before."""
+    got = wait_for("download", lambda: [f for f in set(os.listdir(downloads)) - before
+                                         if not f.endswith(".crdownload") and os.path.getsize(os.path.join(downloads, f)) > 0],
+                   timeout)
+    return os.path.join(downloads, got[0]) if got else None
+
+
+def desktop_f2(name):
+    with tempfile.TemporaryDirectory() as t:
+        subprocess.run([VZT, "--save", name, t], check=True, timeout=60)
+        return open(os.path.join(t, name), "rb").read()
 
 
 def frame_of(d):
@@ -268,9 +294,8 @@ def inspect_paused(d, name):
 
 
 def every_entry(d, url):
-    """Every entry of the catalogue, each in a fresh page (the random
-    generator and the modules' state carry over from run to run, as in the catalogue), paused
-    after a second, against vzt --render."""
+    """Every entry of the catalogue, each opened by its link (#NAME: a fresh
+    program, as vzt --render's), paused after a second, against vzt --render."""
     listing = subprocess.run([VZT, "--list"], check=True, capture_output=True, text=True, timeout=60).stdout
     groups = {}
     for line in listing.splitlines():
@@ -281,28 +306,212 @@ def every_entry(d, url):
         # Its frames depend on the time of day it started at, which the page does not tell.
         clocked = {n for n in os.listdir(t) if b"Randomize()" in open(os.path.join(t, n), "rb").read()}
     for group, names in sorted(groups.items()):
-        for index, name in enumerate(names):
+        for name in names:
             if name in clocked:
                 print(f"skip  {name}: seeds its generator from the clock", flush=True)
                 continue
-            d.get(url)
-            wait_for("notice", lambda: "Внимание" in screen_text(d))
-            keys(d, Keys.F12, Keys.RETURN)
-            keys(d, Keys.HOME, *([Keys.DOWN] * (group - 1)), Keys.RETURN)
-            wait_for("dialog", lambda: "Список эффектов" in screen_text(d))
-            keys(d, Keys.HOME, *([Keys.DOWN] * index), Keys.RETURN)
-            check(wait_for("run", lambda: is_mode13(d) and name in overlay(d), 20), f"{name} runs")
+            d.get("about:blank")
+            d.get(f"{url}#{name}")
+            check(wait_for("run", lambda: is_mode13(d) and screen_of(d) == ["effect", f"#{name}"], 20),
+                  f"#{name} runs {name}")
             time.sleep(1)
             keys(d, Keys.PAUSE)
-            check(wait_for("held", lambda: "PAUSED" in overlay(d)), f"{name}: Pause holds the machine")
-            n = frame_of(d)
+            n = wait_for("held", lambda: held_frame(d, name))
             check(n is not None and canvas(d)[2] == rendered(name, n), f"{name}: the paused canvas is frame {n}")
 
 
+def links_and_source(d, url, downloads):
+    """Links to entries, the address following the learner, and the source beside the picture."""
+    # #FIRE: FIRE runs in a fresh program, so its frames are vzt --render's.
+    d.get("about:blank")
+    d.get(url + "#FIRE")
+    check(wait_for("run", lambda: is_mode13(d) and screen_of(d) == ["effect", "#FIRE"]), "#FIRE opens with FIRE running")
+    time.sleep(0.7)
+    keys(d, Keys.PAUSE)
+    n = wait_for("held", lambda: held_frame(d, "FIRE"))
+    check(n is not None and canvas(d)[2] == rendered("FIRE", n), f"#FIRE: the paused canvas is frame {n}, the address #FIRE/{n}")
+    # #FIRE/120 (opened from the address bar: a fresh program again), then
+    # a step with '.' and one with the keypad's decimal key.
+    d.get(url + "#FIRE/120")
+    check(wait_for("held", lambda: held_frame(d, "FIRE") == 120, 20) and canvas(d)[2] == rendered("FIRE", 120),
+          "#FIRE/120 holds FIRE at frame 120")
+    history = d.execute_script("return history.length")
+    for key, want in ((".", 121), (Keys.DECIMAL, 122)):
+        keys(d, key)
+        check(wait_for("step", lambda: held_frame(d, "FIRE") == want) and canvas(d)[2] == rendered("FIRE", want),
+              f"{'the keypad decimal key' if key == Keys.DECIMAL else repr(key)} steps to frame {want}, the address follows")
+    # The run ends: FIRE's group dialog with FIRE focused, and its source beside it.
+    keys(d, Keys.PAUSE, Keys.ESCAPE)
+    check(wait_for("dialog", lambda: screen_of(d) == ["group", "#FIRE"] and "Алгоритм пламени" in screen_text(d)),
+          "a key ends FIRE: its group's dialog, the address #FIRE")
+    desktop = desktop_f2("FIRE")
+    pane = lambda: d.execute_script("return [document.getElementById('source-name').textContent, "
+                                    "document.getElementById('source-text').textContent]")
+    check(wait_for("pane", lambda: pane() == ["FIRE", desktop.decode("cp866").replace("\r\n", "\n")]),
+          "the source pane shows FIRE's text as the archive holds it, decoded")
+    before = set(os.listdir(downloads))
+    d.find_element("id", "download").click()
+    got = new_download(downloads, before)
+    check(got is not None and open(got, "rb").read() == desktop, "the pane's Download gives F2's bytes")
+    keys(d, Keys.DOWN)
+    check(wait_for("follows", lambda: screen_of(d) == ["group", "#GLASS"]), "the address follows the list's focus (#GLASS)")
+    check(d.execute_script("return history.length") == history, "the address follows without adding to the history")
+    check(wait_for("pane", lambda: pane()[0] == "GLASS"), "so does the source pane")
+    keys(d, Keys.ESCAPE)
+    check(wait_for("menu", lambda: screen_of(d) == ["menu", ""]), "in the group menu the address names no entry")
+    # A name in any case is the entry's; a name that is no entry opens the notice and says so.
+    d.get(url + "#phong")
+    check(wait_for("run", lambda: screen_of(d) == ["effect", "#PHONG"]), "#phong runs PHONG")
+    d.get(url + "#NOSUCH/12")
+    message = lambda: d.execute_script("return document.getElementById('message').textContent")
+    check(wait_for("notice", lambda: "Внимание" in screen_text(d) and "no catalogue entry named 'NOSUCH'" in message()),
+          "#NOSUCH/12 opens the notice with a line saying there is no such entry")
+    shot(d, "link-to-no-entry")
+
+
+def gallery(d, url):
+    """Every entry's thumbnail is every second pixel of its frame 120, in
+    catalogue order with its two descriptions, and a link that runs it."""
+    from PIL import Image
+    import io
+    import urllib.request
+    listing = subprocess.run([VZT, "--list"], check=True, capture_output=True, text=True, timeout=60).stdout
+    names = [line.split("\t")[1] for line in listing.splitlines()]
+    d.get("about:blank")
+    d.get(url)
+    wait_for("notice", lambda: "Внимание" in screen_text(d))
+    items = d.execute_script("""return [...document.querySelectorAll('#thumbs a')].map(a =>
+        [a.getAttribute('href'), a.querySelector('img').getAttribute('src'), a.textContent])""")
+    check([i[0] for i in items] == ["#" + n for n in names], "the gallery links every entry, in catalogue order")
+    check(all(len(i[2]) > len(n) + 20 for i, n in zip(items, names)), "each with its descriptions")
+    base = url.rsplit("/", 1)[0]
+    wrong = []
+    for name, (href, src, _) in zip(names, items):
+        with urllib.request.urlopen(f"{base}/{src}") as r:
+            png = r.read()
+        image = Image.open(io.BytesIO(png)).convert("RGB")
+        frame = rendered(name, 120, ("--time", "12:00:00.00"))  # the build's time of day, for RAIN
+        want = b"".join(frame[(y * 320 + x) * 3:(y * 320 + x) * 3 + 3] for y in range(0, 200, 2) for x in range(0, 320, 2))
+        if image.size != (160, 100) or image.tobytes() != want:
+            wrong.append(name)
+    check(len(items) == len(names) and not wrong, f"every thumbnail is its frame 120, every second pixel (not: {wrong})")
+    d.execute_script("window.scrollTo(0, document.getElementById('gallery').offsetTop - 10)")
+    time.sleep(0.3)
+    shot(d, "gallery")
+    d.execute_script("document.querySelector('#thumbs a[href=\"#TORE\"]').click()")
+    check(wait_for("run", lambda: is_mode13(d) and screen_of(d) == ["effect", "#TORE"], 20), "a thumbnail's click runs its entry")
+
+
+def key_strip(d, url, downloads):
+    """The strip's buttons send the keys of the screen that shows, the way
+    from the notice to the end and back again."""
+    d.get("about:blank")
+    d.get(url)
+    wait_for("notice", lambda: "Внимание" in screen_text(d))
+
+    def press(key):
+        d.execute_script(f"[...document.querySelectorAll('#keys button')].find(b => b.dataset.key === {key!r}).click()")
+
+    steps = [  # button, the screen and address after it
+        ("Enter", ["menu", ""]), ("Enter", ["group", "#DEMOVGA"]), ("ArrowDown", ["group", "#FIRE"]),
+        ("Enter", ["effect", "#FIRE"]), ("Pause", ["paused", None]), (".", ["paused", None]),
+        ("Pause", ["effect", "#FIRE"]), ("Escape", ["group", "#FIRE"]), ("Tab", ["group", "#FIRE"]),
+        ("Tab", ["group", "#FIRE"]), ("Enter", ["source", "#FIRE"]), ("F2", ["source", "#FIRE"]),
+        ("Escape", ["group", "#FIRE"]), ("Escape", ["menu", ""]), ("Escape", ["ended", ""]),
+    ]
+    held = None
+    for key, want in steps:
+        before = set(os.listdir(downloads))
+        press(key)
+        got = wait_for(key, lambda: (lambda s: s[0] == want[0] and (want[1] is None or s[1] == want[1]))(screen_of(d)))
+        if want[0] == "paused":
+            n = wait_for("held", lambda: held_frame(d, "FIRE"))
+            got = got and n is not None and (held is None or n == held + 1)
+            held = n
+        if key == "F2":
+            saved = new_download(downloads, before)
+            got = got and saved is not None and open(saved, "rb").read() == desktop_f2("FIRE")
+        check(bool(got), f"the strip's {key} on the way gives {want[0]} {want[1] or ''}")
+    # The end keeps a way back, and takes no more input.
+    d.execute_script("for (let i = 0; i < 200000; ++i) window.dispatchEvent(new MouseEvent('mousemove', {clientX: i % 500}))")
+    check(d.execute_script("return Module.vztEvents.length") == 0, "after the end 200,000 mouse moves queue nothing")
+    check("has ended" in overlay(d) and d.find_element("id", "again").is_displayed() and
+          not d.find_element("id", "screen").is_displayed(), "the end says so, with Start again in the picture's place")
+    shot(d, "ended")
+    d.find_element("id", "again").click()
+    check(wait_for("notice", lambda: "Внимание" in screen_text(d) and screen_of(d)[0] == "notice"), "Start again starts the program again")
+
+
+def phone(url):
+    """A phone, 390 x 844 with touch: the strip is the keyboard, a tap ends a
+    running effect, the text screen keeps legible cells and scrolls sideways."""
+    o = webdriver.ChromeOptions()
+    for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-extensions"):
+        o.add_argument(a)
+    o.add_experimental_option("mobileEmulation", {"deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 3, "touch": True}})
+    d = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=o)
+    d.set_page_load_timeout(30)
+    try:
+        d.get(url + "#DEMOVGA")
+        check(wait_for("run", lambda: is_mode13(d) and screen_of(d)[0] == "effect"), "phone: #DEMOVGA runs")
+        shot(d, "phone-effect")
+        r = d.execute_script("const r = document.getElementById('screen').getBoundingClientRect(); return [r.x, r.y, r.width, r.height]")
+        check(r[2] <= 390, "phone: an effect fits the screen's width")
+        def tap(x, y):
+            for t in ("touchStart", "touchEnd"):
+                d.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                  {"type": t, "touchPoints": [{"x": int(x), "y": int(y)}] if t == "touchStart" else []})
+
+        def strip(key):
+            d.execute_script(f"[...document.querySelectorAll('#keys button')].find(b => b.dataset.key === {key!r}).click()")
+
+        tap(r[0] + r[2] / 2, r[1] + r[3] / 2)
+        check(wait_for("back", lambda: screen_of(d) == ["group", "#DEMOVGA"]), "phone: a tap ends the running effect")
+        r = d.execute_script("const r = document.getElementById('screen').getBoundingClientRect(); return [r.x, r.y, r.width, r.height]")
+        check(r[2] >= 640 and d.find_element("id", "hint").is_displayed(), "phone: the text screen keeps 8-pixel cells, with a hint to swipe")
+        shot(d, "phone-group")
+        # Taps on the text screen are clicks: the list's second entry, then "Показать описание".
+        cell = lambda col, row: (r[0] + (col + 0.5) * r[2] / 80, r[1] + (row + 0.5) * r[3] / 25)
+        tap(*cell(30, 5))
+        check(wait_for("focus", lambda: screen_of(d) == ["group", "#FIRE"]), "phone: a tap on an entry focuses it")
+        tap(*cell(45, 19))
+        check(wait_for("source", lambda: screen_of(d) == ["source", "#FIRE"]), "phone: a tap on Показать описание shows the source")
+        strip("Escape")
+        check(wait_for("group", lambda: screen_of(d) == ["group", "#FIRE"]), "phone: the strip's Esc closes the source window")
+        strip("Escape")
+        check(wait_for("menu", lambda: screen_of(d) == ["menu", ""]), "phone: the strip's Esc leaves the group dialog")
+    finally:
+        d.quit()
+
+
+def broken_script(web):
+    """A vzt.js cut short, or missing, is said in the overlay's place."""
+    for case, cut in (("cut short", True), ("missing", False)):
+        with tempfile.TemporaryDirectory() as t:
+            for f in os.listdir(web):
+                if f != "vzt.js":
+                    os.symlink(os.path.join(web, f), os.path.join(t, f))
+            if cut:
+                data = open(os.path.join(web, "vzt.js"), "rb").read()
+                open(os.path.join(t, "vzt.js"), "wb").write(data[:len(data) // 2])
+            server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=t))
+            threading.Thread(target=server.serve_forever, daemon=True).start()
+            d = browser(t)
+            try:
+                d.get(f"http://127.0.0.1:{server.server_address[1]}/index.html")
+                check(wait_for("said", lambda: "could not start" in overlay(d)), f"a vzt.js {case} is said: {overlay(d)!r}")
+            finally:
+                d.quit()
+                server.shutdown()
+
+
 def main():
-    size = sum(len(gzip.compress(open(os.path.join(WEB, f), "rb").read(), 9))
-               for f in ("index.html", "vzt.js", "vzt.wasm", "ZYVATROV.DAT"))
-    print(f"figure download size, gzip -9: {size} bytes", flush=True)
+    files = ["index.html", "vzt.js", "vzt.wasm", "ZYVATROV.DAT", "gallery.js"] + \
+        ["gallery/" + f for f in sorted(os.listdir(os.path.join(WEB, "gallery")))]
+    raw = sum(os.path.getsize(os.path.join(WEB, f)) for f in files)
+    size = sum(len(gzip.compress(open(os.path.join(WEB, f), "rb").read(), 9)) for f in files)
+    print(f"figure the page's size: {raw} bytes, gzip -9: {size} bytes", flush=True)
+    check(size < 1_000_000, "the page is under 1 MB compressed")
     server = serve()
     url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
     downloads = tempfile.mkdtemp(prefix="vzt-page-")
@@ -323,9 +532,9 @@ def main():
         check(idle < 0.4, "the page uses (next to) no CPU while the catalogue waits")
 
         keys(d, Keys.F12)  # the overlay: entry, frame, measured rate
-        keys(d, Keys.RETURN)
+        keys(d, Keys.ENTER)  # WebDriver's ENTER is the keypad's
         check(wait_for("menu", lambda: "Выход" in screen_text(d) and "Внимание" not in screen_text(d)),
-              "Enter goes on to the group menu")
+              "keypad Enter goes on to the group menu")
         keys(d, Keys.RETURN)
         check(wait_for("dialog", lambda: "Алгоритм пламени" in screen_text(d)), "Enter opens group 1")
         shot(d, "group")
@@ -353,11 +562,21 @@ def main():
         saved = os.path.join(downloads, "FIRE")
         check(wait_for("download", lambda: os.path.exists(saved) and os.path.getsize(saved) > 0, 10),
               "F2 downloads FIRE")
-        with tempfile.TemporaryDirectory() as t:
-            subprocess.run([VZT, "--save", "FIRE", t], check=True, timeout=60)
-            desktop = open(os.path.join(t, "FIRE"), "rb").read()
+        desktop = desktop_f2("FIRE")
         check(os.path.exists(saved) and open(saved, "rb").read() == desktop,
               "the download is byte for byte the desktop's F2 file")
+        # Again and again: each F2 is a download of its own.
+        for again in (1, 2):
+            before = set(os.listdir(downloads))
+            keys(d, Keys.F2)
+            got = new_download(downloads, before)
+            check(got is not None and open(got, "rb").read() == desktop, f"F2 number {again + 1} downloads the same bytes")
+        # F4: the same download, and where live editing is.
+        before = set(os.listdir(downloads))
+        keys(d, Keys.F4)
+        got = new_download(downloads, before)
+        check(got is not None and open(got, "rb").read() == desktop and "vzt --live FIRE" in overlay(d),
+              "F4 downloads the source and says live editing is the desktop's (vzt --live FIRE)")
         keys(d, Keys.ESCAPE)
         check(wait_for("dialog", lambda: "Список эффектов" in screen_text(d)), "Esc closes the source window")
 
@@ -378,6 +597,11 @@ def main():
             keys(d, Keys.HOME)
         keys(d, Keys.ESCAPE)
         check(wait_for("ended", lambda: "has ended" in overlay(d)), "Esc in the group menu ends the program, and the page says so")
+        links_and_source(d, url, downloads)
+        key_strip(d, url, downloads)
+        gallery(d, url)
+        phone(url)
+        broken_script(WEB)
         every_entry(d, url)
     finally:
         d.quit()

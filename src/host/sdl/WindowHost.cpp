@@ -277,7 +277,8 @@ bool WindowHost::Gather() {
 bool WindowHost::Block(int ms) {
   SDL_Event e;
   if (!(ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, ms))) return false;
-  return Handle(e) | Gather();
+  const bool handled = Handle(e);  // and then whatever else waits
+  return Gather() || handled;
 }
 
 void WindowHost::ToggleFullscreen() {

@@ -272,6 +272,22 @@ bool TerminalHost::Fits() const {
   return cols_ >= vga::TextCols && rows_ >= MinTextRows;
 }
 
+namespace {
+
+// The keypad's Enter in application mode is Esc O M, which ncurses decodes
+// only where the terminal's description names it (tmux's does not): after
+// Esc O, an M already there is that key.  Anything else is put back.
+bool KeypadEnterFollows() {
+  wint_t third = 0;
+  const int r = wget_wch(stdscr, &third);
+  if (r == OK && third == 'M') return true;
+  if (r == KEY_CODE_YES) ungetch(static_cast<int>(third));
+  else if (r == OK) unget_wch(third);
+  return false;
+}
+
+}  // namespace
+
 bool TerminalHost::Gather() {
   bool got = TakeSignals();
   wint_t ch = 0;
@@ -296,6 +312,10 @@ bool TerminalHost::Gather() {
         // Esc with the next key already there is Alt + that key.
         wint_t next = 0;
         const int r2 = wget_wch(stdscr, &next);
+        if (r2 == OK && next == 'O' && KeypadEnterFollows()) {
+          got |= DeliverKey(vga::kbEnter);
+          continue;
+        }
         if (r2 != ERR) {
           alt = true;
           function = r2 == KEY_CODE_YES;

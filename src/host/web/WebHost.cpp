@@ -86,12 +86,55 @@ char BrowserTypingKey(std::string_view code) {
   return 0;
 }
 
-WebHost::WebHost(int fps, PanelOptions panel) : RealTimeHost(fps, std::move(panel)) {
+WebHost::WebHost(int fps, PanelOptions panel, std::function<void(const PageScreen&)> watch)
+    : RealTimeHost(fps, std::move(panel)), watch_(std::move(watch)) {
   pixels_.resize(TextPixW * TextPixH);
   rgba_.resize(pixels_.size() * 4);
 }
 
+void WebHost::ModeChanged() {
+  if (seeking_) SetMessage("");
+  frames_ = 0;
+  const bool effect = vga::InGraphicsMode();
+  seeking_ = effect && pauseAt_ > 0;
+  if (effect) {
+    seekTo_ = pauseAt_;
+    pauseAt_ = 0;
+  }
+  RealTimeHost::ModeChanged();
+}
+
+bool WebHost::Retrace() {
+  if (seeking_) return seekBit_ = !seekBit_;
+  return RealTimeHost::Retrace();
+}
+
+void WebHost::Sleep(uint32_t ms) {
+  // A Delay draws nothing: on the way to a frame it is no wait.
+  if (!seeking_) RealTimeHost::Sleep(ms);
+}
+
 void WebHost::FrameEnd() {
+  ++frames_;
+  if (seeking_) {
+    if (frames_ < seekTo_) {
+      // Not paced; shown and said once a refresh or so, when the browser
+      // gets its turn (a key ends the effect on the way, as anywhere).
+      const Nanos now = SteadyNanos();
+      if (now >= nextTurn_) {
+        SetMessage("on the way to frame " + std::to_string(seekTo_) + ": " + std::to_string(frames_));
+        Present(Clock());
+        Block(0);
+        nextTurn_ = SteadyNanos() + 16 * Millisecond;
+      }
+      return;
+    }
+    // The frame asked for: the panel counts it, and holds it.
+    seeking_ = false;
+    SetMessage("");
+    ContinueFrom(frames_ - 1);
+    Panel(PanelKey::Pause);
+  }
   const uint64_t before = waits_;
   RealTimeHost::FrameEnd();
   // As fast as possible (or a frame that took longer than its pacing) no
@@ -175,9 +218,22 @@ void WebHost::Draw(const vga::Screen& s) {
     out[3] = 0xFF;
   }
   vzt_draw(rgba_.data(), w, h);
+  Tell();
 }
 
-void WebHost::OverlayChanged() { UpdateOverlay(true); }
+void WebHost::OverlayChanged() {
+  UpdateOverlay(true);
+  Tell();
+}
+
+void WebHost::Tell() {
+  if (!watch_) return;
+  PageScreen s;
+  s.Effect = vga::InGraphicsMode();
+  s.Paused = s.Effect && Paused() && Held();
+  s.Frame = frames_;
+  watch_(s);
+}
 
 void WebHost::UpdateOverlay(bool now) {
   // The overlay is the line under the picture (and the tab's title).

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,10 +29,27 @@ std::optional<NamedKey> BrowserNamedKey(std::string_view key, std::string_view c
 // on a US keyboard (lower case), 0 when it is none.
 char BrowserTypingKey(std::string_view code);
 
+// What the page tells beside the picture (its address, its keys): whether
+// an effect runs, and when it is held, at which frame.
+struct PageScreen {
+  bool Effect = false;
+  bool Paused = false;
+  uint64_t Frame = 0;  // frame ends of the running effect
+};
+
 class WebHost : public RealTimeHost {
  public:
-  WebHost(int fps, PanelOptions panel);
+  // watch hears of every present and every change of the panel's state.
+  WebHost(int fps, PanelOptions panel, std::function<void(const PageScreen&)> watch = {});
   void FrameEnd() override;
+  void ModeChanged() override;
+  bool Retrace() override;
+  void Sleep(uint32_t ms) override;
+
+  // The next effect to start runs as fast as it can (no pacing, no waits
+  // for Delay or the retrace, which draw nothing) to its frame `frame` (1
+  // or more) and is held there, as a link to that frame asks.
+  void PauseAt(uint64_t frame) { pauseAt_ = frame; }
 
  protected:
   bool Gather() override;
@@ -45,6 +63,15 @@ class WebHost : public RealTimeHost {
  private:
   bool KeyDown(std::string_view key, std::string_view code, KeyMods mods, bool repeat);
   void UpdateOverlay(bool now);
+  void Tell();
+
+  std::function<void(const PageScreen&)> watch_;
+  uint64_t frames_ = 0;   // frame ends since the mode last changed
+  uint64_t pauseAt_ = 0;  // 0: no seek asked
+  uint64_t seekTo_ = 0;
+  bool seeking_ = false;
+  bool seekBit_ = false;  // the retrace while seeking: every wait ends at once
+  Nanos nextTurn_ = 0;
 
   uint64_t waits_ = 0;   // turns the browser got
   bool redraw_ = false;  // the page lost its picture

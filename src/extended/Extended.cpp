@@ -13,7 +13,7 @@
 // (negative, significand C000000000000000h), a NaN operand comes back
 // quietened; of two, a quiet one before a signalling one, else the one
 // with the larger significand, else the positive one.
-#include "vga/Extended.h"
+#include "extended/Extended.h"
 
 #include <bit>
 

@@ -37,7 +37,7 @@
 //   is preserved.
 #include <cmath>
 
-#include "vga/Extended.h"
+#include "extended/Extended.h"
 
 #ifdef __clang__
 #pragma STDC FP_CONTRACT OFF
