@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RunVzt.h"
+#include "cli/Dump.h"
 #include "host/Inspector.h"
 #include "program/Catalog.h"
 #include "program/Render.h"
@@ -110,6 +111,33 @@ TEST(Dump, TheProbeAndThePaletteReadWhatRawHoldsForThatFrame) {
     std::snprintf(argb, sizeof argb, "#%06X", grid[y * w + x] & 0xFFFFFFu);
     EXPECT_EQ(argb, Hex8(raw, e)) << e;
   }
+}
+
+// The writer alone: file names safe whatever the source called a block,
+// 16-bit values said as such, a block with no name by its place.
+TEST(Dump, TheIndexNamesEveryFileWithItsBlocksKind) {
+  std::vector<uint8_t> pixels(64000, 3);
+  vga::DacTable dac{};
+  std::vector<host::BlockShot> blocks(3);
+  blocks[0] = {1, "WaveTab[i]", true, true, {0xFE, 0xFF, 0x02, 0x00}};
+  blocks[1] = {2, "", false, false, std::vector<uint8_t>(65536, 7)};
+  blocks[2] = {3, "a\"b", false, false, {1}};
+  const std::vector<cli::DumpFile> files = cli::DumpFiles("X", 9, pixels.data(), dac, blocks);
+  std::vector<std::string> names;
+  for (const cli::DumpFile& f : files) names.push_back(f.Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"frame.png", "frame.raw", "palette.png", "001-WaveTab_i_.png",
+                                             "001-WaveTab_i_.raw", "002-block.png", "002-block.raw", "003-a_b.png",
+                                             "003-a_b.raw", "index.json"}));
+  EXPECT_EQ(files[4].Data, std::string("\xFE\xFF\x02\x00", 4));
+  EXPECT_EQ(files[1].Data.size(), 64768u);
+  const std::string& index = files.back().Data;
+  EXPECT_NE(index.find("{\"order\": 1, \"size\": 4, \"name\": \"WaveTab[i]\", \"values\": \"int16\", \"width\": 2, "
+                       "\"rows\": 1"),
+            std::string::npos)
+      << index;
+  EXPECT_NE(index.find("\"name\": \"\", \"values\": \"uint8\", \"width\": 256, \"rows\": 256"), std::string::npos)
+      << index;
+  EXPECT_NE(index.find("\"name\": \"a\\\"b\""), std::string::npos) << index;
 }
 
 TEST(Dump, IsRefusedWhereItCannotGoAndWithAGif) {
