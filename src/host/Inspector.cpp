@@ -101,7 +101,7 @@ void DrawPaletteGrid(uint32_t* out, const vga::DacTable& dac, const UsedEntries&
       // A dark seam between swatches, so that neighbours of one colour
       // still read as two entries.
       if (sx == SwatchW - 1 || sy == SwatchH - 1) c = 0xFF181818u;
-      if (pointed && *pointed == entry && edge) c = 0xFFFFFFFFu;
+      if (pointed && *pointed == entry && edge) c = (sx + sy) % 2 ? 0xFF000000u : 0xFFFFFFFFu;
       out[y * PaletteW + x] = c;
     }
   }

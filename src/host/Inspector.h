@@ -46,7 +46,8 @@ using UsedEntries = std::bitset<256>;
 UsedEntries EntriesUsed(const uint8_t* pixels, uint32_t count);
 // The grid is 16 x 16 swatches, entry 16 * row + col, on a 320 x 192
 // picture (mode 13h's tall pixels make the swatches about square); a used
-// entry has a mark in its corner, the one under the pointer a frame.
+// entry has a mark in its corner, the one under the pointer a frame (both
+// black and white, to show on any colour).
 constexpr int SwatchW = 20, SwatchH = 12;
 constexpr int PaletteW = 16 * SwatchW, PaletteH = 16 * SwatchH;
 void DrawPaletteGrid(uint32_t* out, const vga::DacTable& dac, const UsedEntries& used,
