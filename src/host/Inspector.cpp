@@ -217,7 +217,10 @@ std::vector<BlockShot> TakeBlocks(const BlockNamer& nameOf) {
 
 void Inspector::Next() {
   switch (page_) {
-    case InspectPage::Off: page_ = InspectPage::Probe; break;
+    case InspectPage::Off:
+      page_ = InspectPage::Probe;
+      taken_ = false;
+      break;
     case InspectPage::Probe: page_ = InspectPage::Palette; break;
     case InspectPage::Palette:
       block_ = 0;
@@ -233,6 +236,7 @@ void Inspector::Next() {
 void Inspector::Take(const uint8_t* pixels, const vga::DacTable& dac, const BlockNamer& nameOf) {
   std::memcpy(pixels_.data(), pixels, pixels_.size());
   dac_ = dac;
+  taken_ = true;
   if (WantsBlocks()) blocks_ = TakeBlocks(nameOf);
 }
 
@@ -263,6 +267,7 @@ void Inspector::PageSize(int& w, int& h) const {
 
 bool Inspector::Canvas(std::vector<uint32_t>& out, int& w, int& h, bool labelled,
                        std::optional<std::pair<int, int>> at) const {
+  if (!taken_) return false;
   const BlockShot* b = Shown();
   if (page_ == InspectPage::Palette) {
     w = PaletteW;
@@ -347,6 +352,7 @@ void Label(uint32_t* out, int w, int h, const std::vector<std::string>& lines, i
 }
 
 std::string Inspector::Readout(std::optional<std::pair<int, int>> at) const {
+  if (page_ != InspectPage::Off && !taken_) return "inspector: at the next frame end";
   switch (page_) {
     case InspectPage::Off: return {};
     case InspectPage::Probe: {

@@ -123,7 +123,7 @@ class Inspector {
   bool WantsBlocks() const { return page_ == InspectPage::Block || page_ == InspectPage::Palette; }
 
   // At a frame end: the picture (64,000 bytes), the DAC and, on the block
-  // pages, the blocks in use.
+  // pages, the blocks in use.  Until the first, it shows nothing of its own.
   void Take(const uint8_t* pixels, const vga::DacTable& dac, const BlockNamer& nameOf);
 
   // The size of what the page shows: the 320 x 200 picture, the palette's
@@ -146,6 +146,7 @@ class Inspector {
   const BlockShot* Shown() const;
 
   InspectPage page_ = InspectPage::Off;
+  bool taken_ = false;  // something was taken since it was turned on
   std::size_t block_ = 0;  // which block, on the block pages
   bool throughPalette_ = false;
   bool widthSwapped_ = false;

@@ -116,7 +116,11 @@ bool RealTimeHost::Panel(PanelKey k) {
       if (k == PanelKey::Inspect) inspector_.Next();
       else if (k == PanelKey::InspectColours) inspector_.ToggleColours();
       else inspector_.ToggleWidth();
-      Inspect();
+      // A key can come in the middle of a frame (during a Delay): the
+      // machine is read now only when it is held at a frame end, else at
+      // the next one.
+      if (Held()) Inspect();
+      else InspectorChanged();
       break;
   }
   OverlayChanged();

@@ -256,16 +256,21 @@ TEST_F(HeldMachine, APauseStopsTheClockAndDropsKeys) {
   EXPECT_EQ(vga::KeysWaiting(), 1);
 }
 
-// The probe shows the frame as it was at its end: a pixel the effect writes
-// during the next frame shows only when that frame ends.
+// The probe shows the frame as it was at its end: its key, pressed while
+// a frame is under way, reads nothing until that frame ends, and a pixel
+// the effect writes during the next frame shows only when that one ends.
 TEST_F(HeldMachine, TheInspectorReadsTheMachineAtFrameEndsOnly) {
   host_.Panel(PanelKey::Inspect);
   host_.SetProbePoint(std::pair{10.5 / 320, 20.5 / 200});
-  EXPECT_EQ(host_.InspectorReadout().substr(0, 41), "x 10 y 20  offset 6410  index 0  DAC 0,0,");
+  EXPECT_EQ(host_.InspectorReadout(), "inspector: at the next frame end");
   vga::VgaSeg()[6410] = 15;
-  EXPECT_EQ(host_.InspectorReadout().substr(0, 33), "x 10 y 20  offset 6410  index 0  ");
   host_.FrameEnd();
-  EXPECT_EQ(host_.InspectorReadout(), "x 10 y 20  offset 6410  index 15  DAC 63,63,63 = #FFFFFF");
+  const std::string white = "x 10 y 20  offset 6410  index 15  DAC 63,63,63 = #FFFFFF";
+  EXPECT_EQ(host_.InspectorReadout(), white);
+  vga::VgaSeg()[6410] = 0;
+  EXPECT_EQ(host_.InspectorReadout(), white);
+  host_.FrameEnd();
+  EXPECT_EQ(host_.InspectorReadout(), "x 10 y 20  offset 6410  index 0  DAC 0,0,0 = #000000");
   // The text screens have no inspector: its keys only say so.
   vga::SetVideoMode(3);
   EXPECT_EQ(host_.InspectorReadout(), "");
