@@ -97,10 +97,10 @@ std::vector<DumpFile> DumpFiles(const std::string& entry, uint64_t frame, const 
     }
     files.push_back({base + ".raw", bytes});
     index += std::string(k ? "," : "") + "\n    {\"order\": " + std::to_string(b.Order) +
-             ", \"size\": " + std::to_string(b.Bytes.size()) + ", \"name\": " + Quoted(b.Name) +
-             ", \"values\": \"" + (b.Wide ? (b.Signed ? "int16" : "uint16") : "uint8") +
-             "\", \"width\": " + std::to_string(width) + ", \"rows\": " + std::to_string(rows) +
-             ", \"png\": " + Quoted(base + ".png") + ", \"raw\": " + Quoted(base + ".raw") + "}";
+             ", \"size\": " + std::to_string(b.Bytes.size()) + ", \"name\": " + Quoted(b.Name) + ", \"values\": \"" +
+             (b.Wide ? (b.Signed ? "int16" : "uint16") : "uint8") + "\", \"width\": " + std::to_string(width) +
+             ", \"rows\": " + std::to_string(rows) + ", \"png\": " + Quoted(base + ".png") +
+             ", \"raw\": " + Quoted(base + ".raw") + "}";
   }
   index += blocks.empty() ? "]\n}\n" : "\n  ]\n}\n";
   files.push_back({"index.json", index});

@@ -13,8 +13,8 @@ namespace {
 
 std::string DacText(const vga::DacTable& dac, uint8_t i) {
   char s[64];
-  std::snprintf(s, sizeof s, "DAC %d,%d,%d = #%06X", dac[3 * i] & 0x3F, dac[3 * i + 1] & 0x3F,
-                dac[3 * i + 2] & 0x3F, static_cast<unsigned>(vga::DacRgb(dac, i)));
+  std::snprintf(s, sizeof s, "DAC %d,%d,%d = #%06X", dac[3 * i] & 0x3F, dac[3 * i + 1] & 0x3F, dac[3 * i + 2] & 0x3F,
+                static_cast<unsigned>(vga::DacRgb(dac, i)));
   return s;
 }
 
@@ -23,9 +23,7 @@ uint16_t Element(const BlockShot& b, uint32_t i) {
   return static_cast<uint16_t>(b.Bytes[2 * i] | b.Bytes[2 * i + 1] << 8);
 }
 
-uint32_t Elements(const BlockShot& b) {
-  return static_cast<uint32_t>(b.Wide ? b.Bytes.size() / 2 : b.Bytes.size());
-}
+uint32_t Elements(const BlockShot& b) { return static_cast<uint32_t>(b.Wide ? b.Bytes.size() / 2 : b.Bytes.size()); }
 
 bool IdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -66,10 +64,10 @@ std::optional<ProbeReading> ReadProbe(const uint8_t* bytes, uint32_t count, int 
 }
 
 std::string ProbeText(const ProbeReading& r) {
-  std::string s = "x " + std::to_string(r.X) + " y " + std::to_string(r.Y) + "  offset " +
-                  std::to_string(r.Offset) + "  ";
-  if (r.Wide) return s + "value " + std::to_string(r.Value) + " (" +
-                     std::to_string(static_cast<int16_t>(r.Value)) + " signed)";
+  std::string s =
+      "x " + std::to_string(r.X) + " y " + std::to_string(r.Y) + "  offset " + std::to_string(r.Offset) + "  ";
+  if (r.Wide)
+    return s + "value " + std::to_string(r.Value) + " (" + std::to_string(static_cast<int16_t>(r.Value)) + " signed)";
   vga::DacTable one{};
   one[3 * r.Value] = r.R;
   one[3 * r.Value + 1] = r.G;
@@ -87,16 +85,14 @@ UsedEntries EntriesUsed(const uint8_t* pixels, uint32_t count) {
   return used;
 }
 
-void DrawPaletteGrid(uint32_t* out, const vga::DacTable& dac, const UsedEntries& used,
-                     std::optional<uint8_t> pointed) {
+void DrawPaletteGrid(uint32_t* out, const vga::DacTable& dac, const UsedEntries& used, std::optional<uint8_t> pointed) {
   for (int y = 0; y < PaletteH; ++y) {
     for (int x = 0; x < PaletteW; ++x) {
       const int entry = (y / SwatchH) * 16 + x / SwatchW;
       const int sx = x % SwatchW, sy = y % SwatchH;
       uint32_t c = DacColour(dac, static_cast<uint8_t>(entry));
       // A black and white corner mark shows on any colour.
-      if (used.test(static_cast<std::size_t>(entry)) && sx < 4 && sy < 3)
-        c = (sx + sy) % 2 ? 0xFF000000u : 0xFFFFFFFFu;
+      if (used.test(static_cast<std::size_t>(entry)) && sx < 4 && sy < 3) c = (sx + sy) % 2 ? 0xFF000000u : 0xFFFFFFFFu;
       const bool edge = sx == 0 || sy == 0 || sx == SwatchW - 1 || sy == SwatchH - 1;
       // A dark seam between swatches, so that neighbours of one colour
       // still read as two entries.
@@ -130,8 +126,8 @@ BlockKind KindFromSource(const std::vector<std::string>& lines, unsigned line) {
   std::size_t end = eq;
   while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
   std::size_t start = end;
-  while (start > 0 && (IdentChar(text[start - 1]) || text[start - 1] == '[' || text[start - 1] == ']' ||
-                       text[start - 1] == '.'))
+  while (start > 0 &&
+         (IdentChar(text[start - 1]) || text[start - 1] == '[' || text[start - 1] == ']' || text[start - 1] == '.'))
     --start;
   kind.Name = text.substr(start, end - start);
   if (kind.Name.empty() || (!std::isalpha(static_cast<unsigned char>(kind.Name[0])) && kind.Name[0] != '_')) {
@@ -158,19 +154,21 @@ int BlockRows(const BlockShot& b, int width) {
 
 std::string BlockTitle(const BlockShot& b, int width) {
   std::string s = b.Name.empty() ? "block " + std::to_string(b.Order) + "  ("
-                                  : b.Name + "  (block " + std::to_string(b.Order) + ", ";
+                                 : b.Name + "  (block " + std::to_string(b.Order) + ", ";
   s += std::to_string(b.Bytes.size()) + " bytes, ";
   if (b.Wide) s += b.Signed ? "int16 values, " : "uint16 values, ";
   return s + std::to_string(width) + " a row)";
 }
 
-void DrawBlock(uint32_t* out, const BlockShot& b, int width, bool throughPalette,
-               const vga::DacTable& dac) {
+void DrawBlock(uint32_t* out, const BlockShot& b, int width, bool throughPalette, const vga::DacTable& dac) {
   const uint32_t n = Elements(b);
   const uint32_t total = static_cast<uint32_t>(BlockRows(b, width)) * static_cast<uint32_t>(width);
   if (!b.Wide) {
     for (uint32_t i = 0; i < total; ++i) {
-      if (i >= n) { out[i] = 0xFF202020u; continue; }
+      if (i >= n) {
+        out[i] = 0xFF202020u;
+        continue;
+      }
       const uint8_t v = b.Bytes[i];
       out[i] = throughPalette ? DacColour(dac, v) : 0xFF000000u | v * 0x010101u;
     }
@@ -186,14 +184,16 @@ void DrawBlock(uint32_t* out, const BlockShot& b, int width, bool throughPalette
     hi = std::max(hi, value(i));
   }
   for (uint32_t i = 0; i < total; ++i) {
-    if (i >= n) { out[i] = 0xFF202020u; continue; }
+    if (i >= n) {
+      out[i] = 0xFF202020u;
+      continue;
+    }
     const uint32_t g = hi > lo ? static_cast<uint32_t>((value(i) - lo) * 255 / (hi - lo)) : 128u;
     out[i] = 0xFF000000u | g * 0x010101u;
   }
 }
 
-std::optional<ProbeReading> ReadBlock(const BlockShot& b, int width, const vga::DacTable& dac,
-                                      int x, int y) {
+std::optional<ProbeReading> ReadBlock(const BlockShot& b, int width, const vga::DacTable& dac, int x, int y) {
   return ReadProbe(b.Bytes.data(), Elements(b), width, b.Wide, dac, x, y);
 }
 
@@ -221,7 +221,9 @@ void Inspector::Next() {
       page_ = InspectPage::Probe;
       taken_ = false;
       break;
-    case InspectPage::Probe: page_ = InspectPage::Palette; break;
+    case InspectPage::Probe:
+      page_ = InspectPage::Palette;
+      break;
     case InspectPage::Palette:
       block_ = 0;
       page_ = InspectPage::Block;
@@ -294,7 +296,7 @@ bool Inspector::Canvas(std::vector<uint32_t>& out, int& w, int& h, bool labelled
   if (at && page_ != InspectPage::Palette && at->first < w && at->second < h) {
     for (int d = 2; d <= 5; ++d) {
       for (const auto& [x, y] : {std::pair{at->first - d, at->second}, std::pair{at->first + d, at->second},
-                                std::pair{at->first, at->second - d}, std::pair{at->first, at->second + d}}) {
+                                 std::pair{at->first, at->second - d}, std::pair{at->first, at->second + d}}) {
         if (x < 0 || y < 0 || x >= w || y >= h) continue;
         uint32_t& p = out[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
         p = 0xFF000000u | (~p & 0xFFFFFFu);
@@ -354,10 +356,10 @@ void Label(uint32_t* out, int w, int h, const std::vector<std::string>& lines, i
 std::string Inspector::Readout(std::optional<std::pair<int, int>> at) const {
   if (page_ != InspectPage::Off && !taken_) return "inspector: at the next frame end";
   switch (page_) {
-    case InspectPage::Off: return {};
+    case InspectPage::Off:
+      return {};
     case InspectPage::Probe: {
-      const auto r = at ? ReadProbe(pixels_.data(), 64000, VgaW, false, dac_, at->first, at->second)
-                        : std::nullopt;
+      const auto r = at ? ReadProbe(pixels_.data(), 64000, VgaW, false, dac_, at->first, at->second) : std::nullopt;
       return r ? ProbeText(*r) : "probe: point at the picture";
     }
     case InspectPage::Palette: {

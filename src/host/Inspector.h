@@ -26,9 +26,9 @@ namespace host {
 // --- The probe.
 struct ProbeReading {
   int X = 0, Y = 0;
-  uint32_t Offset = 0;   // Width * Y + X, in elements
-  uint16_t Value = 0;    // the byte (a palette index) or the 16-bit value there
-  bool Wide = false;     // Value is 16 bits: no palette entry is named
+  uint32_t Offset = 0;          // Width * Y + X, in elements
+  uint16_t Value = 0;           // the byte (a palette index) or the 16-bit value there
+  bool Wide = false;            // Value is 16 bits: no palette entry is named
   uint8_t R = 0, G = 0, B = 0;  // DAC entry Value, 0..63 (bytes only)
 };
 // The element at (x, y) of `width` elements a row; nothing outside the
@@ -50,8 +50,7 @@ UsedEntries EntriesUsed(const uint8_t* pixels, uint32_t count);
 // black and white, to show on any colour).
 constexpr int SwatchW = 20, SwatchH = 12;
 constexpr int PaletteW = 16 * SwatchW, PaletteH = 16 * SwatchH;
-void DrawPaletteGrid(uint32_t* out, const vga::DacTable& dac, const UsedEntries& used,
-                     std::optional<uint8_t> pointed);
+void DrawPaletteGrid(uint32_t* out, const vga::DacTable& dac, const UsedEntries& used, std::optional<uint8_t> pointed);
 std::optional<uint8_t> PaletteEntryAt(int x, int y);
 
 // --- The effect's blocks.
@@ -83,11 +82,9 @@ int BlockRows(const BlockShot& b, int width);
 // Draws the block into out (width * BlockRows pixels): bytes as grey levels
 // or through the DAC; 16-bit values as grey from their smallest to their
 // largest.
-void DrawBlock(uint32_t* out, const BlockShot& b, int width, bool throughPalette,
-               const vga::DacTable& dac);
+void DrawBlock(uint32_t* out, const BlockShot& b, int width, bool throughPalette, const vga::DacTable& dac);
 // The probe's reading of element (x, y) of a block.
-std::optional<ProbeReading> ReadBlock(const BlockShot& b, int width, const vga::DacTable& dac,
-                                      int x, int y);
+std::optional<ProbeReading> ReadBlock(const BlockShot& b, int width, const vga::DacTable& dac, int x, int y);
 
 // Writes text lines (ASCII, 8 x 8 glyphs of the ROM font) over a w x h
 // picture, on a dark band at the top, or at the bottom when avoid (a row
@@ -146,7 +143,7 @@ class Inspector {
   const BlockShot* Shown() const;
 
   InspectPage page_ = InspectPage::Off;
-  bool taken_ = false;  // something was taken since it was turned on
+  bool taken_ = false;     // something was taken since it was turned on
   std::size_t block_ = 0;  // which block, on the block pages
   bool throughPalette_ = false;
   bool widthSwapped_ = false;

@@ -28,8 +28,7 @@ std::string FireBufAt(uint64_t frame) {
   request.Progress = [&](int, uint64_t n) {
     if (n != frame) return;
     for (const vga::HeapBlockInfo& b : vga::HeapBlockList())
-      if (std::string(b.File).ends_with("FIRE.cpp"))
-        bytes.assign(reinterpret_cast<const char*>(b.Data), b.Size);
+      if (std::string(b.File).ends_with("FIRE.cpp")) bytes.assign(reinterpret_cast<const char*>(b.Data), b.Size);
   };
   program::RenderProc(program::FreshEntry("FIRE"), request);
   return bytes;
@@ -95,9 +94,9 @@ TEST(Dump, TheProbeAndThePaletteReadWhatRawHoldsForThatFrame) {
     const std::string dac = std::to_string(static_cast<int>(raw[64000 + 3 * index])) + "," +
                             std::to_string(static_cast<int>(raw[64000 + 3 * index + 1])) + "," +
                             std::to_string(static_cast<int>(raw[64000 + 3 * index + 2]));
-    EXPECT_EQ(probe.Readout(std::pair{x, y}),
-              "x " + std::to_string(x) + " y " + std::to_string(y) + "  offset " + std::to_string(320 * y + x) +
-                  "  index " + std::to_string(index) + "  DAC " + dac + " = " + Hex8(raw, index));
+    EXPECT_EQ(probe.Readout(std::pair{x, y}), "x " + std::to_string(x) + " y " + std::to_string(y) + "  offset " +
+                                                  std::to_string(320 * y + x) + "  index " + std::to_string(index) +
+                                                  "  DAC " + dac + " = " + Hex8(raw, index));
   }
   EXPECT_NE(static_cast<uint8_t>(raw[320 * 190 + 160]), 0);
 

@@ -25,8 +25,11 @@ TEST(Inspector, NamesABlockAfterTheVariableItsSourceLinePutsItIn) {
       {{"  P = static_cast<uint16_t*>(GetMem(512));"}, 1, "P", true, false},
       {{"  uint8_t* Tile = static_cast<uint8_t*>(GetMem(TileSize));"}, 1, "Tile", false, false},
       // The call on the line after the assignment.
-      {{"  x = 1;", "  CubeTexture =", "      static_cast<uint8_t*>(GetMemSpan(TextureSize, 4));"}, 3,
-       "CubeTexture", false, false},
+      {{"  x = 1;", "  CubeTexture =", "      static_cast<uint8_t*>(GetMemSpan(TextureSize, 4));"},
+       3,
+       "CubeTexture",
+       false,
+       false},
       // A statement before is not this one's start.
       {{"  a = 2;", "  Use(GetMem(10));"}, 2, "", false, false},
       // A comparison is no assignment.
