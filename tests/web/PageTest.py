@@ -260,7 +260,10 @@ def inspect_paused(d, name):
         data = open(raw, "rb").read()
     level = [(v * 255 + 31) // 63 for v in range(64)]
     rgb = lambda e: bytes(level[data[64000 + 3 * e + k]] for k in range(3))
-    keys(d, Keys.F9)
+    # The first F9 from the strip of keys, which offers it while paused.
+    tapped = d.execute_script("const b = [...document.querySelectorAll('#keys button')].find(b => b.dataset.key === 'F9');"
+                              "if (b) b.click(); return !!b;")
+    check(tapped, f"{name}: the paused strip offers F9 inspect")
     c = d.find_element("id", "screen")
     w, h = c.size["width"], c.size["height"]
     ActionChains(d).move_to_element_with_offset(c, int(160.5 * w / 320 - w / 2), int(190.5 * h / 200 - h / 2)).perform()
