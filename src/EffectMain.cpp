@@ -15,6 +15,7 @@
 #include "cli/Output.h"
 #include "cli/Render.h"
 #include "cli/Run.h"
+#include "program/BlockNames.h"
 #include "vga/Adapter.h"
 #include "vga/Cp866.h"
 #include "vga/Faults.h"
@@ -46,12 +47,12 @@ int Main(const std::vector<std::string>& args) {
   if (!Entry) return Fail("the program registered no effect");
   if (o.Render) {
     if (!cli::DistinctFrameFiles(o, error)) return Fail(error);
-    if (cli::RenderToFiles(o, Entry, ProgramName, error)) return 0;
+    if (cli::RenderToFiles(o, Entry, ProgramName, error, program::FileBlockNamer())) return 0;
     std::cerr << ProgramName << ": " << error << "\n";
     return cli::ExitNotWritten;  // an output that could not be written is no bad input
   }
   return cli::RunOnHost(o, [] { return EntryName; }, [] { Entry(); return 0; }, ProgramName,
-                        "; --frame N and --gif FILE need neither");
+                        "; --frame N and --gif FILE need neither", program::FileBlockNamer());
 }
 
 }  // namespace

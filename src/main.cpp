@@ -57,7 +57,7 @@ int Main(const std::vector<std::string>& args) {
     const vga::EffectProc proc =
         o.Try ? program::FreshTry(*o.Render, *o.Try, why) : program::FreshEntry(*o.Render);
     if (!proc) return Fail(o.Try ? why : program::NoEntryMessage(*o.Render));
-    if (cli::RenderToFiles(o, proc, "vzt: " + *o.Render, error)) return 0;
+    if (cli::RenderToFiles(o, proc, "vzt: " + *o.Render, error, program::CatalogBlockNamer())) return 0;
     std::cerr << "vzt: " << error << "\n";
     return cli::ExitNotWritten;
   }

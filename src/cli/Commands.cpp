@@ -94,7 +94,7 @@ int RunInteractive(const Options& o) {
   };
   std::string held;
   const int code = RunOnHost(o, entryName, [&] { return RunProgram(o, &held); }, "vzt",
-                             "; --headless --keys, --render and --list need neither");
+                             "; --headless --keys, --render and --list need neither", program::CatalogBlockNamer());
   // The screen is back (the terminal's alternate screen left).
   std::cerr << held << std::flush;
   return code;

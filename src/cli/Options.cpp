@@ -131,7 +131,12 @@ constexpr OptionRow Rows[] = {
      nullptr, "write display memory (64,000 bytes) and the DAC (768)", "write display memory (64,000 bytes) and the DAC (768)",
      Everywhere},
     {"--png", nullptr, "FILE", "a file name", Everywhere, [](Options& o, const std::string& v) { return Text(v, o.Png); },
-     nullptr, "write the frame as a 320x200 PNG\n(--raw, --png or both)", "write the frame as a 320x200 PNG", Everywhere},
+     nullptr, "write the frame as a 320x200 PNG", "write the frame as a 320x200 PNG", Everywhere},
+    {"--dump", nullptr, "DIR", "a directory", Everywhere, [](Options& o, const std::string& v) { return Text(v, o.Dump); },
+     nullptr,
+     "write into DIR the frame (frame.png, frame.raw), the\npalette (palette.png), every heap block the effect\n"
+     "holds (NNN-NAME.png, .raw) and index.json naming\neach (made when missing)\n(--raw, --png, --dump, or more than one)",
+     "write the frame, the palette and every heap block\ninto DIR, with index.json naming each", Everywhere},
     {"--gif", nullptr, "FILE", "a file name", Everywhere, [](Options& o, const std::string& v) { return Text(v, o.Gif); },
      nullptr, "write frames A..B as an animated GIF (with --from A\n--to B instead of --frame; delays from --fps)",
      "run headless and write frames A..B as an animated GIF\n(with --from A --to B instead of --frame; delays\nfrom --fps)",
@@ -242,8 +247,8 @@ const Rule Rules[] = {
      [](const Given&) -> std::string { return "--from and --to go with --gif FILE"; }},
     {[](const Given& g) { return g.O.Gif && !Renders(g); },
      [](const Given&) -> std::string { return "--gif goes with --render NAME"; }},
-    {[](const Given& g) { return g.O.Gif && (g.O.Frame || g.O.Raw || g.O.Png); },
-     [](const Given&) -> std::string { return "--gif takes frames --from A --to B, not --frame, --raw or --png"; }},
+    {[](const Given& g) { return g.O.Gif && (g.O.Frame || g.O.Raw || g.O.Png || g.O.Dump); },
+     [](const Given&) -> std::string { return "--gif takes frames --from A --to B, not --frame, --raw, --png or --dump"; }},
     {[](const Given& g) { return g.O.Gif && (!g.O.From || !g.O.To); },
      [](const Given&) -> std::string { return "--gif needs --from A and --to B"; }},
     {[](const Given& g) { return g.O.Gif && *g.O.From > *g.O.To; },
@@ -254,15 +259,15 @@ const Rule Rules[] = {
      [](const Given&) -> std::string { return "--gif needs a frame rate from 1 to 1000 for its delays (--fps)"; }},
     {[](const Given& g) { return Renders(g) && !g.O.Frame && !g.O.Gif; },
      [](const Given&) -> std::string { return "--render needs --frame N (or --gif FILE --from A --to B)"; }},
-    {[](const Given& g) { return Renders(g) && !g.O.Raw && !g.O.Png && !g.O.Gif; },
+    {[](const Given& g) { return Renders(g) && !g.O.Raw && !g.O.Png && !g.O.Gif && !g.O.Dump; },
      [](const Given& g) -> std::string {
-       return g.Alone ? "--frame needs --png FILE or --raw FILE (or both) to write the frame to"
-                      : "--render needs --png FILE or --raw FILE (or both) to write the frame to, or --gif FILE";
+       return g.Alone ? "--frame needs --png FILE, --raw FILE or --dump DIR to write the frame to"
+                      : "--render needs --png FILE, --raw FILE or --dump DIR to write the frame to, or --gif FILE";
      }},
-    {[](const Given& g) { return !Renders(g) && (g.O.Frame || g.O.Raw || g.O.Png || g.Has("--repeat")); },
+    {[](const Given& g) { return !Renders(g) && (g.O.Frame || g.O.Raw || g.O.Png || g.O.Dump || g.Has("--repeat")); },
      [](const Given& g) -> std::string {
-       return g.Alone ? "--raw, --png and --repeat go with --frame N (--repeat also with --gif FILE)"
-                      : "--frame, --raw, --png and --repeat go with --render NAME";
+       return g.Alone ? "--raw, --png, --dump and --repeat go with --frame N (--repeat also with --gif FILE)"
+                      : "--frame, --raw, --png, --dump and --repeat go with --render NAME";
      }},
     {[](const Given& g) { return (g.O.Keys || g.O.Screen) && !Headless(g); },
      [](const Given&) -> std::string { return "--keys and --screen go with --headless"; }},
@@ -414,7 +419,14 @@ constexpr const char* PanelKeysText =
     "  Ctrl-F5, Alt-S          save a screenshot in the current directory as\n"
     "                          NAME-FRAME.png (text mode: vzt-DATE-TIME.png)\n"
     "  Ctrl-Alt-F5, Alt-R      start or stop recording NAME-FRAME.gif (a desktop\n"
-    "                          keeps Ctrl-Alt-F5 for its consoles: use Alt-R)\n";
+    "                          keeps Ctrl-Alt-F5 for its consoles: use Alt-R)\n"
+    "  F9, Alt-I               the inspector, page by page: the probe (the pointer\n"
+    "                          reads x, y, offset, palette index and DAC colour),\n"
+    "                          the palette (256 entries, those in the frame\n"
+    "                          marked), each heap block of the effect as a\n"
+    "                          picture, off; its read-out is the overlay's line\n"
+    "  Ctrl-F9, Alt-C          blocks in grey levels or through the palette\n"
+    "  Shift-F9, Alt-W         a block's rows 320 or 256 bytes wide\n";
 
 constexpr const char* EnvironmentText =
     "Environment:\n"

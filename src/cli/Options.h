@@ -36,6 +36,7 @@ struct Options {
   std::optional<std::string> Raw;     // --raw FILE
   std::optional<std::string> Png;     // --png FILE
   std::optional<std::string> Gif;     // --gif FILE
+  std::optional<std::string> Dump;    // --dump DIR: the frame, palette and blocks
   std::optional<uint64_t> From, To;   // --from A --to B: the frames of the GIF
   int Repeat = 1;                     // --repeat K
   vga::TimeOfDay Time;                // --time HH:MM:SS.hh

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "cli/Dump.h"
 #include "cli/Gif.h"
 #include "cli/Output.h"
 #include "program/Render.h"
@@ -57,7 +58,7 @@ class GifScratch {
 }  // namespace
 
 bool RenderToFiles(const Options& o, vga::EffectProc proc, const std::string& label,
-                   std::string& error) {
+                   std::string& error, const host::BlockNamer& namer) {
   program::RenderRequest request = RenderRequestOf(o);
   // --gif: frames From..To of the last run, each as the machine holds it at
   // its frame end (where --frame would take it); the run ends at To.
@@ -94,8 +95,22 @@ bool RenderToFiles(const Options& o, vga::EffectProc proc, const std::string& la
       shown = true;
     };
   }
+  // --dump: the blocks as the effect holds them at the frame's end, when the
+  // frame itself is taken.
+  std::vector<host::BlockShot> blocks;
+  if (o.Dump) {
+    request.Progress = [&, progress = request.Progress](int run, uint64_t n) {
+      if (progress) progress(run, n);
+      if (run == o.Repeat && n == request.Frame) blocks = host::TakeBlocks(namer);
+    };
+  }
   const vga::Screen frame = program::RenderProc(proc, request);
   if (shown) std::fprintf(stderr, "\r\033[K");
+  if (o.Dump &&
+      !WriteDump(*o.Dump, DumpFiles(o.Render.value_or(""), request.Frame, frame.Pixels.data(), frame.Dac, blocks),
+                 error))
+    return false;
+  if (!gif && !o.Raw && !o.Png) return true;
   if (!gif) return WriteFrameFiles(o, frame, error);
   if (gifError.empty()) gif->Close(gifError);
   if (!gifError.empty()) {

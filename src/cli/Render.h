@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/Options.h"
+#include "host/Inspector.h"
 #include "vga/Host.h"
 
 namespace cli {
@@ -18,7 +19,8 @@ namespace cli {
 // scratch file of the system's), which then takes the target's place as
 // every output does (util::WriteFiles); "-" gets them as they come.  So a
 // long range never grows in memory and needs its room on the disk once.
+// --dump names the effect's blocks with namer (nullptr: by their order).
 bool RenderToFiles(const Options& o, vga::EffectProc proc, const std::string& label,
-                   std::string& error);
+                   std::string& error, const host::BlockNamer& namer = {});
 
 }  // namespace cli

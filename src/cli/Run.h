@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/Options.h"
+#include "host/Inspector.h"
 
 namespace cli {
 
@@ -14,9 +15,9 @@ namespace cli {
 // signal N ended it (the terminal is back by then); ExitNoHost, with
 // "program: why" on standard error, when no host could be opened (and
 // neitherHint after it when none was named and there is neither a display
-// nor a terminal).
+// nor a terminal).  namer names the effect's blocks in the inspector.
 int RunOnHost(const Options& o, const std::function<std::string()>& entryName,
               const std::function<int()>& body, const std::string& program,
-              const std::string& neitherHint);
+              const std::string& neitherHint, const host::BlockNamer& namer = {});
 
 }  // namespace cli

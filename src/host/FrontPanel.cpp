@@ -13,6 +13,9 @@ std::optional<PanelKey> PanelAltKey(char c) {
     case 'o': case 'O': return PanelKey::Overlay;
     case 's': case 'S': return PanelKey::Shot;
     case 'r': case 'R': return PanelKey::Record;
+    case 'i': case 'I': return PanelKey::Inspect;
+    case 'c': case 'C': return PanelKey::InspectColours;
+    case 'w': case 'W': return PanelKey::InspectWidth;
     default: return std::nullopt;
   }
 }

@@ -15,18 +15,25 @@
 #include <string_view>
 #include <vector>
 
+#include "host/Inspector.h"
 #include "host/RefreshClock.h"
 #include "vga/Screen.h"
 
 namespace host {
 
-enum class PanelKey { Pause, Step, Slower, Faster, Overlay, Shot, Record };
+enum class PanelKey {
+  Pause, Step, Slower, Faster, Overlay, Shot, Record,
+  // The inspector: its next page, blocks in grey or through the palette, a
+  // block's row width.
+  Inspect, InspectColours, InspectWidth,
+};
 
 // The panel's keys in the forms every host can send.  A terminal reaches few
 // modified function keys, so each has an Alt form too.
 constexpr std::string_view PanelHelp =
     "Pause/Alt-P pause, . step, Ctrl-F11/Alt-- slower, Ctrl-F12/Alt-= faster, "
-    "F12/Alt-O overlay, Ctrl-F5/Alt-S screenshot, Ctrl-Alt-F5/Alt-R record GIF";
+    "F12/Alt-O overlay, Ctrl-F5/Alt-S screenshot, Ctrl-Alt-F5/Alt-R record GIF, "
+    "F9/Alt-I inspect (Ctrl-F9/Alt-C colours, Shift-F9/Alt-W width)";
 
 // The Alt letter or sign that stands for a panel key (the terminal's and the
 // window's common forms); '.' is the step only while the machine is paused.
@@ -54,6 +61,8 @@ struct PanelOptions {
   // The name of the entry that runs (empty when it is not known).
   std::function<std::string()> EntryName;
   Capture* Sink = nullptr;  // nullptr: screenshots and recordings are not offered
+  // Names the effect's blocks for the inspector (nullptr: by their order).
+  BlockNamer Namer;
 };
 
 // The pacing rates the speed keys walk through: the start rate halved down to

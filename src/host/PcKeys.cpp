@@ -101,6 +101,8 @@ std::optional<PanelKey> PanelKeyOf(std::optional<NamedKey> named, char key, KeyM
   if (named == NamedKey::F11 && m.Ctrl && !m.Alt) return PanelKey::Slower;
   if (named == NamedKey::F12 && m.Ctrl && !m.Alt) return PanelKey::Faster;
   if (named == NamedKey::F12 && !m.Ctrl && !m.Alt && !m.Shift) return PanelKey::Overlay;
+  if (named == NamedKey::F9 && !m.Alt)
+    return m.Ctrl ? PanelKey::InspectColours : m.Shift ? PanelKey::InspectWidth : PanelKey::Inspect;
   if (m.Alt && !m.Ctrl && key > 0) return PanelAltKey(key);
   if (paused && !m.Alt && !m.Ctrl && key == '.') return PanelKey::Step;
   return std::nullopt;

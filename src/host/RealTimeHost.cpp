@@ -148,6 +148,9 @@ void RealTimeHost::SleepUntil(Nanos t) {
 void RealTimeHost::FrameEnd() {
   Gather();
   panel_.CountFrame(Clock());
+  // The machine is read here only, once a frame, and not at all with the
+  // inspector off.
+  if (inspector_.On()) Inspect();
   TakeRequests(true);
   if (panel_.Paused() && !vga::QuitRequested()) {
     Hold();

@@ -22,7 +22,9 @@
 
 #include "host/Clock.h"
 #include "host/FrontPanel.h"
+#include "host/Inspector.h"
 #include "host/PresentGate.h"
+#include "vga/Adapter.h"
 #include "host/RefreshClock.h"
 #include "vga/Host.h"
 #include "vga/Screen.h"
@@ -125,6 +127,21 @@ class RealTimeHost : public vga::Host {
   // still waits will be due, or NoDeadline.
   Nanos Present(Nanos now);
 
+  // The inspector.  While it shows a page of its own (the palette, a block)
+  // the host draws its canvas in place of the picture.  The pointer is where
+  // it stands over the picture's place, as fractions of its width and height
+  // (0 <= x, y < 1), so that it points at the same place of whatever page
+  // shows.
+  bool Inspecting() const { return inspector_.On() && effect_; }
+  bool InspectorCanvas(std::vector<uint32_t>& out, int& w, int& h, bool labelled) const {
+    return Inspecting() && inspector_.Canvas(out, w, h, labelled, ProbeAt());
+  }
+  void SetProbePoint(std::optional<std::pair<double, double>> at);
+  // The probe's line for where the pointer is (empty with the inspector off).
+  std::string InspectorReadout() const { return Inspecting() ? inspector_.Readout(ProbeAt()) : std::string(); }
+  // What the inspector shows changed: the host draws again.
+  virtual void InspectorChanged() {}
+
  private:
   // What the adapter shows now (in the gate's next picture).
   const vga::Screen& TakeScreen();
@@ -152,6 +169,13 @@ class RealTimeHost : public vga::Host {
   bool holding_ = false;
   FrontPanel panel_;
   PanelOptions panelOptions_;
+  Inspector inspector_;
+  std::optional<std::pair<double, double>> pointer_;
+  // The pointer in the pixels of the page shown.
+  std::optional<std::pair<int, int>> ProbeAt() const;
+  // Takes what the inspector shows from the machine (at a frame end, or
+  // held at one) and has it drawn.
+  void Inspect();
   bool effect_ = false;         // mode 13h: an effect runs (as of the last mode change)
   std::string entry_;           // the running entry's name, read at each mode change
   std::string entryOverride_;

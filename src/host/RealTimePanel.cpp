@@ -2,6 +2,8 @@
 // the screenshots and recordings they make, and the overlay's line.
 #include "host/RealTimeHost.h"
 
+#include <algorithm>
+
 #include "vga/Keyboard.h"
 
 namespace host {
@@ -48,6 +50,7 @@ std::string RealTimeHost::OverlayTitle() const {
   // Hidden, the overlay still names what runs: the entry, or the program.
   const bool entry = vga::InGraphicsMode() && !entry_.empty();
   std::string title = OverlayShown() ? OverlayStatus() : entry ? entry_ : std::string("VZT");
+  if (Inspecting()) title += " - " + inspector_.Readout(ProbeAt());
   const std::string note = OverlayNote();
   if (!note.empty()) title += " - " + note;
   if (OverlayShown()) title += " - " + std::string(PanelHelp);
@@ -58,7 +61,7 @@ std::optional<std::string> RealTimeHost::OverlayTitleDue(bool now) {
   // A running frame count changes the line every frame; ten a second are
   // plenty to read.  With the overlay hidden only a note's end changes it.
   const Nanos t = clock_.Now();
-  const Nanos every = OverlayShown() ? 100 * Millisecond : 1000 * Millisecond;
+  const Nanos every = OverlayShown() || Inspecting() ? 100 * Millisecond : 1000 * Millisecond;
   if (!now && t < titleAt_ + every) return std::nullopt;
   titleAt_ = t;
   std::string title = OverlayTitle();
@@ -112,9 +115,46 @@ bool RealTimeHost::Panel(PanelKey k) {
       if (!sink) Note("no recordings here");
       else recordWanted_ = true;
       break;
+    case PanelKey::Inspect:
+    case PanelKey::InspectColours:
+    case PanelKey::InspectWidth:
+      if (!effect) {
+        Note("the inspector looks into a running effect");
+        return true;
+      }
+      if (k == PanelKey::Inspect) inspector_.Next();
+      else if (k == PanelKey::InspectColours) inspector_.ToggleColours();
+      else inspector_.ToggleWidth();
+      // A key can come in the middle of a frame (during a Delay): the
+      // machine is read now only when it is held at a frame end, else at
+      // the next one.
+      if (Held()) Inspect();
+      else InspectorChanged();
+      break;
   }
   OverlayChanged();
   return true;
+}
+
+void RealTimeHost::Inspect() {
+  if (Inspecting()) inspector_.Take(vga::VgaSeg(), vga::Dac(), panelOptions_.Namer);
+  InspectorChanged();
+}
+
+std::optional<std::pair<int, int>> RealTimeHost::ProbeAt() const {
+  if (!pointer_) return std::nullopt;
+  int w = 0, h = 0;
+  inspector_.PageSize(w, h);
+  return std::pair{std::clamp(static_cast<int>(pointer_->first * w), 0, w - 1),
+                   std::clamp(static_cast<int>(pointer_->second * h), 0, h - 1)};
+}
+
+void RealTimeHost::SetProbePoint(std::optional<std::pair<double, double>> at) {
+  if (at == pointer_) return;
+  pointer_ = at;
+  if (!Inspecting()) return;
+  OverlayChanged();
+  InspectorChanged();
 }
 
 bool RealTimeHost::DeliverKey(uint16_t code) {

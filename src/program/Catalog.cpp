@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "program/BlockNames.h"
 #include "program/Program.h"
 #include "shell/Archive.h"
 #include "shell/ArchiveFormat.h"
@@ -68,6 +69,31 @@ std::optional<vga::Screen> RenderEntry(std::string_view name, const RenderReques
   const vga::EffectProc proc = FreshEntry(name);
   if (!proc) return std::nullopt;
   return RenderProc(proc, request);
+}
+
+host::BlockNamer CatalogBlockNamer() {
+  const host::BlockNamer files = FileBlockNamer();
+  const host::BlockNamer archive = BlockNamerReading([](const std::string& file) {
+    const std::size_t slash = file.find_last_of('/');
+    std::string base = file.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (base.size() <= 4 || !base.ends_with(".cpp")) return std::string();
+    base.resize(base.size() - 4);
+    // The archive stays with the catalogue when it has it open, else it is
+    // opened for this one read.
+    const bool opened = !shell::ArchiveDir;
+    if (opened) shell::UnitArchive();
+    std::string text;
+    if (const std::unique_ptr<shell::TArchiveEntry> entry = shell::TArchiveEntry::Init(base)) {
+      const shell::TSourceText source = shell::ReadSource(*entry);
+      if (source.Lines) text = shell::SavedText(*source.Lines);
+    }
+    if (opened) shell::DoneArchive();
+    return text;
+  });
+  return [files, archive](const char* file, unsigned line) {
+    const host::BlockKind kind = archive(file, line);
+    return kind.Name.empty() ? files(file, line) : kind;
+  };
 }
 
 int SaveSources(std::string_view name, const std::string& dir, bool force, std::ostream& err) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/Inspector.h"
 #include "program/Render.h"
 
 namespace program {
@@ -34,6 +35,11 @@ vga::EffectProc FreshTry(std::string_view name, int n, std::string& why);
 // Renders the entry NAME in a fresh program (RandSeed 0, module state as at
 // start); nothing when NAME is not in the catalogue.
 std::optional<vga::Screen> RenderEntry(std::string_view name, const RenderRequest& request);
+
+// Names the blocks of the catalogue's effects from the archive's text of
+// their sources (NAME.cpp is entry NAME), the text the program was built
+// from; a source that is no entry is read as its file.
+host::BlockNamer CatalogBlockNamer();
 
 // vzt --save NAME [DIR] and --save-all DIR: writes the source of entry NAME
 // (every entry when NAME is empty) into DIR as the source window's F2 does,

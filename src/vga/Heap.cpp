@@ -52,6 +52,10 @@ struct Block {
   uint32_t Capacity = 0;
   uint64_t Serial = 0;
   const char* Name = nullptr;
+  // The call's file and line as the compiler saw them (the inspector's
+  // names), beside its return address (the fault reports').
+  const char* File = "";
+  unsigned Line = 0;
   uintptr_t Allocated = 0;
   uintptr_t FreedAt = 0;
   // Its pages in the arena, or 0 for a block of the C++ heap.
@@ -228,7 +232,8 @@ std::string BlockName(const Block& b) {
   return "the block from {0}";
 }
 
-void* Allocate(uint32_t size, uint32_t capacity, const char* name, uintptr_t site) {
+void* Allocate(uint32_t size, uint32_t capacity, const char* name, const char* file, unsigned line,
+               uintptr_t site) {
   HeapState& h = Heap();
   if (h.Used > h.Limit || size > h.Limit - h.Used) {
     const std::size_t left = h.Used > h.Limit ? 0 : h.Limit - h.Used;
@@ -243,6 +248,8 @@ void* Allocate(uint32_t size, uint32_t capacity, const char* name, uintptr_t sit
   b.Capacity = capacity;
   b.Serial = h.NextSerial++;
   b.Name = name;
+  b.File = file ? file : "";
+  b.Line = line;
   b.Allocated = site;
   if (!PlaceInArena(h, b)) {
     b.Plain = std::make_unique<uint8_t[]>(capacity == 0 ? 1 : capacity);
@@ -266,11 +273,13 @@ void* Allocate(uint32_t size, uint32_t capacity, const char* name, uintptr_t sit
 #define VZT_CALLER() reinterpret_cast<uintptr_t>(__builtin_extract_return_addr(__builtin_return_address(0)))
 #endif
 
-void* GetMemSpan(uint32_t size, uint32_t capacity, const char* name) {
-  return Allocate(size, capacity, name, VZT_CALLER());
+void* GetMemSpan(uint32_t size, uint32_t capacity, const char* name, const char* file, unsigned line) {
+  return Allocate(size, capacity, name, file, line, VZT_CALLER());
 }
 
-void* GetMem(uint32_t size) { return Allocate(size, size, nullptr, VZT_CALLER()); }
+void* GetMem(uint32_t size, const char* file, unsigned line) {
+  return Allocate(size, size, nullptr, file, line, VZT_CALLER());
+}
 
 void FreeMem(void* p, uint32_t size) {
   HeapState& h = Heap();
@@ -314,6 +323,14 @@ void Release(HeapMark mark) {
     if (it->second.Serial >= mark.Serial) FreeBlock(h, it, site);
     it = next;
   }
+}
+
+std::vector<HeapBlockInfo> HeapBlockList() {
+  std::vector<HeapBlockInfo> list;
+  for (const auto& [start, b] : Heap().Blocks)
+    list.push_back({b.Serial, reinterpret_cast<const uint8_t*>(start), b.Size, b.Capacity, b.File, b.Line, b.Name});
+  std::sort(list.begin(), list.end(), [](const HeapBlockInfo& a, const HeapBlockInfo& b) { return a.Order < b.Order; });
+  return list;
 }
 
 std::size_t HeapUsed() { return Heap().Used; }

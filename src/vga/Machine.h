@@ -89,11 +89,18 @@ inline int32_t Trunc(long double x) { return WholeToInt32(std::truncl(x)); }
 struct HeapMark {
   uint64_t Serial = 0;
 };
-void* GetMem(uint32_t size);
+// The file and line of the call come along unseen (what the compiler knows
+// of the caller; GCC and Clang both have it), so the inspector can name a
+// block after the variable its source puts it in.
+void* GetMem(uint32_t size, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 // capacity >= size bytes are addressable (a 64 KB segment for a block that is
 // addressed by 16-bit offsets); only size counts against the limit.  A name
-// is what a report of a write past the block calls it.
-void* GetMemSpan(uint32_t size, uint32_t capacity, const char* name = nullptr);
+// is what a report of a write past the block calls it.  The file and line of
+// the call come along unseen (what the compiler knows of the caller; GCC and
+// Clang both have it), so the inspector can name a block after the variable
+// its source puts it in.
+void* GetMemSpan(uint32_t size, uint32_t capacity, const char* name = nullptr, const char* file = __builtin_FILE(),
+                 unsigned line = __builtin_LINE());
 void FreeMem(void* p, uint32_t size);
 HeapMark Mark();
 void Release(HeapMark mark);

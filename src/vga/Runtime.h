@@ -53,6 +53,21 @@ std::size_t HeapLimit();
 void SetHeapLimit(std::size_t bytes);
 constexpr std::size_t DefaultHeapLimit = 640 * 1024;
 
+// The blocks in use, in allocation order, as they are now: where each
+// starts, its size (what counts against the limit; a block addressed as a 64
+// KB segment has Capacity 65536 addressable bytes) and the call that asked
+// for it.  Read by the inspector at frame ends only.
+struct HeapBlockInfo {
+  uint64_t Order = 0;  // 1 for the first block since the program started
+  const uint8_t* Data = nullptr;
+  uint32_t Size = 0;
+  uint32_t Capacity = 0;
+  const char* File = "";
+  unsigned Line = 0;
+  const char* Name = nullptr;  // the name given at allocation ("Virt"), if any
+};
+std::vector<HeapBlockInfo> HeapBlockList();
+
 // Frees every block, restores the default limit and RandSeed 0.
 void ResetRuntime();
 

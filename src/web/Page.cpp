@@ -164,6 +164,7 @@ int main() {
   host::PanelOptions panel;
   panel.Sink = &capture;
   panel.EntryName = [] { return vga::Cp866ToUtf8(shell::RunningName()); };
+  panel.Namer = program::CatalogBlockNamer();
   int code = 0;
   {
     host::WebHost web(70, panel, PageWatch());

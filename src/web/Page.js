@@ -214,7 +214,8 @@ window.addEventListener('error', vztStopped);
   const K = (label, key, code, mods) => ({label, key, code, mods: mods || 0});
   const arrows = [K('↑', 'ArrowUp', 'ArrowUp'), K('↓', 'ArrowDown', 'ArrowDown')];
   const sideways = [K('←', 'ArrowLeft', 'ArrowLeft'), K('→', 'ArrowRight', 'ArrowRight')];
-  const effectKeys = [K('Pause', 'Pause', 'Pause'), K('F12 overlay', 'F12', 'F12'), K('Alt-S screenshot', 's', 'KeyS', 4)];
+  const effectKeys = [K('Pause', 'Pause', 'Pause'), K('F12 overlay', 'F12', 'F12'), K('Alt-S screenshot', 's', 'KeyS', 4),
+                      K('F9 inspect', 'F9', 'F9')];
   const strips = {
     notice: [K('Enter start', 'Enter', 'Enter')],
     menu: [...arrows, K('Enter open the group', 'Enter', 'Enter'), K('Esc quit', 'Escape', 'Escape')],
@@ -226,7 +227,7 @@ window.addEventListener('error', vztStopped);
     question: [...sideways, K('Tab', 'Tab', 'Tab'), K('Enter', 'Enter', 'Enter'), K('Esc', 'Escape', 'Escape')],
     effect: [K('Esc back (any key)', 'Escape', 'Escape'), ...effectKeys],
     paused: [K('Pause resume', 'Pause', 'Pause'), K('. step', '.', 'Period'), K('F12 overlay', 'F12', 'F12'),
-             K('Alt-S screenshot', 's', 'KeyS', 4)],
+             K('Alt-S screenshot', 's', 'KeyS', 4), K('F9 inspect', 'F9', 'F9')],
     ended: [],
   };
   const drawKeys = () => {

@@ -26,7 +26,7 @@ TEST(OptionRules, RefusedOrRunAsTheyShould) {
     int Code;
     std::string Says;
   } cases[] = {
-      {"", "--render FIRE --frame 1", 2, "--png FILE or --raw FILE"},
+      {"", "--render FIRE --frame 1", 2, "--png FILE, --raw FILE or --dump DIR"},
       {"", "--render FIRE --frame 1 --png " + png + " --png " + png, 2, "option --png given twice"},
       {"", "--render FIRE --frame 1 --raw " + raw + " --raw=" + raw, 2, "option --raw given twice"},
       {"", "--render FIRE --frame 1 --frame 2 --raw " + raw, 2, "option --frame given twice"},
@@ -93,9 +93,9 @@ TEST(OptionRules, AProgramBuiltAloneSpeaksOfItsOwnOptions) {
     std::vector<std::string> Args;
     std::string Says;  // empty: accepted, a render of its entry
   } cases[] = {
-      {{"--frame", "5"}, "--frame needs --png FILE or --raw FILE"},
+      {{"--frame", "5"}, "--frame needs --png FILE, --raw FILE or --dump DIR"},
       {{"--gif", "x.gif"}, "--gif needs --from A and --to B"},
-      {{"--png", "x.png"}, "--raw, --png and --repeat go with --frame N"},
+      {{"--png", "x.png"}, "--raw, --png, --dump and --repeat go with --frame N"},
       {{"--headless"}, "--headless needs --frame N or --gif FILE"},
       {{"--frame", "3", "--png", "x.png", "--terminal"}, "--frame always runs headless"},
       {{"--gif", "x.gif", "--from", "1", "--to", "2", "--window"}, "--gif always runs headless"},

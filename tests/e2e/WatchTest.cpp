@@ -293,6 +293,93 @@ TEST_F(WindowWatch, SpeedKeysChangeTheMeasuredRateAndNoPanelKeyReachesTheEffect)
   EXPECT_EQ(WaitChild(e2e::kPatience), 0);
 }
 
+// The inspector on a paused frame: the probe reads the pixel under the
+// pointer as --raw holds it, the palette page shows the frame's DAC, the
+// heat field's page its bytes as --dump writes them; and none of its keys
+// ends the effect.
+TEST_F(WindowWatch, TheInspectorReadsThePausedFrameAndItsKeysEndNothing) {
+  StartFire();
+  Key("Pause");
+  const OverlayLine paused = WaitStatus([](const OverlayLine& s) { return s.Paused; });
+  ASSERT_TRUE(paused.Paused) << Title();
+  const uint64_t n = paused.Frame;
+  const std::string raw = Raw(n);
+  ASSERT_EQ(raw.size(), 64768u);
+  vga::DacTable dac;
+  std::copy(raw.begin() + 64000, raw.end(), dac.begin());
+
+  // Window point (321, 457) of the 640 x 480 window is pixel (160, 190),
+  // in the flames from the first frames on.
+  Key("F9");
+  e2e::Shell("xdotool mousemove --window " + window_ + " 321 457");
+  std::smatch m;
+  std::string title;
+  ASSERT_TRUE(e2e::WaitFor([&] {
+    title = Title();
+    return std::regex_search(title, m, std::regex("x 160 y 190  offset 60960  index ([0-9]+)  "
+                                                  "DAC ([0-9]+),([0-9]+),([0-9]+) = #([0-9A-F]{6})"));
+  }, e2e::kPatience)) << title;
+  const int index = static_cast<uint8_t>(raw[60960]);
+  EXPECT_NE(index, 0) << "no flame under the probe";
+  EXPECT_EQ(std::stoi(m[1]), index);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(std::stoi(m[2 + c]), raw[64000 + 3 * index + c]) << title;
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>(vga::DacRgb(dac, static_cast<uint8_t>(index))));
+  EXPECT_EQ(m[5], hex);
+
+  // The palette: 16 x 16 swatches of 20 x 12 on a 320 x 192 page, 2 x 2.5
+  // window pixels each.  The read-out covers the first two rows of them.
+  Key("F9");
+  ASSERT_TRUE(e2e::WaitFor([&] { return Title().find(" - entry ") != std::string::npos; }, e2e::kPatience))
+      << Title();
+  const auto wrongSwatches = [&](const e2e::Image& img) {
+    if (img.W != 640 || img.H != 480) return 256;
+    int wrong = 0;
+    for (int e = 32; e < 256; ++e) {
+      const int x = (e % 16) * 20 + 10, y = (e / 16) * 12 + 6;
+      wrong += img.At(2 * x + 1, y * 5 / 2 + 1) != vga::DacRgb(dac, static_cast<uint8_t>(e));
+    }
+    return wrong;
+  };
+  e2e::Image palette;
+  EXPECT_TRUE(e2e::WaitFor([&] { return wrongSwatches(palette = Shot()) == 0; }, e2e::kPatience))
+      << wrongSwatches(palette) << " swatches are not the DAC of frame " << n;
+
+  // The screen block, then FIRE's heat field: 65,000 bytes, 320 a row, in
+  // grey, scaled from 320 x 204 to the window.  The read-out lies above the
+  // rows looked at.
+  Key("F9 F9");
+  ASSERT_TRUE(e2e::WaitFor([&] { return Title().find("FireBuf") != std::string::npos; }, e2e::kPatience))
+      << Title();
+  e2e::Shell(std::string(VZT_BINARY) + " --render FIRE --frame " + std::to_string(n) + " --dump " + Path("dump"));
+  const std::string heat = decode::ReadFile(Path("dump/002-FireBuf.raw"));
+  ASSERT_EQ(heat.size(), 65000u);
+  const auto wrongHeat = [&](const e2e::Image& img) {
+    if (img.W != 640 || img.H != 480) return 1;
+    int wrong = 0;
+    for (int py = 340; py < 480; py += 3)
+      for (int px = 0; px < 640; px += 3) {
+        if (std::abs(px - 321) <= 14 && std::abs(py - 457) <= 16) continue;  // the cross
+        const std::size_t i = static_cast<std::size_t>(py * 204 / 480) * 320 + static_cast<std::size_t>(px / 2);
+        if (i < heat.size()) wrong += img.At(px, py) != static_cast<uint8_t>(heat[i]) * 0x010101u;
+      }
+    return wrong;
+  };
+  e2e::Image block;
+  EXPECT_TRUE(e2e::WaitFor([&] { return wrongHeat(block = Shot()) == 0; }, e2e::kPatience))
+      << wrongHeat(block) << " pixels are not FireBuf at frame " << n;
+
+  // Running again, every key of the inspector: the effect goes on.
+  Key("Pause");
+  WaitStatus([&](const OverlayLine& s) { return !s.Paused; });
+  Key("alt+c alt+w ctrl+F9 shift+F9 F9 alt+i alt+i");
+  EXPECT_EQ(WaitChild(1), -1) << "a key of the inspector ended the effect";
+  const OverlayLine running = WaitStatus([&](const OverlayLine& s) { return !s.Paused && s.Frame > n + 5; });
+  EXPECT_GT(running.Frame, n + 5) << Title();
+  Key("Escape");
+  EXPECT_EQ(WaitChild(e2e::kPatience), 0);
+}
+
 // RAIN waits for the retrace every frame, so its pace is the retrace's:
 // above 70 the retrace must keep up with the pacing, or the speed keys do
 // nothing to it.
@@ -345,8 +432,10 @@ class TerminalWatch : public Watch {
     return s;
   }
   bool Ended() { return fs::exists(Path("exit")); }
-  void Start() {
-    Tmux("-f /dev/null new-session -d -x 120 -y 40 \"cd " + dir_.string() + " && COLORTERM=truecolor " VZT_BINARY
+  // env: more variables for the program (a TERM whose mouse reports
+  // ncurses reads as SGR).
+  void Start(const std::string& env = "") {
+    Tmux("-f /dev/null new-session -d -x 120 -y 40 \"cd " + dir_.string() + " && " + env + " COLORTERM=truecolor " VZT_BINARY
          " --terminal --every-frame --run FIRE; echo \\$? > exit; sleep 600\"");
     for (double wait = 1; wait < e2e::kPatience && !ParseStatus(TopRows()).Valid; wait *= 2) {
       Tmux("send-keys M-o");
@@ -469,6 +558,36 @@ TEST_F(TerminalWatch, AltKeysPauseStepShootRecordAndSlowDown) {
   EXPECT_FALSE(Ended()) << "a key of the panel ended the effect";
   Tmux("send-keys Escape");
   ASSERT_TRUE(e2e::WaitFor([&] { return Ended(); }, e2e::kPatience));
+  EXPECT_EQ(decode::ReadFile(Path("exit")), "0\n");
+}
+
+// In the terminal the probe reads the upper half of the cell under the
+// mouse, in the overlay's top row.  In a 120 x 40 terminal the picture is
+// 106 x 40 cells from column 7: the cell at column 60, row 38 (0-based) is
+// pixel (161, 191).
+TEST_F(TerminalWatch, TheProbeReadsTheCellUnderTheMouseAndItsKeysEndNothing) {
+  ASSERT_NO_FATAL_FAILURE(Start("TERM=xterm-256color"));
+  const uint64_t n = Pause();
+  const std::string raw = Raw(n);
+  ASSERT_EQ(raw.size(), 64768u);
+  Tmux("send-keys M-i");
+  Tmux("send-keys -l \"$(printf '\\033[<35;61;39M')\"");
+  const int index = static_cast<uint8_t>(raw[320 * 191 + 161]);
+  char want[96];
+  vga::DacTable dac;
+  std::copy(raw.begin() + 64000, raw.end(), dac.begin());
+  std::snprintf(want, sizeof want, "x 161 y 191  offset 61281  index %d  DAC %d,%d,%d = #%06X", index,
+                raw[64000 + 3 * index], raw[64000 + 3 * index + 1], raw[64000 + 3 * index + 2],
+                static_cast<unsigned>(vga::DacRgb(dac, static_cast<uint8_t>(index))));
+  EXPECT_TRUE(e2e::WaitFor([&] { return TopRows().find(want) != std::string::npos; }, e2e::kPatience))
+      << "want " << want << ":\n" << TopRows();
+  // The palette page names the entry under the mouse; every key of the
+  // inspector, paused and running, ends nothing.
+  Tmux("send-keys M-i");
+  EXPECT_TRUE(e2e::WaitFor([&] { return TopRows().find(" entry ") != std::string::npos; }, e2e::kPatience))
+      << TopRows();
+  Tmux("send-keys M-i M-c M-w F9");
+  End();
   EXPECT_EQ(decode::ReadFile(Path("exit")), "0\n");
 }
 

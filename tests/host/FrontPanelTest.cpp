@@ -121,6 +121,13 @@ TEST(FrontPanelKeys, WindowKeysOfThePanel) {
       {SDLK_F5, KMOD_LCTRL | KMOD_LALT, false, PanelKey::Record},
       {SDLK_r, KMOD_LALT, false, PanelKey::Record},
       {SDLK_F5, 0, false, std::nullopt},
+      {SDLK_F9, 0, false, PanelKey::Inspect},
+      {SDLK_i, KMOD_LALT, true, PanelKey::Inspect},
+      {SDLK_F9, KMOD_LCTRL, false, PanelKey::InspectColours},
+      {SDLK_c, KMOD_LALT, false, PanelKey::InspectColours},
+      {SDLK_F9, KMOD_LSHIFT, false, PanelKey::InspectWidth},
+      {SDLK_w, KMOD_LALT, false, PanelKey::InspectWidth},
+      {SDLK_F9, KMOD_LALT, false, std::nullopt},
       {SDLK_x, KMOD_LALT, false, std::nullopt},  // Alt-X stays the catalogue's
   };
   for (const Case& c : cases) {
@@ -151,6 +158,12 @@ TEST(FrontPanelKeys, TerminalKeysOfThePanel) {
       {KEY_F(29), true, true, false, PanelKey::Record},   // Esc, Ctrl-F5: Ctrl-Alt-F5
       {'s', false, true, false, PanelKey::Shot},
       {'r', false, true, false, PanelKey::Record},
+      {KEY_F(9), true, false, false, PanelKey::Inspect},
+      {'i', false, true, false, PanelKey::Inspect},
+      {KEY_F(33), true, false, false, PanelKey::InspectColours},  // Ctrl-F9
+      {'c', false, true, false, PanelKey::InspectColours},
+      {KEY_F(21), true, false, false, PanelKey::InspectWidth},    // Shift-F9
+      {'w', false, true, false, PanelKey::InspectWidth},
       {KEY_F(11), true, false, false, std::nullopt},
       {KEY_F(12), true, true, false, std::nullopt},       // Alt-F12 is the program's
       {'x', false, true, false, std::nullopt},
@@ -184,6 +197,8 @@ class ScriptedHost final : public host::RealTimeHost {
   using RealTimeHost::Panel;
   using RealTimeHost::HostTime;
   using RealTimeHost::StoppedSince;
+  using RealTimeHost::SetProbePoint;
+  using RealTimeHost::InspectorReadout;
   std::vector<std::function<void()>> Script;
   std::size_t Blocks = 0;  // waits while held
   std::vector<vga::Screen> Drawn;
@@ -269,6 +284,28 @@ TEST_F(HeldMachine, AStopIsLeftOffTheClockOnce) {
     ASSERT_GE(after, before) << "the clock went back: the stop was left off twice";
     EXPECT_EQ(after - before, 0u) << "the clock ran on while stopped";
   }
+}
+
+// The probe shows the frame as it was at its end: its key, pressed while
+// a frame is under way, reads nothing until that frame ends, and a pixel
+// the effect writes during the next frame shows only when that one ends.
+TEST_F(HeldMachine, TheInspectorReadsTheMachineAtFrameEndsOnly) {
+  host_.Panel(PanelKey::Inspect);
+  host_.SetProbePoint(std::pair{10.5 / 320, 20.5 / 200});
+  EXPECT_EQ(host_.InspectorReadout(), "inspector: at the next frame end");
+  vga::VgaSeg()[6410] = 15;
+  host_.FrameEnd();
+  const std::string white = "x 10 y 20  offset 6410  index 15  DAC 63,63,63 = #FFFFFF";
+  EXPECT_EQ(host_.InspectorReadout(), white);
+  vga::VgaSeg()[6410] = 0;
+  EXPECT_EQ(host_.InspectorReadout(), white);
+  host_.FrameEnd();
+  EXPECT_EQ(host_.InspectorReadout(), "x 10 y 20  offset 6410  index 0  DAC 0,0,0 = #000000");
+  // The text screens have no inspector: its keys only say so.
+  vga::SetVideoMode(3);
+  EXPECT_EQ(host_.InspectorReadout(), "");
+  EXPECT_TRUE(host_.Panel(PanelKey::Inspect));
+  EXPECT_EQ(host_.OverlayNote(), "the inspector looks into a running effect");
 }
 
 TEST_F(HeldMachine, AStepLetsExactlyOneFrameEndPass) {

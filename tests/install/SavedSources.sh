@@ -138,7 +138,7 @@ says() {  # expected-code expected-text args...
   case "$out" in *"$text"*) ;; *) fail "fire $* says '$out', not '$text'" ;; esac
   case "$out" in *--render*) fail "fire $* speaks of --render: $out" ;; esac
 }
-says 2 "--frame needs --png FILE or --raw FILE" --frame 5
+says 2 "--frame needs --png FILE, --raw FILE or --dump DIR" --frame 5
 says 2 "--gif needs --from A and --to B" --gif "$work/x.gif"
 says 2 "unknown option '--list'" --list
 nowhere=(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER)
@@ -147,6 +147,12 @@ out=$("${nowhere[@]}" "$fire" 2>&1 </dev/null) && rc=0 || rc=$?
 "$fire" --gif "$work/a.gif" --from 1 --to 5 || fail "fire --gif failed"
 "$vzt" --render FIRE --gif "$work/b.gif" --from 1 --to 5 || fail "vzt --render FIRE --gif failed"
 cmp -s "$work/a.gif" "$work/b.gif" || fail "fire --gif differs from vzt --render FIRE --gif"
+# --dump names the learner's block from the source it was built from, and
+# holds the catalogue's bytes.
+"$fire" --frame 60 --dump "$work/fire-dump" || fail "fire --dump failed"
+"$vzt" --render FIRE --frame 60 --dump "$work/vzt-dump" || fail "vzt --render FIRE --dump failed"
+grep -q '"name": "FireBuf"' "$work/fire-dump/index.json" || fail "fire --dump does not name FireBuf: $(cat "$work/fire-dump/index.json")"
+cmp -s "$work/fire-dump/002-FireBuf.raw" "$work/vzt-dump/002-FireBuf.raw" || fail "fire's FireBuf at frame 60 is not the catalogue's"
 
 # A DISPLAY no server answers at: the program built alone asked for a window
 # ends at once with exit code 1 and says why, as vzt does.

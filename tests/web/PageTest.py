@@ -267,6 +267,56 @@ def try_buttons(d):
     check(wait_for("back", lambda: screen_of(d)[0] == "group"), "a key ends the variant: back in the group dialog")
 
 
+def inspect_paused(d, name):
+    """F9 on a paused frame: the probe reads the pixel under the mouse as
+    vzt --render's --raw holds it, the palette page shows that frame's DAC,
+    the blocks follow; F9 past the last block turns it off, and none of its
+    keys ends the effect."""
+    with tempfile.TemporaryDirectory() as t:
+        keys(d, Keys.PAUSE)
+        check(wait_for("held", lambda: "PAUSED" in overlay(d)), f"{name}: Pause holds the machine")
+        n = frame_of(d)
+        raw = os.path.join(t, "f.raw")
+        subprocess.run([VZT, "--render", name, "--frame", str(n), "--raw", raw], check=True, timeout=120)
+        data = open(raw, "rb").read()
+    level = [(v * 255 + 31) // 63 for v in range(64)]
+    rgb = lambda e: bytes(level[data[64000 + 3 * e + k]] for k in range(3))
+    # The first F9 from the strip of keys, which offers it while paused.
+    tapped = d.execute_script("const b = [...document.querySelectorAll('#keys button')].find(b => b.dataset.key === 'F9');"
+                              "if (b) b.click(); return !!b;")
+    check(tapped, f"{name}: the paused strip offers F9 inspect")
+    c = d.find_element("id", "screen")
+    w, h = c.size["width"], c.size["height"]
+    ActionChains(d).move_to_element_with_offset(c, int(160.5 * w / 320 - w / 2), int(190.5 * h / 200 - h / 2)).perform()
+    i = data[320 * 190 + 160]
+    want = "x 160 y 190  offset 60960  index %d  DAC %d,%d,%d = #%s" % (
+        i, data[64000 + 3 * i], data[64000 + 3 * i + 1], data[64000 + 3 * i + 2], rgb(i).hex().upper())
+    check(wait_for("probe", lambda: want in overlay(d)), f"{name}: the probe reads frame {n}: {want}")
+    shot(d, "probe")
+    keys(d, Keys.F9)
+    check(wait_for("palette", lambda: " entry " in overlay(d)), f"{name}: F9 again shows the palette")
+    cw, ch, pixels = canvas(d)
+    # Swatches of 20 x 12; the read-out covers the first two rows of them.
+    centre = lambda e: ((e // 16 * 12 + 6) * cw + e % 16 * 20 + 10) * 3
+    check((cw, ch) == (320, 192) and all(pixels[centre(e):centre(e) + 3] == rgb(e) for e in range(32, 256)),
+          f"{name}: the palette's swatches are the DAC of frame {n}")
+    keys(d, Keys.F9, Keys.F9)
+    check(wait_for("block", lambda: "FireBuf" in overlay(d)), f"{name}: the heat field is a page of its own")
+    shot(d, "firebuf")
+    keys(d, Keys.F9)
+    check(wait_for("off", lambda: "offset" not in overlay(d) and canvas(d)[:2] == (320, 200)),
+          f"{name}: F9 after the last block turns the inspector off")
+    keys(d, Keys.PAUSE)
+    check(wait_for("resumed", lambda: "PAUSED" not in overlay(d)), f"{name}: Pause resumes")
+    alt = lambda k: ActionChains(d).key_down(Keys.ALT).send_keys(k).key_up(Keys.ALT).perform()
+    for k in ("i", "c", "w", "c", "w"):
+        alt(k)
+    keys(d, Keys.F9, Keys.F9, Keys.F9, Keys.F9)
+    time.sleep(0.5)
+    check(is_mode13(d) and name in overlay(d) and frame_of(d) > n + 1 and "offset" not in overlay(d),
+          f"{name}: the inspector's keys end nothing, and it is off again")
+
+
 def every_entry(d, url):
     """Every entry of the catalogue, each opened by its link (#NAME: a fresh
     program, as vzt --render's), paused after a second, against vzt --render."""
@@ -517,6 +567,7 @@ def main():
         run_effect(d, "FIRE", 0, 1)
         shot(d, "fire")
         pause_and_compare(d, "FIRE", downloads)
+        inspect_paused(d, "FIRE")
         keys(d, Keys.ESCAPE)
         check(wait_for("back", lambda: "Список эффектов" in screen_text(d)), "a key ends FIRE: back in its group")
 

@@ -178,6 +178,8 @@ bool WindowHost::Create(std::string& error) {
 
 WindowHost::~WindowHost() {
   if (message_) SDL_DestroyTexture(message_);
+  if (crosshair_) SDL_FreeCursor(crosshair_);
+  if (canvasTexture_) SDL_DestroyTexture(canvasTexture_);
   if (vga_) SDL_DestroyTexture(vga_);
   if (text_) SDL_DestroyTexture(text_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -261,13 +263,24 @@ void WindowHost::Draw(const vga::Screen& s) {
   const bool graphics = DrawScreen(pixels_.data(), s);
   const bool message = graphics ? ComposeMessage() : (drawnMessage_.clear(), false);
   changed_ = false;
+  const bool canvas = graphics && InspectorCanvas(canvas_, canvasW_, canvasH_, true);
   if (framebuffer_) {
-    if (message) DrawToFramebuffer(composed_.data(), MessageW, MessageH);
+    if (canvas) DrawToFramebuffer(canvas_.data(), canvasW_, canvasH_);
+    else if (message) DrawToFramebuffer(composed_.data(), MessageW, MessageH);
     else DrawToFramebuffer(pixels_.data(), graphics ? VgaW : TextPixW, graphics ? VgaH : TextPixH);
     return;
   }
-  SDL_Texture* texture = message ? message_ : graphics ? vga_ : text_;
-  if (message) SDL_UpdateTexture(message_, nullptr, composed_.data(), MessageW * 4);
+  if (canvas && (!canvasTexture_ || canvasTextureW_ != canvasW_ || canvasTextureH_ != canvasH_)) {
+    if (canvasTexture_) SDL_DestroyTexture(canvasTexture_);
+    canvasTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       canvasW_, canvasH_);
+    canvasTextureW_ = canvasW_;
+    canvasTextureH_ = canvasH_;
+  }
+  // The inspector's canvas when it shows; else a message over the picture.
+  SDL_Texture* texture = canvas && canvasTexture_ ? canvasTexture_ : message ? message_ : graphics ? vga_ : text_;
+  if (texture == canvasTexture_) SDL_UpdateTexture(canvasTexture_, nullptr, canvas_.data(), canvasW_ * 4);
+  else if (texture == message_) SDL_UpdateTexture(message_, nullptr, composed_.data(), MessageW * 4);
   else if (graphics) SDL_UpdateTexture(vga_, nullptr, pixels_.data(), VgaW * 4);
   else SDL_UpdateTexture(text_, nullptr, pixels_.data(), TextPixW * 4);
   int w = 0, h = 0;
@@ -301,21 +314,48 @@ void WindowHost::ToggleFullscreen() {
 }
 
 bool WindowHost::Mouse(int x, int y, uint8_t b) {
+  SetProbePoint(PicturePointAt(x, y));
   int16_t cx = 0, cy = 0;
   CellAt(x, y, cx, cy);
   return DeliverMouse(cx, cy, b);
 }
 
-void WindowHost::CellAt(int x, int y, int16_t& cx, int16_t& cy) {
-  // Window coordinates to drawable pixels (they differ on HiDPI screens).
-  int ww = 1, wh = 1, dw = 1, dh = 1;
-  SDL_GetWindowSize(window_, &ww, &wh);
+void WindowHost::DrawableSize(int& dw, int& dh) {
+  dw = dh = 1;
   if (renderer_) {
     SDL_GetRendererOutputSize(renderer_, &dw, &dh);
   } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
     dw = surface->w;
     dh = surface->h;
   }
+}
+
+std::optional<std::pair<double, double>> WindowHost::PicturePointAt(int x, int y) {
+  if (!Inspecting()) return std::nullopt;
+  int ww = 1, wh = 1, dw = 1, dh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  DrawableSize(dw, dh);
+  const Rect r = PictureRect(dw, dh, options_.IntegerScale);
+  const int px = (ww > 0 ? x * dw / ww : x) - r.X, py = (wh > 0 ? y * dh / wh : y) - r.Y;
+  if (px < 0 || py < 0 || px >= r.W || py >= r.H) return std::nullopt;
+  return std::pair{static_cast<double>(px) / r.W, static_cast<double>(py) / r.H};
+}
+
+void WindowHost::InspectorChanged() {
+  changed_ = true;
+  // The probe needs a pointer to aim with; an effect otherwise shows none.
+  if (Inspecting() == pointerShown_) return;
+  pointerShown_ = Inspecting();
+  if (pointerShown_ && !crosshair_) crosshair_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR);
+  if (crosshair_) SDL_SetCursor(crosshair_);
+  SDL_ShowCursor(pointerShown_ ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void WindowHost::CellAt(int x, int y, int16_t& cx, int16_t& cy) {
+  // Window coordinates to drawable pixels (they differ on HiDPI screens).
+  int ww = 1, wh = 1, dw = 1, dh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  DrawableSize(dw, dh);
   const Rect r = PictureRect(dw, dh, options_.IntegerScale);
   PointToCell(r, ww > 0 ? x * dw / ww : x, wh > 0 ? y * dh / wh : y, cx, cy);
 }

@@ -19,6 +19,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Cursor;
 union SDL_Event;
 struct SDL_Keysym;
 
@@ -41,7 +42,7 @@ class WindowHost final : public RealTimeHost {
 
   void ModeChanged() override {
     RealTimeHost::ModeChanged();
-    changed_ = true;
+    InspectorChanged();
   }
 
  private:
@@ -75,6 +76,12 @@ class WindowHost final : public RealTimeHost {
   bool PanelKeyDown(const SDL_Keysym& k, bool repeat);
   void OverlayChanged() override;
   void UpdateTitle(bool now);
+  // The inspector: a pointer to aim the probe with, its canvas drawn.
+  void InspectorChanged() override;
+  // Where window point (x, y) lies in the picture's place, as fractions.
+  std::optional<std::pair<double, double>> PicturePointAt(int x, int y);
+  // The drawable's size (it differs from the window's on HiDPI screens).
+  void DrawableSize(int& w, int& h);
 
   WindowOptions options_;
   SDL_Window* window_ = nullptr;
@@ -85,6 +92,12 @@ class WindowHost final : public RealTimeHost {
   static constexpr int MessageW = 2 * VgaW, MessageH = 2 * VgaH;
   std::vector<uint32_t> composed_;
   std::string drawnMessage_;
+  SDL_Texture* canvasTexture_ = nullptr;  // the inspector's canvas, at its size
+  int canvasTextureW_ = 0, canvasTextureH_ = 0;
+  std::vector<uint32_t> canvas_;
+  int canvasW_ = 0, canvasH_ = 0;
+  SDL_Cursor* crosshair_ = nullptr;
+  bool pointerShown_ = false;
   bool framebuffer_ = false;  // drawing into the window surface, no renderer
   // Presents follow the display's refresh (70 Hz when it is faster or unknown).
   uint32_t displayHz_ = 70;

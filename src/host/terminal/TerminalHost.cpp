@@ -311,6 +311,15 @@ bool TerminalHost::TakeMouse() {
   // Every report that waits: a press and its release can come in one read.
   while (getmouse(&ev) == OK) {
     if (!Fits()) continue;  // nothing of the screen shows to point at
+    if (Inspecting()) {
+      // The probe reads the upper half of the cell under the mouse.
+      const HalfBlockLayout l = FitHalfBlocks(cols_, rows_);
+      const int x = ev.x - l.X, y = ev.y - l.Y;
+      if (x >= 0 && y >= 0 && x < l.Cols && y < l.Rows)
+        SetProbePoint(std::pair{(x + 0.5) / l.Cols, (y + 0.25) / l.Rows});
+      else
+        SetProbePoint(std::nullopt);
+    }
     const int x0 = std::max(0, (cols_ - vga::TextCols) / 2), y0 = std::max(0, (rows_ - vga::TextRows) / 2);
     int row = ev.y - y0;
     if (hiddenRow_ >= 0 && row >= hiddenRow_) ++row;  // the rows below the hidden one moved up
@@ -422,9 +431,17 @@ bool TerminalHost::Compose(const vga::Screen& s) {
   if (s.Graphics()) {
     const HalfBlockLayout l = FitHalfBlocks(cols_, rows_);
     if (l.Rows == 0) return false;
+    int cw = 0, ch = 0;
+    const bool canvas = InspectorCanvas(canvas_, cw, ch, false);
     for (int y = 0; y < l.Rows; ++y)
       for (int x = 0; x < l.Cols; ++x) {
-        TermCell c = HalfBlockCell(s.Pixels.data(), dac, l, x, y);
+        // A page of the inspector: each half cell the pixel at its middle.
+        const auto at = [&](int half) {
+          const int px = (2 * x + 1) * cw / (2 * l.Cols), py = (4 * y + 2 * half + 1) * ch / (4 * l.Rows);
+          return canvas_[static_cast<std::size_t>(py) * static_cast<std::size_t>(cw) + static_cast<std::size_t>(px)] &
+                 0xFFFFFFu;
+        };
+        TermCell c = canvas ? TermCell{U'▀', at(0), at(1)} : HalfBlockCell(s.Pixels.data(), dac, l, x, y);
         if (c.Fg == c.Bg) c.Glyph = U' ';  // one colour: a space is shorter to send
         if (c.Glyph == U' ') c.Fg = 0;
         want_[(l.Y + y) * cols_ + l.X + x] = c;
@@ -561,6 +578,8 @@ std::vector<std::u32string> TerminalHost::OverlayRows(bool graphics) const {
     for (std::u32string& row : WrapMessage(text, width, most)) rows.push_back(std::move(row));
   };
   const std::size_t most = graphics ? MessageRows : 1;
+  // The inspector's read-out first, a row of its own.
+  if (Inspecting()) add(InspectorReadout(), 1);
   const std::string note = OverlayNote();
   if (!OverlayShown()) {
     if (!note.empty()) add(note, most);

@@ -79,6 +79,9 @@ class TerminalHost final : public RealTimeHost {
   std::vector<std::u32string> OverlayRows(bool graphics) const;
   // The overlay's rows from the cell at column x0 of row y0, at most cols wide.
   void ComposeOverlay(int x0, int y0, int cols);
+  // The inspector's page in the picture's place; the probe follows the mouse.
+  void InspectorChanged() override { redraw_ = true; }
+  std::vector<uint32_t> canvas_;
   void Put(int x, int y, const TermCell& c);
   void Flush();
 

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -157,6 +158,11 @@ bool WebHost::Gather() {
         // The point in the canvas's box, which shows the whole 4:3 picture.
         int16_t cx = 0, cy = 0;
         PointToCell(Rect{0, 0, ints[2], ints[3]}, ints[0], ints[1], cx, cy);
+        if (kind == MouseEvent && Inspecting()) {
+          const bool over = ints[0] >= 0 && ints[1] >= 0 && ints[0] < ints[2] && ints[1] < ints[3];
+          if (over) SetProbePoint(std::pair{static_cast<double>(ints[0]) / ints[2], static_cast<double>(ints[1]) / ints[3]});
+          else SetProbePoint(std::nullopt);
+        }
         got |= kind == MouseEvent ? DeliverMouse(cx, cy, static_cast<uint8_t>(ints[4] & 3))
                                   : DeliverWheel(cx, cy, ints[4]);
         break;
@@ -199,9 +205,12 @@ void WebHost::Draw(const vga::Screen& s) {
   redraw_ = false;
   const bool graphics = DrawScreen(pixels_.data(), s);
   if (!graphics) vzt_text(TextScreenUtf8(s.Text.data()).c_str());
-  const int w = graphics ? VgaW : TextPixW, h = graphics ? VgaH : TextPixH;
+  int w = graphics ? VgaW : TextPixW, h = graphics ? VgaH : TextPixH;
+  const bool inspector = graphics && InspectorCanvas(canvas_, w, h, true);
+  const uint32_t* from = inspector ? canvas_.data() : pixels_.data();
+  rgba_.resize(std::max(rgba_.size(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4));
   for (int i = 0; i < w * h; ++i) {
-    const uint32_t p = pixels_[static_cast<std::size_t>(i)];
+    const uint32_t p = from[static_cast<std::size_t>(i)];
     uint8_t* out = &rgba_[static_cast<std::size_t>(i) * 4];
     out[0] = static_cast<uint8_t>(p >> 16);
     out[1] = static_cast<uint8_t>(p >> 8);

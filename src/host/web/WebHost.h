@@ -58,6 +58,7 @@ class WebHost : public RealTimeHost {
   bool Stale() override { return redraw_; }
   void Presenting() override { UpdateOverlay(false); }
   void OverlayChanged() override;
+  void InspectorChanged() override { redraw_ = true; }
 
  private:
   bool KeyDown(std::string_view key, std::string_view code, KeyMods mods, bool repeat);
@@ -75,6 +76,7 @@ class WebHost : public RealTimeHost {
   uint64_t waits_ = 0;   // turns the browser got
   bool redraw_ = false;  // the page lost its picture
   std::vector<uint32_t> pixels_;
+  std::vector<uint32_t> canvas_;  // the inspector's page
   std::vector<uint8_t> rgba_;
 };
 
