@@ -40,7 +40,9 @@
 namespace vga {
 namespace {
 
+#ifdef VZT_HEAP_GUARD
 constexpr std::size_t ArenaBytes = std::size_t{4} << 30;
+#endif
 // Past the end of a block, an int index of a 64 KB block can reach far:
 // SINFLAG's rows with 5 * i for 3 * i land 11,000 bytes past Virt.
 constexpr std::size_t GapBytes = std::size_t{1} << 20;
