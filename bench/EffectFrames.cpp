@@ -33,7 +33,6 @@ const std::string CopyName = "memcpy 64000";
 // The time the display gives one frame at 70 Hz, in nanoseconds.
 constexpr double FrameAt70Hz = 1e9 / 70;
 
-
 void BM_EffectFrame(benchmark::State& state, int index) {
   program::StartUnits();
   host::HeadlessHost headless;
@@ -63,31 +62,23 @@ class TTableReporter : public benchmark::ConsoleReporter {
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      const bool IsMedian = r.run_type == Run::RT_Aggregate &&
-                            r.aggregate_name == "median" &&
-                            r.aggregate_unit == benchmark::kTime;
+      const bool IsMedian =
+          r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && r.aggregate_unit == benchmark::kTime;
       if (r.error_occurred) continue;
-      if (r.run_type == Run::RT_Iteration ? r.iterations == 0 : !IsMedian)
-        continue;
+      if (r.run_type == Run::RT_Iteration ? r.iterations == 0 : !IsMedian) continue;
       // A repetition is named name/repeats:N; the table groups them.
       const std::string name = r.run_name.str();
       const std::string entry = name.substr(0, name.find("/repeats:"));
-      if (!Nanoseconds.count(entry) && !Medians.count(entry))
-        Order.push_back(entry);
-      const double ns = r.GetAdjustedRealTime() *
-                        benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+      if (!Nanoseconds.count(entry) && !Medians.count(entry)) Order.push_back(entry);
+      const double ns = r.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
                         benchmark::GetTimeUnitMultiplier(r.time_unit);
-      if (IsMedian)
-        Medians[entry] = ns;
-      else
-        Nanoseconds[entry].push_back(ns);
+      if (IsMedian) Medians[entry] = ns;
+      else Nanoseconds[entry].push_back(ns);
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
-  bool Has(const std::string& entry) const {
-    return Medians.count(entry) || Nanoseconds.count(entry);
-  }
+  bool Has(const std::string& entry) const { return Medians.count(entry) || Nanoseconds.count(entry); }
 
   double Median(const std::string& entry) const {
     if (Medians.count(entry)) return Medians.at(entry);
@@ -104,8 +95,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark(CopyName.c_str(), BM_Memcpy64000);
   const std::vector<std::string> names = program::CatalogNames();
   for (int i = 0; i < static_cast<int>(names.size()); ++i)
-    benchmark::RegisterBenchmark(("frame " + names[i]).c_str(), BM_EffectFrame, i)
-        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("frame " + names[i]).c_str(), BM_EffectFrame, i)->Unit(benchmark::kMicrosecond);
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -117,16 +107,12 @@ int main(int argc, char** argv) {
   // Without the copy in the run the ratio column stays empty.
   const bool HasCopy = reporter.Has(CopyName);
   const double copy = HasCopy ? reporter.Median(CopyName) : 0;
-  std::printf("\n%-20s %12s %12s %10s\n", "entry", "frame (us)",
-              "% of 70 Hz", "x memcpy");
+  std::printf("\n%-20s %12s %12s %10s\n", "entry", "frame (us)", "% of 70 Hz", "x memcpy");
   for (const std::string& name : reporter.Order) {
     const double ns = reporter.Median(name);
-    std::printf("%-20s %12.2f %11.2f%% ", name.c_str(), ns / 1000,
-                100 * ns / FrameAt70Hz);
-    if (HasCopy)
-      std::printf("%10.1f\n", ns / copy);
-    else
-      std::printf("%10s\n", "-");
+    std::printf("%-20s %12.2f %11.2f%% ", name.c_str(), ns / 1000, 100 * ns / FrameAt70Hz);
+    if (HasCopy) std::printf("%10.1f\n", ns / copy);
+    else std::printf("%10s\n", "-");
   }
   return 0;
 }

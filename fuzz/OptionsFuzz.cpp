@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (const auto o = cli::ParseOptions(args, error)) {
     if (o->Frame && (*o->Frame < 1 || *o->Frame > cli::MaxFrame)) std::abort();
     if (o->Repeat < 1) std::abort();
-    if (o->Time.Hour > 23 || o->Time.Minute > 59 || o->Time.Second > 59 || o->Time.Hundredths > 99)
-      std::abort();
+    if (o->Time.Hour > 23 || o->Time.Minute > 59 || o->Time.Second > 59 || o->Time.Hundredths > 99) std::abort();
   } else if (error.empty()) {
     std::abort();  // a refusal always says why
   }

@@ -26,9 +26,9 @@
 namespace {
 
 vga::EffectProc Entry = nullptr;
-std::string EntryName = "effect";     // its file name, UTF-8
-std::string EntryDescription;         // UTF-8
-std::string ProgramName = "effect";   // as the program was started, for messages
+std::string EntryName = "effect";    // its file name, UTF-8
+std::string EntryDescription;        // UTF-8
+std::string ProgramName = "effect";  // as the program was started, for messages
 
 int Fail(const std::string& message) {
   std::cerr << ProgramName << ": " << message << "\n";
@@ -51,8 +51,13 @@ int Main(const std::vector<std::string>& args) {
     std::cerr << ProgramName << ": " << error << "\n";
     return cli::ExitNotWritten;  // an output that could not be written is no bad input
   }
-  return cli::RunOnHost(o, [] { return EntryName; }, [] { Entry(); return 0; }, ProgramName,
-                        "; --frame N and --gif FILE need neither", program::FileBlockNamer());
+  return cli::RunOnHost(
+      o, [] { return EntryName; },
+      [] {
+        Entry();
+        return 0;
+      },
+      ProgramName, "; --frame N and --gif FILE need neither", program::FileBlockNamer());
 }
 
 }  // namespace

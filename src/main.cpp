@@ -31,8 +31,7 @@ int Flushed(int code) {
   std::cout.flush();
   if (std::cout.good() && std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
   const int e = errno;
-  std::cerr << "vzt: write error on standard output" << (e ? ": " + std::string(std::strerror(e)) : "")
-            << "\n";
+  std::cerr << "vzt: write error on standard output" << (e ? ": " + std::string(std::strerror(e)) : "") << "\n";
   return 1;
 }
 
@@ -54,8 +53,7 @@ int Main(const std::vector<std::string>& args) {
     // Two outputs that are one file are refused before the run, not after it.
     if (!cli::DistinctFrameFiles(o, error)) return Fail(error);
     std::string why;
-    const vga::EffectProc proc =
-        o.Try ? program::FreshTry(*o.Render, *o.Try, why) : program::FreshEntry(*o.Render);
+    const vga::EffectProc proc = o.Try ? program::FreshTry(*o.Render, *o.Try, why) : program::FreshEntry(*o.Render);
     if (!proc) return Fail(o.Try ? why : program::NoEntryMessage(*o.Render));
     if (cli::RenderToFiles(o, proc, "vzt: " + *o.Render, error, program::CatalogBlockNamer())) return 0;
     std::cerr << "vzt: " << error << "\n";

@@ -163,11 +163,13 @@ std::vector<Entry> Directory(const std::string& path, std::string& plain) {
   shell::Scramble(plain.data(), plain.size());
   if (plain.size() < 2) Fail(path + ": no directory");
   const auto count = static_cast<int16_t>(static_cast<uint8_t>(plain[0]) | static_cast<uint8_t>(plain[1]) << 8);
-  if (count > shell::MaxArchiveEntries) Fail(path + ": " + std::to_string(count) + " entries, more than an archive holds");
+  if (count > shell::MaxArchiveEntries)
+    Fail(path + ": " + std::to_string(count) + " entries, more than an archive holds");
   std::vector<Entry> dir;
   for (int i = 0; i < count; ++i) {
     const std::size_t at = shell::ArchiveHeaderSize + std::size_t(i) * shell::ArchiveRecordSize;
-    if (at + shell::ArchiveRecordSize > plain.size()) Fail(path + ": directory cut short at record " + std::to_string(i + 1));
+    if (at + shell::ArchiveRecordSize > plain.size())
+      Fail(path + ": directory cut short at record " + std::to_string(i + 1));
     const std::size_t len = std::min<std::size_t>(static_cast<uint8_t>(plain[at]), shell::ArchiveNameLength);
     dir.push_back({plain.substr(at + 1, len), Get32(plain, at + 13), Get32(plain, at + 17)});
   }
@@ -181,7 +183,8 @@ bool Inside(const Entry& e, const std::string& plain) {
 int List(const std::string& path) {
   std::string plain;
   for (const Entry& e : Directory(path, plain))
-    std::printf("%-12s %10d %10d%s\n", e.Name.c_str(), e.Offset, e.Size, Inside(e, plain) ? "" : "  (outside the file)");
+    std::printf("%-12s %10d %10d%s\n", e.Name.c_str(), e.Offset, e.Size,
+                Inside(e, plain) ? "" : "  (outside the file)");
   return 0;
 }
 
@@ -285,8 +288,7 @@ int Try(const std::string& path, const std::string& number, const std::string& o
     }
     at = end;
   }
-  const std::string label =
-      vga::Utf8ToCp866(name + ", try " + std::to_string(n) + ": " + shell::TryLabel(*item));
+  const std::string label = vga::Utf8ToCp866(name + ", try " + std::to_string(n) + ": " + shell::TryLabel(*item));
   text += includes;
   text += "#include \"DEMOVGA.h\"\n";
   text += "void RegisterTry(std::string_view FileName, int Try, EffectProc Proc, std::string_view Label);\n";
@@ -316,8 +318,9 @@ int Apply(const std::string& path, const std::string& number, const std::string&
 }
 
 [[noreturn]] void Usage() {
-  Fail("usage: vzt_pack --pack ARCHIVE SOURCE... | --list ARCHIVE | --extract NAME ARCHIVE [OUT]"
-       " | --try SOURCE N OUT | --apply SOURCE N OUT");
+  Fail(
+      "usage: vzt_pack --pack ARCHIVE SOURCE... | --list ARCHIVE | --extract NAME ARCHIVE [OUT]"
+      " | --try SOURCE N OUT | --apply SOURCE N OUT");
 }
 
 }  // namespace
@@ -327,7 +330,8 @@ int main(int argc, char** argv) {
   const std::string_view command = argv[1];
   if (command == "--pack" && argc >= 4) return Pack(argv[2], std::vector<std::string>(argv + 3, argv + argc));
   if (command == "--list" && argc == 3) return List(argv[2]);
-  if (command == "--extract" && (argc == 4 || argc == 5)) return Extract(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
+  if (command == "--extract" && (argc == 4 || argc == 5))
+    return Extract(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
   if (command == "--try" && argc == 5) return Try(argv[2], argv[3], argv[4]);
   if (command == "--apply" && argc == 5) return Apply(argv[2], argv[3], argv[4]);
   Usage();

@@ -20,8 +20,8 @@ namespace {
 std::string Stem(const std::string& name) {
   std::string s;
   for (char c : name) {
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                       c == '-' || c == '_';
+    const bool plain =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
     s += plain ? c : '_';
   }
   return s.empty() ? "vzt" : s;
@@ -98,15 +98,13 @@ std::string FreeName(const std::string& dir, const std::string& stem, const std:
   return stem + ext;
 }
 
-std::string CannotSave(const std::string& name, const std::string& why) {
-  return "cannot save " + name + ": " + why;
-}
+std::string CannotSave(const std::string& name, const std::string& why) { return "cannot save " + name + ": " + why; }
 
 // The file at temp, complete, is given the mode of a new file, put on disk
 // and closed, then named stem + ext (or the first free one after it); on
 // failure it is removed and note says why.
-bool Finish(int fd, const std::string& temp, const std::string& dir, const std::string& stem,
-            const std::string& ext, std::string& name, std::string& note) {
+bool Finish(int fd, const std::string& temp, const std::string& dir, const std::string& stem, const std::string& ext,
+            std::string& name, std::string& note) {
   int e = 0;
   if (::fchmod(fd, static_cast<mode_t>(util::NewFileMode())) != 0 || ::fsync(fd) != 0) e = errno;
   if (::close(fd) != 0 && e == 0) e = errno;

@@ -39,10 +39,8 @@ int RunProgram(const Options& o, std::string* held) {
     return code;
   }
   const shell::TEffectItem& entry = shell::Entry(program::FindEntry(*o.Run));
-  if (o.Try)
-    shell::RunTry(*shell::FindTry(entry.FileName, *o.Try));
-  else
-    entry.Proc();
+  if (o.Try) shell::RunTry(*shell::FindTry(entry.FileName, *o.Try));
+  else entry.Proc();
   return 0;
 }
 
@@ -52,8 +50,7 @@ int ListCatalog() {
   program::StartUnits();
   for (int i = 0; i < shell::EntryCount(); ++i) {
     const shell::TEffectItem& e = shell::Entry(i);
-    std::cout << e.Group << '\t' << vga::Cp866ToUtf8(e.FileName) << '\t'
-              << vga::Cp866ToUtf8(e.Description) << '\n';
+    std::cout << e.Group << '\t' << vga::Cp866ToUtf8(e.FileName) << '\t' << vga::Cp866ToUtf8(e.Description) << '\n';
   }
   return 0;
 }
@@ -89,12 +86,11 @@ int RunScripted(const Options& o) {
 int RunInteractive(const Options& o) {
   // From the catalogue, the entry focused in the group's list is the one
   // that runs.
-  auto entryName = [&]() -> std::string {
-    return o.Run && !o.Try ? *o.Run : vga::Cp866ToUtf8(shell::RunningName());
-  };
+  auto entryName = [&]() -> std::string { return o.Run && !o.Try ? *o.Run : vga::Cp866ToUtf8(shell::RunningName()); };
   std::string held;
-  const int code = RunOnHost(o, entryName, [&] { return RunProgram(o, &held); }, "vzt",
-                             "; --headless --keys, --render and --list need neither", program::CatalogBlockNamer());
+  const int code = RunOnHost(
+      o, entryName, [&] { return RunProgram(o, &held); }, "vzt",
+      "; --headless --keys, --render and --list need neither", program::CatalogBlockNamer());
   // The screen is back (the terminal's alternate screen left).
   std::cerr << held << std::flush;
   return code;
@@ -143,8 +139,8 @@ int RunLive(const Options& o) {
     return vga::QuitSignal() != 0 ? 128 + vga::QuitSignal() : code;
   }
   const std::string name = o.Live->substr(o.Live->rfind('/') + 1);
-  const int code = RunOnHost(o, [name] { return name; }, [&] { return live::RunLive(live, error); },
-                             "vzt", "");
+  const int code = RunOnHost(
+      o, [name] { return name; }, [&] { return live::RunLive(live, error); }, "vzt", "");
   // The screen is back: what the compiler said, held until now.
   std::cerr << held << std::flush;
   if (!error.empty() && vga::QuitSignal() == 0) std::cerr << "vzt: " << error << "\n";

@@ -125,8 +125,8 @@ bool GifWriter::Add(const uint8_t* pixels, const vga::DacTable& dac, int delay, 
     static const char netscape[] = "NETSCAPE2.0";
     const GifByteType loop[3] = {1, 0, 0};
     if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
-        EGifPutExtensionBlock(gif, 11, netscape) == GIF_ERROR ||
-        EGifPutExtensionBlock(gif, 3, loop) == GIF_ERROR || EGifPutExtensionTrailer(gif) == GIF_ERROR)
+        EGifPutExtensionBlock(gif, 11, netscape) == GIF_ERROR || EGifPutExtensionBlock(gif, 3, loop) == GIF_ERROR ||
+        EGifPutExtensionTrailer(gif) == GIF_ERROR)
       return failed();
   }
   GraphicsControlBlock gcb{};

@@ -27,8 +27,8 @@ std::optional<vga::TimeOfDay> ParseTime(const std::string& text) {
   for (int i = 0; i < 4; ++i) {
     const std::string field = text.substr(3 * i, 2);
     // Two digits: no sign, no space.
-    if (!std::isdigit(static_cast<unsigned char>(field[0])) ||
-        !std::isdigit(static_cast<unsigned char>(field[1])) || !ParseNumber(field, v[i]))
+    if (!std::isdigit(static_cast<unsigned char>(field[0])) || !std::isdigit(static_cast<unsigned char>(field[1])) ||
+        !ParseNumber(field, v[i]))
       return std::nullopt;
   }
   if (v[0] > 23 || v[1] > 59 || v[2] > 59 || v[3] > 99) return std::nullopt;
@@ -55,9 +55,9 @@ using Setter = bool (*)(Options&, const std::string&);
 
 struct OptionRow {
   const char* Name;
-  const char* Short;    // its one-letter form, or nullptr
-  const char* Value;    // the value as the help names it; nullptr for a switch
-  const char* Expect;   // what the value must be, as the messages say it
+  const char* Short;   // its one-letter form, or nullptr
+  const char* Value;   // the value as the help names it; nullptr for a switch
+  const char* Expect;  // what the value must be, as the messages say it
   Where Taken;
   Setter Set;
   // The help: the heading of the block it opens in the catalogue's help
@@ -218,7 +218,9 @@ bool Headless(const Given& g) { return g.O.Host == HostChoice::Headless; }
 
 const Rule Rules[] = {
     {[](const Given& g) { return (g.O.Save || g.O.SaveAll) && BesideSave(g); },
-     [](const Given& g) { return std::string(SaveOption(g)) + " goes alone (or with --force), not with " + BesideSave(g); }},
+     [](const Given& g) {
+       return std::string(SaveOption(g)) + " goes alone (or with --force), not with " + BesideSave(g);
+     }},
     {[](const Given& g) { return g.O.Force && !g.O.Save && !g.O.SaveAll; },
      [](const Given&) -> std::string { return "--force goes with --save or --save-all"; }},
     {[](const Given& g) { return g.Alone && Headless(g) && !Renders(g); },
@@ -226,21 +228,31 @@ const Rule Rules[] = {
     {[](const Given& g) { return g.O.List && g.Seen.size() > 1; },
      [](const Given&) -> std::string { return "--list goes alone"; }},
     {[](const Given& g) { return Renders(g) && g.O.Run; },
-     [](const Given&) -> std::string { return "--render and --run cannot go together: --render runs its entry headless"; }},
+     [](const Given&) -> std::string {
+       return "--render and --run cannot go together: --render runs its entry headless";
+     }},
     {[](const Given& g) { return Renders(g) && g.HostOption && !Headless(g); },
      [](const Given& g) { return g.Render() + " always runs headless; it takes no " + g.HostOption; }},
     {[](const Given& g) { return Renders(g) && ShownOptions(g); },
      [](const Given& g) {
-       return g.Render() + " always runs headless; it takes no " + g.First({"--scale", "--integer-scale", "--shot-scale"});
+       return g.Render() + " always runs headless; it takes no " +
+              g.First({"--scale", "--integer-scale", "--shot-scale"});
      }},
     {[](const Given& g) { return Renders(g) && !g.O.Gif && (g.Has("--fps") || g.O.EveryFrame); },
      [](const Given& g) {
-       return std::string(g.Has("--fps") ? "--fps" : "--every-frame") + " goes with --gif FILE: a single frame has no delay";
+       return std::string(g.Has("--fps") ? "--fps" : "--every-frame") +
+              " goes with --gif FILE: a single frame has no delay";
      }},
     {[](const Given& g) { return RealTimeOption(g) && Headless(g) && !Renders(g); },
-     [](const Given& g) { return "--headless takes no " + std::string(RealTimeOption(g)) + ": it shows nothing and keeps no time"; }},
-    {[](const Given& g) { return g.First({"--scale", "--integer-scale"}) && g.O.Host == HostChoice::Terminal; },
-     [](const Given& g) { return std::string(g.First({"--scale", "--integer-scale"})) + " goes with the window; --terminal takes none"; }},
+     [](const Given& g) {
+       return "--headless takes no " + std::string(RealTimeOption(g)) + ": it shows nothing and keeps no time";
+     }},
+    {[](const Given& g) {
+       return g.First({"--scale", "--integer-scale"}) && g.O.Host == HostChoice::Terminal;
+     },
+     [](const Given& g) {
+       return std::string(g.First({"--scale", "--integer-scale"})) + " goes with the window; --terminal takes none";
+     }},
     {[](const Given& g) { return g.Has("--time") && !Renders(g); },
      [](const Given& g) { return "--time goes with " + g.Render() + (g.Alone ? " N" : " NAME"); }},
     {[](const Given& g) { return (g.O.From || g.O.To) && !g.O.Gif; },
@@ -248,12 +260,15 @@ const Rule Rules[] = {
     {[](const Given& g) { return g.O.Gif && !Renders(g); },
      [](const Given&) -> std::string { return "--gif goes with --render NAME"; }},
     {[](const Given& g) { return g.O.Gif && (g.O.Frame || g.O.Raw || g.O.Png || g.O.Dump); },
-     [](const Given&) -> std::string { return "--gif takes frames --from A --to B, not --frame, --raw, --png or --dump"; }},
+     [](const Given&) -> std::string {
+       return "--gif takes frames --from A --to B, not --frame, --raw, --png or --dump";
+     }},
     {[](const Given& g) { return g.O.Gif && (!g.O.From || !g.O.To); },
      [](const Given&) -> std::string { return "--gif needs --from A and --to B"; }},
     {[](const Given& g) { return g.O.Gif && *g.O.From > *g.O.To; },
      [](const Given& g) {
-       return "--from " + std::to_string(*g.O.From) + " is after --to " + std::to_string(*g.O.To) + ": the range is empty";
+       return "--from " + std::to_string(*g.O.From) + " is after --to " + std::to_string(*g.O.To) +
+              ": the range is empty";
      }},
     {[](const Given& g) { return g.O.Gif && g.O.Fps == 0; },
      [](const Given&) -> std::string { return "--gif needs a frame rate from 1 to 1000 for its delays (--fps)"; }},
@@ -301,7 +316,8 @@ bool ReadArguments(const std::vector<std::string>& args, bool alone, Options& o,
     const OptionRow* row = FindRow(arg);
     if (!row && !alone && !arg.empty() && arg[0] != '-') {
       // A bare word is most likely an entry's name.
-      error = "'" + arg + "' is no option; to run that entry: vzt --run " + arg + ", to save its source: vzt --save " + arg;
+      error =
+          "'" + arg + "' is no option; to run that entry: vzt --run " + arg + ", to save its source: vzt --save " + arg;
       return false;
     }
     if (!row || !(row->Taken & (alone ? InAlone : InCatalogue))) {
@@ -343,8 +359,7 @@ bool ReadArguments(const std::vector<std::string>& args, bool alone, Options& o,
 
 }  // namespace
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error,
-                                    Program program) {
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error, Program program) {
   const bool alone = program == Program::EffectAlone;
   Options o;
   std::vector<std::string> seen;
@@ -494,14 +509,16 @@ std::string UsageText() {
          EnvironmentText + "\n" + ExitText;
 }
 
-
-std::string EffectUsageText(const std::string& program, const std::string& entry,
-                            const std::string& description) {
-  return "Usage: " + program + " [OPTION]...\n"
-         "Runs " + entry + " (" + InLocaleCharset(description) + "), an effect of the VZT catalogue built\n"
+std::string EffectUsageText(const std::string& program, const std::string& entry, const std::string& description) {
+  return "Usage: " + program +
+         " [OPTION]...\n"
+         "Runs " +
+         entry + " (" + InLocaleCharset(description) +
+         "), an effect of the VZT catalogue built\n"
          "alone, until a key is pressed: in a window when a display is available,\n"
          "else in the terminal.\n"
-         "\n" + OptionsHelp(true) + "\n" + PanelKeysText + "\n" + ExitText;
+         "\n" +
+         OptionsHelp(true) + "\n" + PanelKeysText + "\n" + ExitText;
 }
 
 program::HostOptions HostOptionsOf(const Options& o) {

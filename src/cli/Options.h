@@ -46,19 +46,19 @@ struct Options {
   std::optional<std::string> Keys;    // --keys "KEYS"
   std::optional<std::string> Screen;  // --screen FILE
 
-  std::optional<std::string> Live;    // --live FILE
-  bool KeepFrame = false;             // --keep-frame
+  std::optional<std::string> Live;  // --live FILE
+  bool KeepFrame = false;           // --keep-frame
   // --save NAME [DIR], --save-all DIR: the sources as files, as F2 writes them.
   std::optional<std::string> Save;     // the entry's name
   std::optional<std::string> SaveAll;  // the directory
   std::string SaveDir = ".";           // --save's DIR
   bool Force = false;                  // --force: replace a file that holds other text
 
-  int Fps = 70;                       // --fps N (0: unpaced)
-  int Scale = 0;                      // --scale N (0: largest that fits)
-  bool IntegerScale = false;          // --integer-scale
-  int ShotScale = 0;                  // --shot-scale N (0: the machine's own size)
-  bool EveryFrame = false;            // --every-frame: GIFs keep every frame
+  int Fps = 70;               // --fps N (0: unpaced)
+  int Scale = 0;              // --scale N (0: largest that fits)
+  bool IntegerScale = false;  // --integer-scale
+  int ShotScale = 0;          // --shot-scale N (0: the machine's own size)
+  bool EveryFrame = false;    // --every-frame: GIFs keep every frame
 };
 
 // Whose command line: the catalogue's, or that of a program built alone
@@ -76,8 +76,7 @@ std::optional<vga::TimeOfDay> ParseTime(const std::string& text);
 std::string UsageText();
 // The help of a program built alone: its name, and its entry's file name and
 // description (UTF-8).
-std::string EffectUsageText(const std::string& program, const std::string& entry,
-                            const std::string& description);
+std::string EffectUsageText(const std::string& program, const std::string& entry, const std::string& description);
 
 // What the options ask of a window or terminal host.
 program::HostOptions HostOptionsOf(const Options& o);

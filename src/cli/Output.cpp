@@ -41,8 +41,8 @@ std::string PngOf(int width, int height, std::string_view pixels, std::string_vi
   }
   const bool indexed = !palette.empty();
   png_set_write_fn(png, &out, AppendToString, nullptr);
-  png_set_IHDR(png, info, width, height, 8, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, width, height, 8, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (indexed) {
     png_color colours[256];
     for (int i = 0; i < 256; ++i) {
@@ -54,8 +54,7 @@ std::string PngOf(int width, int height, std::string_view pixels, std::string_vi
   }
   png_write_info(png, info);
   const std::size_t row = static_cast<std::size_t>(width) * (indexed ? 1 : 3);
-  for (int y = 0; y < height; ++y)
-    png_write_row(png, reinterpret_cast<png_const_bytep>(pixels.data() + row * y));
+  for (int y = 0; y < height; ++y) png_write_row(png, reinterpret_cast<png_const_bytep>(pixels.data() + row * y));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;

@@ -57,8 +57,8 @@ class GifScratch {
 
 }  // namespace
 
-bool RenderToFiles(const Options& o, vga::EffectProc proc, const std::string& label,
-                   std::string& error, const host::BlockNamer& namer) {
+bool RenderToFiles(const Options& o, vga::EffectProc proc, const std::string& label, std::string& error,
+                   const host::BlockNamer& namer) {
   program::RenderRequest request = RenderRequestOf(o);
   // --gif: frames From..To of the last run, each as the machine holds it at
   // its frame end (where --frame would take it); the run ends at To.
@@ -114,8 +114,8 @@ bool RenderToFiles(const Options& o, vga::EffectProc proc, const std::string& la
   if (!gif) return WriteFrameFiles(o, frame, error);
   if (gifError.empty()) gif->Close(gifError);
   if (!gifError.empty()) {
-    error = "cannot write " + (toStdout ? std::string("standard output") : *o.Gif) +
-            ": collecting its frames: " + gifError;
+    error =
+        "cannot write " + (toStdout ? std::string("standard output") : *o.Gif) + ": collecting its frames: " + gifError;
     return false;
   }
   if (toStdout) return true;

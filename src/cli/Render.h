@@ -20,7 +20,7 @@ namespace cli {
 // every output does (util::WriteFiles); "-" gets them as they come.  So a
 // long range never grows in memory and needs its room on the disk once.
 // --dump names the effect's blocks with namer (nullptr: by their order).
-bool RenderToFiles(const Options& o, vga::EffectProc proc, const std::string& label,
-                   std::string& error, const host::BlockNamer& namer = {});
+bool RenderToFiles(const Options& o, vga::EffectProc proc, const std::string& label, std::string& error,
+                   const host::BlockNamer& namer = {});
 
 }  // namespace cli

@@ -8,9 +8,8 @@
 
 namespace cli {
 
-int RunOnHost(const Options& o, const std::function<std::string()>& entryName,
-              const std::function<int()>& body, const std::string& program,
-              const std::string& neitherHint, const host::BlockNamer& namer) {
+int RunOnHost(const Options& o, const std::function<std::string()>& entryName, const std::function<int()>& body,
+              const std::string& program, const std::string& neitherHint, const host::BlockNamer& namer) {
   program::HostOptions hostOptions = HostOptionsOf(o);
   FileCapture capture(".", o.ShotScale, o.EveryFrame ? GifFrames::Every : GifFrames::Playable);
   hostOptions.Panel.Sink = &capture;

@@ -16,8 +16,7 @@ namespace cli {
 // "program: why" on standard error, when no host could be opened (and
 // neitherHint after it when none was named and there is neither a display
 // nor a terminal).  namer names the effect's blocks in the inspector.
-int RunOnHost(const Options& o, const std::function<std::string()>& entryName,
-              const std::function<int()>& body, const std::string& program,
-              const std::string& neitherHint, const host::BlockNamer& namer = {});
+int RunOnHost(const Options& o, const std::function<std::string()>& entryName, const std::function<int()>& body,
+              const std::string& program, const std::string& neitherHint, const host::BlockNamer& namer = {});
 
 }  // namespace cli

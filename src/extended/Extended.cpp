@@ -182,8 +182,7 @@ constexpr uint64_t AtanSteps[64][2] = {
     {0x0000000000000080ULL, 0x0000000000000000ULL}, {0x0000000000000040ULL, 0x0000000000000000ULL},
     {0x0000000000000020ULL, 0x0000000000000000ULL}, {0x0000000000000010ULL, 0x0000000000000000ULL},
     {0x0000000000000008ULL, 0x0000000000000000ULL}, {0x0000000000000004ULL, 0x0000000000000000ULL},
-    {0x0000000000000002ULL, 0x0000000000000000ULL}, {0x0000000000000001ULL, 0x0000000000000000ULL}
-};
+    {0x0000000000000002ULL, 0x0000000000000000ULL}, {0x0000000000000001ULL, 0x0000000000000000ULL}};
 constexpr uint64_t HalfPi[2] = {0xc90fdaa22168c234ULL, 0xc4c6628b80dc1cd1ULL};
 
 U128 Fixed(const uint64_t (&v)[2]) { return (U128{v[0]} << 64) | v[1]; }
@@ -265,9 +264,7 @@ int SoftExtended::Compare(SoftExtended a, SoftExtended b) {
   return SignOf(x) ? -c : c;
 }
 
-SoftExtended SoftExtended::FromUint64(uint64_t n) {
-  return n == 0 ? Make(false, 0, 0) : FromWhole(false, n, 0);
-}
+SoftExtended SoftExtended::FromUint64(uint64_t n) { return n == 0 ? Make(false, 0, 0) : FromWhole(false, n, 0); }
 
 SoftExtended SoftExtended::FromInt64(int64_t n) {
   if (n == 0) return Make(false, 0, 0);
@@ -288,8 +285,7 @@ SoftExtended SoftExtended::FromDouble(double d) {
 double SoftExtended::ToDouble(SoftExtended x) {
   const ExtendedBits b = x.Bits();
   const uint64_t sign = uint64_t{SignOf(b)} << 63;
-  if (NaN(b)) return DoubleOf(sign | (uint64_t{0x7FF} << 52) | (uint64_t{1} << 51) |
-                                           ((b.Significand << 1) >> 12));
+  if (NaN(b)) return DoubleOf(sign | (uint64_t{0x7FF} << 52) | (uint64_t{1} << 51) | ((b.Significand << 1) >> 12));
   if (Inf(b)) return DoubleOf(sign | (uint64_t{0x7FF} << 52));
   if (Zero(b)) return DoubleOf(sign);
   const Unpacked u = Unpack(b);
@@ -362,9 +358,8 @@ long double SoftExtended::ToLongDouble(SoftExtended x) {
         biased = 0;
       }
     }
-    const uint64_t w[2] = {static_cast<uint64_t>(fraction),
-                           (uint64_t{SignOf(b)} << 63) | (uint64_t(biased) << 48) |
-                               static_cast<uint64_t>(fraction >> 64)};
+    const uint64_t w[2] = {static_cast<uint64_t>(fraction), (uint64_t{SignOf(b)} << 63) | (uint64_t(biased) << 48) |
+                                                                static_cast<uint64_t>(fraction >> 64)};
     long double r = 0;
     std::memcpy(&r, w, 16);
     return r;

@@ -43,8 +43,8 @@ class SoftExtended {
   template <std::signed_integral T>
   SoftExtended(T n) : SoftExtended(FromInt64(n)) {}  // NOLINT: exact, as in long double
   template <std::unsigned_integral T>
-  SoftExtended(T n) : SoftExtended(FromUint64(n)) {}  // NOLINT: exact
-  SoftExtended(float x) : SoftExtended(FromDouble(x)) {}  // NOLINT: exact
+  SoftExtended(T n) : SoftExtended(FromUint64(n)) {}       // NOLINT: exact
+  SoftExtended(float x) : SoftExtended(FromDouble(x)) {}   // NOLINT: exact
   SoftExtended(double x) : SoftExtended(FromDouble(x)) {}  // NOLINT: exact
   // Exact where long double is the x87's format; where it is wider the
   // value is rounded once to 64 bits (a literal's decimal value may then be

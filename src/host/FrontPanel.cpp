@@ -7,16 +7,34 @@ namespace host {
 
 std::optional<PanelKey> PanelAltKey(char c) {
   switch (c) {
-    case 'p': case 'P': return PanelKey::Pause;
-    case '-': return PanelKey::Slower;
-    case '=': case '+': return PanelKey::Faster;
-    case 'o': case 'O': return PanelKey::Overlay;
-    case 's': case 'S': return PanelKey::Shot;
-    case 'r': case 'R': return PanelKey::Record;
-    case 'i': case 'I': return PanelKey::Inspect;
-    case 'c': case 'C': return PanelKey::InspectColours;
-    case 'w': case 'W': return PanelKey::InspectWidth;
-    default: return std::nullopt;
+    case 'p':
+    case 'P':
+      return PanelKey::Pause;
+    case '-':
+      return PanelKey::Slower;
+    case '=':
+    case '+':
+      return PanelKey::Faster;
+    case 'o':
+    case 'O':
+      return PanelKey::Overlay;
+    case 's':
+    case 'S':
+      return PanelKey::Shot;
+    case 'r':
+    case 'R':
+      return PanelKey::Record;
+    case 'i':
+    case 'I':
+      return PanelKey::Inspect;
+    case 'c':
+    case 'C':
+      return PanelKey::InspectColours;
+    case 'w':
+    case 'W':
+      return PanelKey::InspectWidth;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -78,8 +96,8 @@ const std::string& FrontPanel::Note(Nanos now) const {
 std::string FrontPanel::StatusLine(const std::string& name, bool held, bool recording) const {
   char rate[64];
   std::snprintf(rate, sizeof rate, "%.1f fps", measured_);
-  std::string s = (name.empty() ? std::string("VZT") : name) + "  frame " + std::to_string(frame_) + "  " +
-                  rate + "  pace " + (Fps() == 0 ? std::string("max") : std::to_string(Fps()));
+  std::string s = (name.empty() ? std::string("VZT") : name) + "  frame " + std::to_string(frame_) + "  " + rate +
+                  "  pace " + (Fps() == 0 ? std::string("max") : std::to_string(Fps()));
   if (paused_) s += held ? "  PAUSED" : "  pausing";
   if (recording) s += "  REC";
   return s;

@@ -22,10 +22,18 @@
 namespace host {
 
 enum class PanelKey {
-  Pause, Step, Slower, Faster, Overlay, Shot, Record,
+  Pause,
+  Step,
+  Slower,
+  Faster,
+  Overlay,
+  Shot,
+  Record,
   // The inspector: its next page, blocks in grey or through the palette, a
   // block's row width.
-  Inspect, InspectColours, InspectWidth,
+  Inspect,
+  InspectColours,
+  InspectWidth,
 };
 
 // The panel's keys in the forms every host can send.  A terminal reaches few
@@ -74,9 +82,14 @@ class FrontPanel {
   explicit FrontPanel(int startFps);
 
   bool Paused() const { return paused_; }
-  void TogglePause() { paused_ = !paused_; step_ = false; }
+  void TogglePause() {
+    paused_ = !paused_;
+    step_ = false;
+  }
   // While paused: let one frame end pass.
-  void Step() { if (paused_) step_ = true; }
+  void Step() {
+    if (paused_) step_ = true;
+  }
   bool TakeStep() {
     const bool s = step_;
     step_ = false;

@@ -58,8 +58,8 @@ void HeadlessHost::WaitInput(int) {
 }
 
 vga::TimeOfDay HeadlessHost::Now() {
-  uint64_t hundredths = (((start_.Hour * 60ull + start_.Minute) * 60 + start_.Second) * 100) +
-                        start_.Hundredths + clock_ / 10;
+  uint64_t hundredths =
+      (((start_.Hour * 60ull + start_.Minute) * 60 + start_.Second) * 100) + start_.Hundredths + clock_ / 10;
   hundredths %= 24ull * 60 * 60 * 100;
   vga::TimeOfDay t;
   t.Hundredths = static_cast<uint8_t>(hundredths % 100);

@@ -17,14 +17,13 @@ struct NamedKey {
 };
 
 constexpr NamedKey Named[] = {
-    {"Enter", vga::kbEnter}, {"Esc", vga::kbEsc},     {"Tab", vga::kbTab},
-    {"Shift-Tab", vga::kbShiftTab}, {"Up", vga::kbUp}, {"Down", vga::kbDown},
-    {"Left", vga::kbLeft},   {"Right", vga::kbRight}, {"Home", vga::kbHome},
-    {"End", vga::kbEnd},     {"PgUp", vga::kbPgUp},   {"PgDn", vga::kbPgDn},
-    {"Space", vga::kbSpace}, {"Backspace", vga::kbBack},
-    {"F1", vga::kbF1},   {"F2", vga::kbF2},   {"F3", vga::kbF3},   {"F4", vga::kbF4},
-    {"F5", vga::kbF5},   {"F6", vga::kbF6},   {"F7", vga::kbF7},   {"F8", vga::kbF8},
-    {"F9", vga::kbF9},   {"F10", vga::kbF10}, {"F11", vga::kbF11}, {"F12", vga::kbF12},
+    {"Enter", vga::kbEnter}, {"Esc", vga::kbEsc},        {"Tab", vga::kbTab},   {"Shift-Tab", vga::kbShiftTab},
+    {"Up", vga::kbUp},       {"Down", vga::kbDown},      {"Left", vga::kbLeft}, {"Right", vga::kbRight},
+    {"Home", vga::kbHome},   {"End", vga::kbEnd},        {"PgUp", vga::kbPgUp}, {"PgDn", vga::kbPgDn},
+    {"Space", vga::kbSpace}, {"Backspace", vga::kbBack}, {"F1", vga::kbF1},     {"F2", vga::kbF2},
+    {"F3", vga::kbF3},       {"F4", vga::kbF4},          {"F5", vga::kbF5},     {"F6", vga::kbF6},
+    {"F7", vga::kbF7},       {"F8", vga::kbF8},          {"F9", vga::kbF9},     {"F10", vga::kbF10},
+    {"F11", vga::kbF11},     {"F12", vga::kbF12},
 };
 
 // Click:COL,ROW or DoubleClick:COL,ROW; a cell outside the text screen is
@@ -106,7 +105,8 @@ std::optional<std::vector<ScriptItem>> ParseKeyScript(std::string_view script, s
     if (!known) {
       error = "unknown key name '" + std::string(word) +
               "' (use Enter, Esc, Tab, Shift-Tab, Up, Down, Left, Right, Home, End, PgUp, PgDn, "
-              "Space, Backspace, F1..F12, Shift-F1..Shift-F10, Alt-A..Alt-Z, Click:COL,ROW, DoubleClick:COL,ROW or a single "
+              "Space, Backspace, F1..F12, Shift-F1..Shift-F10, Alt-A..Alt-Z, Click:COL,ROW, DoubleClick:COL,ROW or a "
+              "single "
               "character)";
       return std::nullopt;
     }

@@ -18,9 +18,9 @@ namespace host {
 
 struct ScriptItem {
   bool IsClick = false;
-  bool Double = false;     // a double click
-  uint16_t Key = 0;        // BIOS code when !IsClick
-  int16_t X = 0, Y = 0;    // cell when IsClick
+  bool Double = false;   // a double click
+  uint16_t Key = 0;      // BIOS code when !IsClick
+  int16_t X = 0, Y = 0;  // cell when IsClick
 };
 
 // Parses a script; on a bad word, returns nothing and sets error.

@@ -61,8 +61,7 @@ std::optional<uint16_t> ModifiedTypingKeyCode(char key, KeyMods m) {
     return std::nullopt;
   }
   // Alt with a digit: 1..9 are 7800h..8000h, 0 is 8100h.
-  if (key >= '0' && key <= '9' && m.Alt)
-    return static_cast<uint16_t>((key == '0' ? 0x81 : 0x77 + (key - '0')) << 8);
+  if (key >= '0' && key <= '9' && m.Alt) return static_cast<uint16_t>((key == '0' ? 0x81 : 0x77 + (key - '0')) << 8);
   return std::nullopt;
 }
 
@@ -80,18 +79,30 @@ uint8_t TypingScanCode(char key) {
   if (key >= 'a' && key <= 'z') return vga::LetterScanCode(key);
   // The rest of the typing keys, in the PC's order.
   switch (key) {
-    case '`': return 0x29;
-    case '-': return 0x0C;
-    case '=': return 0x0D;
-    case '[': return 0x1A;
-    case ']': return 0x1B;
-    case '\\': return 0x2B;
-    case ';': return 0x27;
-    case '\'': return 0x28;
-    case ',': return 0x33;
-    case '.': return 0x34;
-    case '/': return 0x35;
-    default: return 0;
+    case '`':
+      return 0x29;
+    case '-':
+      return 0x0C;
+    case '=':
+      return 0x0D;
+    case '[':
+      return 0x1A;
+    case ']':
+      return 0x1B;
+    case '\\':
+      return 0x2B;
+    case ';':
+      return 0x27;
+    case '\'':
+      return 0x28;
+    case ',':
+      return 0x33;
+    case '.':
+      return 0x34;
+    case '/':
+      return 0x35;
+    default:
+      return 0;
   }
 }
 

@@ -14,9 +14,34 @@
 namespace host {
 
 enum class NamedKey {
-  Escape, Enter, KeypadEnter, Tab, Backspace, Up, Down, Left, Right, Home, End, PageUp, PageDown,
-  Insert, Delete, Pause,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Escape,
+  Enter,
+  KeypadEnter,
+  Tab,
+  Backspace,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
+  Pause,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
 };
 
 struct KeyMods {

@@ -9,16 +9,14 @@
 
 namespace host {
 
-uint32_t DacColour(const vga::DacTable& dac, uint8_t i) {
-  return 0xFF000000u | vga::DacRgb(dac, i);
-}
+uint32_t DacColour(const vga::DacTable& dac, uint8_t i) { return 0xFF000000u | vga::DacRgb(dac, i); }
 
-void DrawTextScreen(uint32_t* out, const vga::TextCell* cells, const vga::DacTable& dac,
-                    const uint8_t* font, const vga::CursorState& cursor, PointerCell pointer) {
+void DrawTextScreen(uint32_t* out, const vga::TextCell* cells, const vga::DacTable& dac, const uint8_t* font,
+                    const vga::CursorState& cursor, PointerCell pointer) {
   uint32_t colours[16];
   for (int i = 0; i < 16; ++i) colours[i] = DacColour(dac, static_cast<uint8_t>(i));
-  const bool cursorOn = cursor.Visible && cursor.X >= 0 && cursor.X < vga::TextCols &&
-                        cursor.Y >= 0 && cursor.Y < vga::TextRows;
+  const bool cursorOn =
+      cursor.Visible && cursor.X >= 0 && cursor.X < vga::TextCols && cursor.Y >= 0 && cursor.Y < vga::TextRows;
   for (int cy = 0; cy < vga::TextRows; ++cy) {
     for (int cx = 0; cx < vga::TextCols; ++cx) {
       const vga::TextCell cell = cells[cy * vga::TextCols + cx];
@@ -68,9 +66,7 @@ Rect PictureRect(int w, int h, bool integerScale) {
   return r;
 }
 
-int StartScale(int desktopW, int desktopH) {
-  return std::max(1, std::min(desktopW / BaseW, desktopH / BaseH));
-}
+int StartScale(int desktopW, int desktopH) { return std::max(1, std::min(desktopW / BaseW, desktopH / BaseH)); }
 
 void ScaleNearest(const uint32_t* src, int sw, int sh, uint32_t* dst, int pitch, const Rect& r) {
   if (r.W <= 0 || r.H <= 0) return;

@@ -29,8 +29,8 @@ using vga::PointerCell;
 // no blinking); the ninth dot column repeats the eighth for the line-drawing
 // characters C0h..DFh, so boxes join; the cursor is the cell's two bottom
 // rows in its foreground colour; the mouse pointer inverts its cell.
-void DrawTextScreen(uint32_t* out, const vga::TextCell* cells, const vga::DacTable& dac,
-                    const uint8_t* font, const vga::CursorState& cursor, PointerCell pointer);
+void DrawTextScreen(uint32_t* out, const vga::TextCell* cells, const vga::DacTable& dac, const uint8_t* font,
+                    const vga::CursorState& cursor, PointerCell pointer);
 
 // Draws screen s into out (TextPixW * TextPixH pixels at least): mode 13h
 // (VgaW x VgaH, returns true) or the text screen with the cursor and the

@@ -138,10 +138,8 @@ void RealTimeHost::SleepUntil(Nanos t) {
     if (now >= t || vga::QuitRequested()) return;
     const Nanos wake = std::min(t, due);
     const Nanos span = wake > now ? wake - now : 0;
-    if (span >= Millisecond)
-      Block(static_cast<int>(std::min<Nanos>(span / Millisecond, 1000000)));
-    else
-      clock_.Pause(span);
+    if (span >= Millisecond) Block(static_cast<int>(std::min<Nanos>(span / Millisecond, 1000000)));
+    else clock_.Pause(span);
   }
 }
 
@@ -160,16 +158,13 @@ void RealTimeHost::FrameEnd() {
   const Nanos now = Clock();
   Present(now);
   // An effect that waited for the retrace is held to the refresh already.
-  if (waitedRetrace_ && (fps_ == 0 || fps_ >= static_cast<int>(retrace_.Hz())))
-    pacer_.Restart(now);
-  else if (pacer_.Paced() && !vga::QuitRequested())
-    SleepUntil(pacer_.Next(now));
+  if (waitedRetrace_ && (fps_ == 0 || fps_ >= static_cast<int>(retrace_.Hz()))) pacer_.Restart(now);
+  else if (pacer_.Paced() && !vga::QuitRequested()) SleepUntil(pacer_.Next(now));
   waitedRetrace_ = false;
 }
 
 void RealTimeHost::WaitInput(int timeoutMs) {
-  const Nanos deadline =
-      timeoutMs < 0 ? NoDeadline : Clock() + static_cast<Nanos>(timeoutMs) * Millisecond;
+  const Nanos deadline = timeoutMs < 0 ? NoDeadline : Clock() + static_cast<Nanos>(timeoutMs) * Millisecond;
   for (;;) {
     const bool got = Gather();
     // Paused over the text screen: the machine is held here as well.

@@ -176,8 +176,8 @@ class RealTimeHost : public vga::Host {
   // Takes what the inspector shows from the machine (at a frame end, or
   // held at one) and has it drawn.
   void Inspect();
-  bool effect_ = false;         // mode 13h: an effect runs (as of the last mode change)
-  std::string entry_;           // the running entry's name, read at each mode change
+  bool effect_ = false;  // mode 13h: an effect runs (as of the last mode change)
+  std::string entry_;    // the running entry's name, read at each mode change
   std::string entryOverride_;
   std::string message_;
   std::string title_;

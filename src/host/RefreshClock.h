@@ -21,7 +21,9 @@ class RefreshClock {
 
   uint32_t Hz() const { return hz_; }
   // The number of the refresh that contains t, and when refresh n starts.
-  uint64_t Index(Nanos t) const { return static_cast<uint64_t>((static_cast<unsigned __int128>(t) * hz_) / 1000000000u); }
+  uint64_t Index(Nanos t) const {
+    return static_cast<uint64_t>((static_cast<unsigned __int128>(t) * hz_) / 1000000000u);
+  }
   Nanos Start(uint64_t n) const {
     return static_cast<Nanos>((static_cast<unsigned __int128>(n) * 1000000000u + hz_ - 1) / hz_);
   }

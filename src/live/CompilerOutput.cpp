@@ -115,10 +115,8 @@ std::string LogAsUtf8(const std::string& log) {
     bool utf8 = true;
     for (std::size_t i = 0; i < line.size() && utf8;)
       if (vga::DecodeUtf8(line, i) < 0) utf8 = false;
-    if (utf8)
-      out += line;
-    else
-      out += vga::Cp866ToUtf8(line);
+    if (utf8) out += line;
+    else out += vga::Cp866ToUtf8(line);
     at = end;
   }
   return out;
@@ -138,7 +136,8 @@ std::string FirstError(const std::string& log) {
   // The driver's or the linker's: its line that names the error (collect2's
   // summary says only that the linker failed).
   EachLine(log, [&](std::string_view line) {
-    const bool error = line.find("error") != std::string_view::npos || line.find("undefined reference") != std::string_view::npos;
+    const bool error =
+        line.find("error") != std::string_view::npos || line.find("undefined reference") != std::string_view::npos;
     if (error && !line.starts_with("collect2:")) {
       found = line;
       return false;
@@ -157,7 +156,9 @@ std::vector<std::string> ErrorTexts(const std::string& log, const std::string& w
   // Enough notes for any overlay; a template's hundred are for standard error.
   constexpr std::size_t MostNotes = 12;
   std::vector<std::string> said;
-  const auto internal = [&](std::string_view text) { return !work.empty() && text.find(work) != std::string_view::npos; };
+  const auto internal = [&](std::string_view text) {
+    return !work.empty() && text.find(work) != std::string_view::npos;
+  };
   const auto named = [&](std::string_view file) {
     if (!headers.empty() && file.starts_with(headers + "/")) file.remove_prefix(headers.size() + 1);
     return std::string(file);

@@ -261,7 +261,7 @@ class Builds {
   std::thread thread_;
   std::mutex mutex_;
   std::vector<Built> done_;
-  bool bySave_ = false;             // the running build's, on the thread
+  bool bySave_ = false;  // the running build's, on the thread
   Clock::time_point saved_;
 };
 
@@ -281,7 +281,8 @@ std::string LastLine(const std::string& text) {
   std::size_t end = text.find_last_not_of("\r\n \t");
   if (end == std::string::npos) return {};
   const std::size_t start = text.rfind('\n', end);
-  return text.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1));
+  return text.substr(start == std::string::npos ? 0 : start + 1,
+                     end + 1 - (start == std::string::npos ? 0 : start + 1));
 }
 
 class Session {
@@ -456,10 +457,11 @@ class Session {
         if (firstFrame_) {
           firstFrame_ = false;
           const auto shown = Clock::now();
-          const std::string timing = "build " + Fixed(Seconds(built_ - saved_)) + " s, first frame " +
-                                     Fixed(Seconds(shown - built_)) + " s";
+          const std::string timing =
+              "build " + Fixed(Seconds(built_ - saved_)) + " s, first frame " + Fixed(Seconds(shown - built_)) + " s";
           if (bySave_) {
-            const std::string text = name_ + ": reloaded " + Fixed(Seconds(shown - saved_)) + " s after the save (" + timing + ")";
+            const std::string text =
+                name_ + ": reloaded " + Fixed(Seconds(shown - saved_)) + " s after the save (" + timing + ")";
             Say(text);
             if (realTime_) Log("vzt: " + text + "\n");
           } else {
@@ -555,12 +557,12 @@ class Session {
   host::RealTimeHost* realTime_ = nullptr;
   std::string current_, next_;  // the running library, the one that waits
   bool nextBySave_ = false, bySave_ = false;
-  uint64_t frames_ = 0;         // frame ends since the entry set its mode
-  uint64_t skip_ = 0;           // the frames the starting child runs headless
+  uint64_t frames_ = 0;  // frame ends since the entry set its mode
+  uint64_t skip_ = 0;    // the frames the starting child runs headless
   bool firstFrame_ = false;
-  bool keysGiven_ = false;      // the running child was handed a key
+  bool keysGiven_ = false;  // the running child was handed a key
   Clock::time_point saved_, built_, lastReply_;
-  bool hold_ = false;           // the compiler's words wait for the screen's end
+  bool hold_ = false;  // the compiler's words wait for the screen's end
   std::mutex logMutex_;
   std::string held_;
 };

@@ -120,16 +120,15 @@ bool ShellWords(const std::string& text, std::vector<std::string>& words, std::s
 
 CompilerCommand CompilerFrom(const char* cxx) {
   CompilerCommand c;
-  if (cxx && ShellWords(cxx, c.Words, c.Error) && c.Words.empty())
-    c.Note = "CXX is blank: building with g++";
+  if (cxx && ShellWords(cxx, c.Words, c.Error) && c.Words.empty()) c.Note = "CXX is blank: building with g++";
   if (!c.Error.empty()) {
     c.Error = "CXX (" + std::string(cxx) + ") cannot be read as a command: " + c.Error;
   } else if (c.Words.empty()) {
     c.Words = {"g++"};
   } else if (c.Words[0].starts_with("-")) {
     // Run, it would be whatever program on PATH bears the option's name.
-    c.Error = "CXX (" + std::string(cxx) + ") begins with an option, not a compiler: name the compiler first, as CXX=\"g++ " +
-              c.Words[0] + "\"";
+    c.Error = "CXX (" + std::string(cxx) +
+              ") begins with an option, not a compiler: name the compiler first, as CXX=\"g++ " + c.Words[0] + "\"";
     c.Words.clear();
   }
   return c;

@@ -46,9 +46,9 @@ int PrepareMain(int argc, char** argv);
 
 struct BuildResult {
   bool Ok = false;
-  std::string Library;             // the built library, when Ok
-  std::string Log;                 // all the compiler said (and the build's notes)
-  std::string Error;               // the first error, or why the build could not start
+  std::string Library;  // the built library, when Ok
+  std::string Log;      // all the compiler said (and the build's notes)
+  std::string Error;    // the first error, or why the build could not start
   // When it failed: the first error and its notes, one text each (wrap them
   // to an overlay's width with WrapLines), and wrapped to 78 columns.
   std::vector<std::string> Texts, Shown;

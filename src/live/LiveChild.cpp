@@ -156,9 +156,12 @@ bool Child::Start(const std::string& library, uint64_t skip, Child& child, std::
   posix_spawnattr_setpgroup(&attr, 0);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
   const std::string skipText = std::to_string(skip), parentText = std::to_string(::getpid());
-  std::vector<char*> argv = {const_cast<char*>("vzt"), const_cast<char*>("--live-child"),
-                             const_cast<char*>(library.c_str()), const_cast<char*>(skipText.c_str()),
-                             const_cast<char*>(parentText.c_str()), nullptr};
+  std::vector<char*> argv = {const_cast<char*>("vzt"),
+                             const_cast<char*>("--live-child"),
+                             const_cast<char*>(library.c_str()),
+                             const_cast<char*>(skipText.c_str()),
+                             const_cast<char*>(parentText.c_str()),
+                             nullptr};
   pid_t pid = -1;
   const int e = posix_spawn(&pid, "/proc/self/exe", &actions, &attr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -238,8 +241,7 @@ int Child::Reap() {
     // leader only until here; the leader's number is not reused before it
     // is reaped).
     ::kill(-pid_, SIGKILL);
-    if (reaped_)
-      status = status_;
+    if (reaped_) status = status_;
     else
       while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
       }

@@ -111,8 +111,8 @@ std::optional<std::string> MangledLetters(const std::string& name, const std::st
              "type them again and save the file as UTF-8, or save the source again from the catalogue (F2)";
     if (n == 2 && !utf8) {
       const std::size_t bad = InvalidUtf8At(bytes);
-      return name + ":" + std::to_string(LineAt(bytes, bad)) +
-             ": code page 866 letters here, UTF-8 letters on line " + std::to_string(LineAt(bytes, i)) +
+      return name + ":" + std::to_string(LineAt(bytes, bad)) + ": code page 866 letters here, UTF-8 letters on line " +
+             std::to_string(LineAt(bytes, i)) +
              " (an editor mixed the two); save the whole file as UTF-8, or as code page 866";
     }
     if (n > 0) i += n - 1;

@@ -134,8 +134,7 @@ int SaveSources(std::string_view name, const std::string& dir, bool force, std::
     if (!entry) error = "no source of " + file + " in " + shell::ArchiveDir->FileName();
     else if (!text.Whole) error = "the source of " + file + " could not be read whole; " + path + " not written";
     else result = shell::SaveSourceText(path, shell::SavedText(*text.Lines), force, error, osError);
-    if (result == shell::TSaveResult::Differs)
-      error = path + " holds other text: not replaced (--force replaces it)";
+    if (result == shell::TSaveResult::Differs) error = path + " holds other text: not replaced (--force replaces it)";
     if (result == shell::TSaveResult::Differs || result == shell::TSaveResult::Failed) {
       err << "vzt: " << vga::Cp866ToUtf8(error) << "\n";
       code = 1;

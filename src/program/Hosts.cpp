@@ -25,8 +25,7 @@ bool DisplayAvailable() {
 
 }  // namespace
 
-std::optional<int> RunOnRealTimeHost(const HostOptions& o, const std::function<int()>& body,
-                                     NoHost& why) {
+std::optional<int> RunOnRealTimeHost(const HostOptions& o, const std::function<int()>& body, NoHost& why) {
   std::string windowError;
   if (o.Host == HostChoice::Window && !DisplayAvailable()) {
     why = {NoHostReason::Window, "no display to open a window on (DISPLAY is not set)"};
@@ -65,8 +64,8 @@ std::optional<int> RunOnRealTimeHost(const HostOptions& o, const std::function<i
     }
     return std::nullopt;
   }
-  why = {NoHostReason::Neither, "no display and no terminal to run in" +
-                                    (windowError.empty() ? std::string() : " (" + windowError + ")")};
+  why = {NoHostReason::Neither,
+         "no display and no terminal to run in" + (windowError.empty() ? std::string() : " (" + windowError + ")")};
   return std::nullopt;
 }
 

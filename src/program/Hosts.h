@@ -13,10 +13,10 @@ enum class HostChoice { Auto, Window, Terminal, Headless };
 
 struct HostOptions {
   HostChoice Host = HostChoice::Auto;
-  int Fps = 70;               // 0: unpaced
-  int Scale = 0;              // 0: the largest that fits
+  int Fps = 70;   // 0: unpaced
+  int Scale = 0;  // 0: the largest that fits
   bool IntegerScale = false;
-  host::PanelOptions Panel;   // the front panel's entry name and captures
+  host::PanelOptions Panel;  // the front panel's entry name and captures
 };
 
 // Why no host could be opened, and the message that says it.
@@ -34,7 +34,6 @@ struct NoHost {
 // when a display is there and it opens, else the terminal when standard
 // input and output are one), makes it current and runs body on it.  Returns
 // body's result, or nothing with why set when no host could be opened.
-std::optional<int> RunOnRealTimeHost(const HostOptions& o, const std::function<int()>& body,
-                                     NoHost& why);
+std::optional<int> RunOnRealTimeHost(const HostOptions& o, const std::function<int()>& body, NoHost& why);
 
 }  // namespace program

@@ -17,8 +17,7 @@ namespace shell {
 namespace {
 
 int32_t LittleEndian32(const uint8_t* Bytes) {
-  const uint32_t u = uint32_t(Bytes[0]) | uint32_t(Bytes[1]) << 8 | uint32_t(Bytes[2]) << 16 |
-                     uint32_t(Bytes[3]) << 24;
+  const uint32_t u = uint32_t(Bytes[0]) | uint32_t(Bytes[1]) << 8 | uint32_t(Bytes[2]) << 16 | uint32_t(Bytes[3]) << 24;
   return static_cast<int32_t>(u);
 }
 
@@ -129,7 +128,8 @@ int TArchiveDir::OpenAgain() const {
   // name again, and the check below makes sure it is still the same file.
   if (fd < 0) fd = OpenRegularFile(FileName());
   if (fd < 0) return -1;
-  struct stat mine {}, again {};
+  struct stat mine {
+  }, again{};
   if (::fstat(Handle(), &mine) != 0 || ::fstat(fd, &again) != 0 || mine.st_dev != again.st_dev ||
       mine.st_ino != again.st_ino) {
     ::close(fd);

@@ -46,7 +46,7 @@ class TArchiveDir : public tv::TDosStream {
   // -1 with errno set when it cannot be had.
   int OpenAgain() const;
 
-  int16_t EntryCount = 0;  // records loaded, 0..200
+  int16_t EntryCount = 0;                                               // records loaded, 0..200
   std::array<tv::TString<ArchiveNameLength>, MaxArchiveEntries> Names;  // record i at [i - 1]
   std::array<int32_t, MaxArchiveEntries> Offsets{};
   std::array<int32_t, MaxArchiveEntries> Sizes{};

@@ -46,9 +46,9 @@ inline constexpr std::array<uint8_t, 181> CaseFoldTable = [] {
   for (int c = 65; c <= 245; ++c) {
     int f = c;
     if (c >= 'A' && c <= 'Z') f = c + 32;
-    else if (c >= 128 && c <= 143) f = c + 32;                 // А..П -> а..п
-    else if (c >= 144 && c <= 159) f = c + 80;                 // Р..Я -> р..я
-    else if (c == 240 || c == 242 || c == 244) f = c + 1;      // Ё Є Ї -> ё є ї
+    else if (c >= 128 && c <= 143) f = c + 32;             // А..П -> а..п
+    else if (c >= 144 && c <= 159) f = c + 80;             // Р..Я -> р..я
+    else if (c == 240 || c == 242 || c == 244) f = c + 1;  // Ё Є Ї -> ё є ї
     t[c - 65] = static_cast<uint8_t>(f);
   }
   return t;

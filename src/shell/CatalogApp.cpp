@@ -40,8 +40,8 @@ TCatalogApp::TCatalogApp(bool Notice) {
 
 void TCatalogApp::ShowNotice() {
   const tv::TPoint d = tv::Desktop->Size;
-  auto dialog = std::make_unique<tv::TDialog>(
-      tv::TRect{d.X / 2 - 34, d.Y / 2 - 8, d.X / 2 + 34, d.Y / 2 + 8}, "Внимание"_866);
+  auto dialog =
+      std::make_unique<tv::TDialog>(tv::TRect{d.X / 2 - 34, d.Y / 2 - 8, d.X / 2 + 34, d.Y / 2 + 8}, "Внимание"_866);
   // Each text is two rows tall and starts one row below the previous one, so
   // the next text covers its second row: a line that wraps loses its last
   // word (line 5's "первом", which line 6 repeats at its start).
@@ -51,8 +51,8 @@ void TCatalogApp::ShowNotice() {
     r.Move(0, 1);
   }
   const tv::TPoint s = dialog->Size;
-  dialog->Insert(new tv::TButton({s.X / 2 - 15, s.Y - 5, s.X / 2 + 15, s.Y - 1}, "Запустить VZT"_866,
-                                 tv::cmOK, tv::bfDefault));
+  dialog->Insert(
+      new tv::TButton({s.X / 2 - 15, s.Y - 5, s.X / 2 + 15, s.Y - 1}, "Запустить VZT"_866, tv::cmOK, tv::bfDefault));
   tv::Desktop->ExecView(dialog.get());
 }
 
@@ -60,10 +60,9 @@ std::string TEffectListBox::GetText(int Item, int) { return std::string(Descript
 
 TGroupDialog::TGroupDialog(const tv::TRect& Bounds, int16_t Group) : tv::TDialog(Bounds, "Список эффектов"_866) {
   const tv::TRect extent = GetExtent();
-  Insert(new tv::TButton({5, extent.B.Y - 3, 35, extent.B.Y - 1}, "Запустить эффект"_866, cmRunEffect,
-                         tv::bfDefault));
-  Insert(new tv::TButton({extent.B.X - 40, extent.B.Y - 3, extent.B.X - 5, extent.B.Y - 1},
-                         "Показать описание"_866, cmShowSource, tv::bfNormal));
+  Insert(new tv::TButton({5, extent.B.Y - 3, 35, extent.B.Y - 1}, "Запустить эффект"_866, cmRunEffect, tv::bfDefault));
+  Insert(new tv::TButton({extent.B.X - 40, extent.B.Y - 3, extent.B.X - 5, extent.B.Y - 1}, "Показать описание"_866,
+                         cmShowSource, tv::bfNormal));
   tv::TRect r = extent;
   r.Grow(-2, -3);
   r.Move(0, -1);
@@ -126,8 +125,8 @@ void ShowGroup(int16_t Group, int Focus, bool Run) {
   // The dialog owns the group's collection: it goes after the dialog, also
   // when a run-time error unwinds through here.
   std::unique_ptr<tv::TCollection> list;
-  auto dialog = std::make_unique<TGroupDialog>(
-      tv::TRect{d.X / 2 - 40, d.Y / 2 - 10, d.X / 2 + 40, d.Y / 2 + 10}, Group);
+  auto dialog =
+      std::make_unique<TGroupDialog>(tv::TRect{d.X / 2 - 40, d.Y / 2 - 10, d.X / 2 + 40, d.Y / 2 + 10}, Group);
   list.reset(dialog->ListBox->List);
   if (Focus > 0 && Focus < dialog->ListBox->Range) dialog->ListBox->FocusItem(Focus);
   if (Run) {

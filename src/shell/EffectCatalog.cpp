@@ -26,8 +26,7 @@ const TEffectItem& ItemAt(int Index, const tv::TCollection& List) {
 
 }  // namespace
 
-TEffectItem::TEffectItem(std::string_view AFileName, EffectProc AProc, int16_t AGroup,
-                         std::string_view ADescription)
+TEffectItem::TEffectItem(std::string_view AFileName, EffectProc AProc, int16_t AGroup, std::string_view ADescription)
     : FileName(AFileName), Proc(AProc), Group(AGroup), Description(ADescription) {}
 
 tv::TCollection* EffectCatalog() { return Catalog; }
@@ -80,13 +79,9 @@ void RunTry(const TTryVariant& Variant) {
 
 const TTryVariant* RunningTry() { return Running; }
 
-std::string_view FileNameOf(int Index, const tv::TCollection& List) {
-  return ItemAt(Index, List).FileName;
-}
+std::string_view FileNameOf(int Index, const tv::TCollection& List) { return ItemAt(Index, List).FileName; }
 
-std::string_view DescriptionOf(int Index, const tv::TCollection& List) {
-  return ItemAt(Index, List).Description;
-}
+std::string_view DescriptionOf(int Index, const tv::TCollection& List) { return ItemAt(Index, List).Description; }
 
 std::string_view GroupName(int Group) {
   return Group >= 1 && Group <= GroupCount ? GroupNames[Group].View() : std::string_view{};
@@ -96,8 +91,7 @@ std::string_view GroupName(int Group) {
 
 // The modules call it from their start-up steps (declared for them by the
 // demo base).
-void RegisterEffect(std::string_view FileName, shell::EffectProc Proc, int16_t Group,
-                    std::string_view Description) {
+void RegisterEffect(std::string_view FileName, shell::EffectProc Proc, int16_t Group, std::string_view Description) {
   shell::EffectCatalog()->Insert(new shell::TEffectItem(FileName, Proc, Group, Description));
 }
 

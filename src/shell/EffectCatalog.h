@@ -16,8 +16,7 @@ using vga::EffectProc;
 
 class TEffectItem : public tv::TObject {
  public:
-  TEffectItem(std::string_view AFileName, EffectProc AProc, int16_t AGroup,
-              std::string_view ADescription);
+  TEffectItem(std::string_view AFileName, EffectProc AProc, int16_t AGroup, std::string_view ADescription);
 
   tv::TString<12> FileName;
   EffectProc Proc;

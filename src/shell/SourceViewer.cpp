@@ -31,27 +31,36 @@ namespace {
 
 // The blue dialog palette as the window's own: entries 1..28 to application
 // entries 64..91, 29 and 30 both to 92, 31 to 94, 32 to 95.
-constexpr char SourceWindowPalette[32] = {
-    64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79,
-    80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 92, 94, 95};
+constexpr char SourceWindowPalette[32] = {64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79,
+                                          80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 92, 94, 95};
 
 // The system's reason for a failed save, in the program's language where the
 // usual ones are concerned.
 std::string Reason(int osError) {
   switch (osError) {
     case EACCES:
-    case EPERM: return std::string("доступ запрещён"_866);
-    case EROFS: return std::string("диск защищён от записи"_866);
-    case ENOSPC: return std::string("на диске нет места"_866);
+    case EPERM:
+      return std::string("доступ запрещён"_866);
+    case EROFS:
+      return std::string("диск защищён от записи"_866);
+    case ENOSPC:
+      return std::string("на диске нет места"_866);
     case ENOENT:
-    case ENOTDIR: return std::string("путь не найден"_866);
-    case EISDIR: return std::string("это каталог, а не файл"_866);
-    case ENAMETOOLONG: return std::string("слишком длинное имя"_866);
+    case ENOTDIR:
+      return std::string("путь не найден"_866);
+    case EISDIR:
+      return std::string("это каталог, а не файл"_866);
+    case ENAMETOOLONG:
+      return std::string("слишком длинное имя"_866);
     case EFBIG:
-    case EDQUOT: return std::string("на диске нет места"_866);
-    case ENXIO: return std::string("файл никто не читает"_866);
-    case EIO: return std::string("ошибка ввода-вывода"_866);
-    default: return std::string("ошибка системы "_866) + std::to_string(osError);
+    case EDQUOT:
+      return std::string("на диске нет места"_866);
+    case ENXIO:
+      return std::string("файл никто не читает"_866);
+    case EIO:
+      return std::string("ошибка ввода-вывода"_866);
+    default:
+      return std::string("ошибка системы "_866) + std::to_string(osError);
   }
 }
 
@@ -74,19 +83,24 @@ class TSourceStatus {
     if (!tv::StatusLine) return;
     def_ = tv::NewStatusDef(
         hcSourceWindow, hcSourceWindow,
-        tv::NewStatusKey(vga::Utf8ToCp866("~F2~ Сохранить"), vga::kbF2, cmSaveSource,
-        tv::NewStatusKey(vga::Utf8ToCp866("~F7~ Найти"), vga::kbF7, cmFind,
-        tv::NewStatusKey(vga::Utf8ToCp866("~Shift-F7~ Дальше"), kbShiftF7, cmFindNext,
-        // F4 only where the program can edit live (not in the web page).
-        tv::NewStatusKey(LiveEditor() ? vga::Utf8ToCp866("~F4~ Изменить") : std::string(),
-                         LiveEditor() ? vga::kbF4 : 0, cmEditLive,
-        tv::NewStatusKey(vga::Utf8ToCp866("~F5~ Номера"), vga::kbF5, cmLineNumbers,
-        // Shown only: Esc reaches the window as a key (a search's prompt
-        // takes it first); a click closes the window.
-        tv::NewStatusKey(vga::Utf8ToCp866("~Esc~ Закрыть"), 0, tv::cmCancel,
-        // Alt-X still ends the program; the row has no room to name it.
-        tv::NewStatusKey(std::string(), vga::kbAltX, tv::cmQuit,
-        tv::StdStatusKeys(nullptr)))))))),
+        tv::NewStatusKey(
+            vga::Utf8ToCp866("~F2~ Сохранить"), vga::kbF2, cmSaveSource,
+            tv::NewStatusKey(
+                vga::Utf8ToCp866("~F7~ Найти"), vga::kbF7, cmFind,
+                tv::NewStatusKey(
+                    vga::Utf8ToCp866("~Shift-F7~ Дальше"), kbShiftF7, cmFindNext,
+                    // F4 only where the program can edit live (not in the web page).
+                    tv::NewStatusKey(
+                        LiveEditor() ? vga::Utf8ToCp866("~F4~ Изменить") : std::string(), LiveEditor() ? vga::kbF4 : 0,
+                        cmEditLive,
+                        tv::NewStatusKey(
+                            vga::Utf8ToCp866("~F5~ Номера"), vga::kbF5, cmLineNumbers,
+                            // Shown only: Esc reaches the window as a key (a search's prompt
+                            // takes it first); a click closes the window.
+                            tv::NewStatusKey(vga::Utf8ToCp866("~Esc~ Закрыть"), 0, tv::cmCancel,
+                                             // Alt-X still ends the program; the row has no room to name it.
+                                             tv::NewStatusKey(std::string(), vga::kbAltX, tv::cmQuit,
+                                                              tv::StdStatusKeys(nullptr)))))))),
         tv::StatusLine->Defs);
     tv::StatusLine->Defs = def_;
     Show(hcSourceWindow);
@@ -147,8 +161,8 @@ int FindInLine(std::string_view Line, std::string_view Pattern, int From) {
   if (Pattern.empty() || From < 0) return -1;
   for (std::size_t at = static_cast<std::size_t>(From); at + Pattern.size() <= Line.size(); ++at) {
     std::size_t k = 0;
-    while (k < Pattern.size() && FoldNameChar(static_cast<uint8_t>(Line[at + k])) ==
-                                     FoldNameChar(static_cast<uint8_t>(Pattern[k])))
+    while (k < Pattern.size() &&
+           FoldNameChar(static_cast<uint8_t>(Line[at + k])) == FoldNameChar(static_cast<uint8_t>(Pattern[k])))
       ++k;
     if (k == Pattern.size()) return static_cast<int>(at);
   }
@@ -157,8 +171,8 @@ int FindInLine(std::string_view Line, std::string_view Pattern, int From) {
 
 tv::TPalette TSourceWindow::GetPalette() const { return {SourceWindowPalette, 32}; }
 
-TSourceViewer::TSourceViewer(std::string_view AName, const tv::TRect& Bounds,
-                             TLineCollection* ALines, tv::TScrollBar* AVScrollBar)
+TSourceViewer::TSourceViewer(std::string_view AName, const tv::TRect& Bounds, TLineCollection* ALines,
+                             tv::TScrollBar* AVScrollBar)
     : TScroller(Bounds, nullptr, AVScrollBar), Lines(ALines), FileName(AName) {
   SetLimit(0, Lines->Count());
   GrowMode = tv::gfGrowHiX | tv::gfGrowHiY;
@@ -207,9 +221,8 @@ void TSourceViewer::DrawPrompt() {
   SetState(tv::sfCursorVis, prompt_ == TPrompt::Asking);
   if (prompt_ == TPrompt::None) return;
   const uint8_t marked = Reversed(static_cast<uint8_t>(GetColor(1)));
-  const std::string text = prompt_ == TPrompt::Asking
-                               ? vga::Utf8ToCp866("Найти: ") + typed_
-                               : vga::Utf8ToCp866("Не найдено: ") + pattern_;
+  const std::string text =
+      prompt_ == TPrompt::Asking ? vga::Utf8ToCp866("Найти: ") + typed_ : vga::Utf8ToCp866("Не найдено: ") + pattern_;
   tv::TDrawBuffer b;
   b.MoveChar(0, ' ', marked, Size.X);
   b.MoveStr(1, std::string_view(text).substr(0, static_cast<std::size_t>(std::max(0, Size.X - 2))), marked);
@@ -277,9 +290,12 @@ bool TSourceViewer::TakeKey(tv::TEvent& Event) {
   if (Event.What == tv::evCommand) command = Event.Command;
   // The keys themselves, where no status line turned them into commands.
   if (Event.What == tv::evKeyDown)
-    command = Event.KeyCode == vga::kbF2 ? cmSaveSource : Event.KeyCode == vga::kbF7 ? cmFind
-              : Event.KeyCode == kbShiftF7 ? cmFindNext : Event.KeyCode == vga::kbF4 ? cmEditLive
-              : Event.KeyCode == vga::kbF5 ? cmLineNumbers : 0;
+    command = Event.KeyCode == vga::kbF2   ? cmSaveSource
+              : Event.KeyCode == vga::kbF7 ? cmFind
+              : Event.KeyCode == kbShiftF7 ? cmFindNext
+              : Event.KeyCode == vga::kbF4 ? cmEditLive
+              : Event.KeyCode == vga::kbF5 ? cmLineNumbers
+                                           : 0;
   switch (command) {
     case cmSaveSource:
       // F2 may be pressed again, and rewrites the file.
@@ -369,8 +385,8 @@ TOnDisk OnDisk(const std::string& name, std::string_view text) {
 
 }  // namespace
 
-TSaveResult SaveSourceText(const std::string& Path, const std::string& Text, bool Replace,
-                           std::string& error, int& osError) {
+TSaveResult SaveSourceText(const std::string& Path, const std::string& Text, bool Replace, std::string& error,
+                           int& osError) {
   const TOnDisk there = OnDisk(Path, Text);
   if (there == TOnDisk::SameText) return TSaveResult::Unchanged;
   if (there == TOnDisk::OtherText && !Replace) return TSaveResult::Differs;
@@ -406,8 +422,8 @@ bool TSourceViewer::SaveText(bool keepTheirs) {
   // collection's limit) is never written: it would replace a good file with
   // less than it held.
   if (!Whole) {
-    tv::MessageBox("Ошибка"_866, std::string("Текст прочитан не полностью, файл "_866) + name +
-                                     std::string(" не записан."_866));
+    tv::MessageBox("Ошибка"_866,
+                   std::string("Текст прочитан не полностью, файл "_866) + name + std::string(" не записан."_866));
     return false;
   }
   const std::string text = SavedText(*Lines);
@@ -466,8 +482,7 @@ void ShowSource(int Index, const tv::TCollection& List) {
   }
 
   TSourceText text = ReadSource(*entry);
-  if (text.Cut)
-    tv::MessageBox("Внимание"_866, "Текст слишком длинный: показаны его первые 16380 строк."_866);
+  if (text.Cut) tv::MessageBox("Внимание"_866, "Текст слишком длинный: показаны его первые 16380 строк."_866);
 
   const tv::TPoint d = tv::Desktop->Size;
   auto window = std::make_unique<TSourceWindow>(tv::TRect{0, 0, d.X, d.Y}, DescriptionOf(Index, List));

@@ -31,8 +31,7 @@ class TSourceWindow : public tv::TDialog {
 
 class TSourceViewer : public tv::TScroller {
  public:
-  TSourceViewer(std::string_view AName, const tv::TRect& Bounds, TLineCollection* ALines,
-                tv::TScrollBar* AVScrollBar);
+  TSourceViewer(std::string_view AName, const tv::TRect& Bounds, TLineCollection* ALines, tv::TScrollBar* AVScrollBar);
   ~TSourceViewer() override;  // disposes Lines
   void Draw() override;
   void HandleEvent(tv::TEvent& Event) override;
@@ -112,7 +111,7 @@ enum class TSaveResult {
 // F2's write once it is known whether a different file may be replaced: whole
 // or not at all (util::WriteFileAtomically), a file that holds the text
 // already left alone.
-TSaveResult SaveSourceText(const std::string& Path, const std::string& Text, bool Replace,
-                           std::string& error, int& osError);
+TSaveResult SaveSourceText(const std::string& Path, const std::string& Text, bool Replace, std::string& error,
+                           int& osError);
 
 }  // namespace shell

@@ -77,8 +77,8 @@ TProgram::TProgram() : TGroup({0, 0, ScreenWidth(), ScreenHeight()}) {
   // The default status line: the exit key and the standard hidden keys.
   StatusLine = new TStatusLine({0, Size.Y - 1, Size.X, Size.Y},
                                NewStatusDef(0, 0xFFFF,
-                                            NewStatusKey(std::string("~Alt-X~ ") + std::string("Выход"_866), kbAltX, cmQuit,
-                                                         StdStatusKeys(nullptr)),
+                                            NewStatusKey(std::string("~Alt-X~ ") + std::string("Выход"_866), kbAltX,
+                                                         cmQuit, StdStatusKeys(nullptr)),
                                             nullptr));
   MenuBar = new TMenuBar({0, 0, Size.X, 1}, nullptr);
   Insert(Desktop);
@@ -117,8 +117,7 @@ void TProgram::GetEvent(TEvent& e) {
       }
     }
   }
-  if (StatusLine && ((e.What & evKeyDown) ||
-                     ((e.What & evMouseDown) && ViewAt(e.Mouse.Where) == StatusLine)))
+  if (StatusLine && ((e.What & evKeyDown) || ((e.What & evMouseDown) && ViewAt(e.Mouse.Where) == StatusLine)))
     StatusLine->HandleEvent(e);
 }
 

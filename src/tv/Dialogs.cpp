@@ -30,9 +30,12 @@ TDialog::TDialog(const TRect& bounds, std::string_view aTitle) : TWindow(bounds,
 
 TPalette TDialog::GetPalette() const {
   switch (Palette) {
-    case dpBlueDialog: return cpBlueDialog;
-    case dpCyanDialog: return cpCyanDialog;
-    default: return cpGrayDialog;
+    case dpBlueDialog:
+      return cpBlueDialog;
+    case dpCyanDialog:
+      return cpCyanDialog;
+    default:
+      return cpGrayDialog;
   }
 }
 
@@ -162,8 +165,8 @@ void TButton::HandleEvent(TEvent& e) {
     }
     case evKeyDown: {
       const uint8_t c = HotKey(Title);
-      const bool hot = c && (e.KeyCode == GetAltCode(c) ||
-                             (Owner && Owner->Phase == phPostProcess && UpCase866(e.CharCode()) == c));
+      const bool hot =
+          c && (e.KeyCode == GetAltCode(c) || (Owner && Owner->Phase == phPostProcess && UpCase866(e.CharCode()) == c));
       if (hot || ((State & sfFocused) && e.CharCode() == ' ')) {
         Press();
         ClearEvent(e);

@@ -93,8 +93,8 @@ void GetMouseEvent(TEvent& e) {
       }
       // The second press of a pair is the double click; a third starts a
       // new pair.
-      e.Mouse.Double = d.CanDouble && m.Buttons == d.LastDown.Buttons && m.X == d.LastDown.X &&
-                       m.Y == d.LastDown.Y && m.Time - d.LastDown.Time <= DoubleClickMs;
+      e.Mouse.Double = d.CanDouble && m.Buttons == d.LastDown.Buttons && m.X == d.LastDown.X && m.Y == d.LastDown.Y &&
+                       m.Time - d.LastDown.Time <= DoubleClickMs;
       d.CanDouble = !e.Mouse.Double;
       d.LastDown = m;
       return;

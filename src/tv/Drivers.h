@@ -16,7 +16,11 @@ struct TPoint {
   bool operator==(const TPoint&) const = default;
   TPoint operator+(TPoint o) const { return {X + o.X, Y + o.Y}; }
   TPoint operator-(TPoint o) const { return {X - o.X, Y - o.Y}; }
-  TPoint& operator+=(TPoint o) { X += o.X; Y += o.Y; return *this; }
+  TPoint& operator+=(TPoint o) {
+    X += o.X;
+    Y += o.Y;
+    return *this;
+  }
 };
 
 // A rectangle: top-left corner A and the corner just past the bottom-right, B.
@@ -25,15 +29,25 @@ struct TRect {
   TRect() = default;
   TRect(int ax, int ay, int bx, int by) : A{ax, ay}, B{bx, by} {}
   bool operator==(const TRect&) const = default;
-  void Move(int dx, int dy) { A.X += dx; A.Y += dy; B.X += dx; B.Y += dy; }
-  void Grow(int dx, int dy) { A.X -= dx; A.Y -= dy; B.X += dx; B.Y += dy; }
+  void Move(int dx, int dy) {
+    A.X += dx;
+    A.Y += dy;
+    B.X += dx;
+    B.Y += dy;
+  }
+  void Grow(int dx, int dy) {
+    A.X -= dx;
+    A.Y -= dy;
+    B.X += dx;
+    B.Y += dy;
+  }
   bool Contains(TPoint p) const { return p.X >= A.X && p.X < B.X && p.Y >= A.Y && p.Y < B.Y; }
 };
 
 // Event classes.
-constexpr uint16_t evNothing = 0x0000, evMouseDown = 0x0001, evMouseUp = 0x0002,
-                   evMouseMove = 0x0004, evMouseAuto = 0x0008, evKeyDown = 0x0010,
-                   evMouseWheel = 0x0020, evCommand = 0x0100, evBroadcast = 0x0200;
+constexpr uint16_t evNothing = 0x0000, evMouseDown = 0x0001, evMouseUp = 0x0002, evMouseMove = 0x0004,
+                   evMouseAuto = 0x0008, evKeyDown = 0x0010, evMouseWheel = 0x0020, evCommand = 0x0100,
+                   evBroadcast = 0x0200;
 constexpr uint16_t evMouse = 0x002F, evKeyboard = 0x0010, evMessage = 0xFF00;
 constexpr uint16_t PositionalEvents = evMouse;
 constexpr uint16_t FocusedEvents = evKeyboard | evCommand;
@@ -61,13 +75,11 @@ struct TEvent {
 
 // Keys beyond the ones the effects know.
 // The kbXXX codes are the BIOS codes of the keyboard.
-using vga::kbEsc, vga::kbEnter, vga::kbTab, vga::kbShiftTab, vga::kbBack, vga::kbSpace,
-    vga::kbUp, vga::kbDown, vga::kbLeft, vga::kbRight, vga::kbHome, vga::kbEnd, vga::kbPgUp,
-    vga::kbPgDn, vga::kbIns, vga::kbDel, vga::kbF1, vga::kbF2, vga::kbF3, vga::kbF4, vga::kbF5,
-    vga::kbF6, vga::kbF7, vga::kbF8, vga::kbF9, vga::kbF10, vga::kbAltX;
-constexpr uint16_t kbCtrlPgUp = 0x8400, kbCtrlPgDn = 0x7600, kbCtrlHome = 0x7700,
-                   kbCtrlEnd = 0x7500, kbCtrlLeft = 0x7300, kbCtrlRight = 0x7400,
-                   kbAltF3 = 0x6A00, kbCtrlF5 = 0x6200, kbShiftF6 = 0x5900;
+using vga::kbEsc, vga::kbEnter, vga::kbTab, vga::kbShiftTab, vga::kbBack, vga::kbSpace, vga::kbUp, vga::kbDown,
+    vga::kbLeft, vga::kbRight, vga::kbHome, vga::kbEnd, vga::kbPgUp, vga::kbPgDn, vga::kbIns, vga::kbDel, vga::kbF1,
+    vga::kbF2, vga::kbF3, vga::kbF4, vga::kbF5, vga::kbF6, vga::kbF7, vga::kbF8, vga::kbF9, vga::kbF10, vga::kbAltX;
+constexpr uint16_t kbCtrlPgUp = 0x8400, kbCtrlPgDn = 0x7600, kbCtrlHome = 0x7700, kbCtrlEnd = 0x7500,
+                   kbCtrlLeft = 0x7300, kbCtrlRight = 0x7400, kbAltF3 = 0x6A00, kbCtrlF5 = 0x6200, kbShiftF6 = 0x5900;
 
 // The video service.  InitVideo records the mode it finds and switches to
 // text mode 3 if needed; DoneVideo hands the screen back the way it found it.

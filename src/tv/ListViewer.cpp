@@ -4,8 +4,7 @@
 
 namespace tv {
 
-TListViewer::TListViewer(const TRect& bounds, int aNumCols, TScrollBar* aHScrollBar,
-                         TScrollBar* aVScrollBar)
+TListViewer::TListViewer(const TRect& bounds, int aNumCols, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar)
     : TView(bounds), HScrollBar(aHScrollBar), VScrollBar(aVScrollBar), NumCols(std::max(aNumCols, 1)) {
   Options |= ofFirstClick | ofSelectable;
   EventMask |= evBroadcast | evMouseWheel;
@@ -96,17 +95,40 @@ void TListViewer::HandleEvent(TEvent& e) {
       SelectItem(Focused);
     } else {
       switch (e.KeyCode) {
-        case kbUp: --item; break;
-        case kbDown: ++item; break;
-        case kbRight: if (NumCols == 1) return; item += Size.Y; break;
-        case kbLeft: if (NumCols == 1) return; item -= Size.Y; break;
-        case kbPgDn: item += page; break;
-        case kbPgUp: item -= page; break;
-        case kbHome: item = TopItem; break;
-        case kbEnd: item = TopItem + page - 1; break;
-        case kbCtrlPgDn: item = Range - 1; break;
-        case kbCtrlPgUp: item = 0; break;
-        default: return;
+        case kbUp:
+          --item;
+          break;
+        case kbDown:
+          ++item;
+          break;
+        case kbRight:
+          if (NumCols == 1) return;
+          item += Size.Y;
+          break;
+        case kbLeft:
+          if (NumCols == 1) return;
+          item -= Size.Y;
+          break;
+        case kbPgDn:
+          item += page;
+          break;
+        case kbPgUp:
+          item -= page;
+          break;
+        case kbHome:
+          item = TopItem;
+          break;
+        case kbEnd:
+          item = TopItem + page - 1;
+          break;
+        case kbCtrlPgDn:
+          item = Range - 1;
+          break;
+        case kbCtrlPgUp:
+          item = 0;
+          break;
+        default:
+          return;
       }
     }
     FocusItemNum(item);

@@ -8,8 +8,8 @@ namespace tv {
 
 // --- Building menus.
 
-TMenuItem* NewItem(std::string_view name, std::string_view param, uint16_t keyCode,
-                   uint16_t command, uint16_t helpCtx, TMenuItem* next) {
+TMenuItem* NewItem(std::string_view name, std::string_view param, uint16_t keyCode, uint16_t command, uint16_t helpCtx,
+                   TMenuItem* next) {
   if (name.empty() || command == 0) return next;
   auto* item = new TMenuItem;
   item->Next = next;
@@ -129,17 +129,29 @@ uint16_t TMenuView::Execute() {
         break;
       case evKeyDown:
         switch (e.KeyCode) {
-          case kbUp: NextItem(false); break;
-          case kbDown: NextItem(true); break;
-          case kbHome: Current = nullptr; NextItem(true); break;
-          case kbEnd: Current = nullptr; NextItem(false); break;
+          case kbUp:
+            NextItem(false);
+            break;
+          case kbDown:
+            NextItem(true);
+            break;
+          case kbHome:
+            Current = nullptr;
+            NextItem(true);
+            break;
+          case kbEnd:
+            Current = nullptr;
+            NextItem(false);
+            break;
           case kbEnter:
             if (Current && Current->Name && !Current->Disabled) {
               result = Current->Command;
               done = true;
             }
             break;
-          case kbEsc: done = true; break;
+          case kbEsc:
+            done = true;
+            break;
           default: {
             TMenuItem* p = FindItem(GetAltChar(e.KeyCode) ? GetAltChar(e.KeyCode) : e.CharCode());
             if (!p) p = HotKeyItem(e.KeyCode);
@@ -260,7 +272,8 @@ void TMenuBox::Draw() {
     b.MoveChar(2, ' ', static_cast<uint8_t>(color), Size.X - 4);
     b.MoveCStr(3, *p->Name, color);
     if (p->Command == 0) b.PutChar(Size.X - 4, 0x10);
-    else if (p->Param) b.MoveStr(Size.X - 3 - static_cast<int>(p->Param->size()), *p->Param, static_cast<uint8_t>(color));
+    else if (p->Param)
+      b.MoveStr(Size.X - 3 - static_cast<int>(p->Param->size()), *p->Param, static_cast<uint8_t>(color));
     WriteLine(0, y, Size.X, 1, b);
   }
   WriteLine(0, y, Size.X, 1, line(0xC0, 0xC4, 0xD9));
@@ -319,13 +332,14 @@ TStatusDef* NewStatusDef(uint16_t min, uint16_t max, TStatusItem* items, TStatus
 }
 
 TStatusItem* StdStatusKeys(TStatusItem* next) {
-  return NewStatusKey("", kbAltX, cmQuit,
-         NewStatusKey("", kbF10, cmMenu,
-         NewStatusKey("", kbAltF3, cmClose,
-         NewStatusKey("", kbF5, cmZoom,
-         NewStatusKey("", kbCtrlF5, cmResize,
-         NewStatusKey("", kbF6, cmNext,
-         NewStatusKey("", kbShiftF6, cmPrev, next)))))));
+  return NewStatusKey(
+      "", kbAltX, cmQuit,
+      NewStatusKey("", kbF10, cmMenu,
+                   NewStatusKey("", kbAltF3, cmClose,
+                                NewStatusKey("", kbF5, cmZoom,
+                                             NewStatusKey("", kbCtrlF5, cmResize,
+                                                          NewStatusKey("", kbF6, cmNext,
+                                                                       NewStatusKey("", kbShiftF6, cmPrev, next)))))));
 }
 
 TStatusLine::TStatusLine(const TRect& bounds, TStatusDef* aDefs) : TView(bounds), Defs(aDefs) {

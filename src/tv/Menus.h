@@ -27,8 +27,8 @@ struct TMenu {
   TMenuItem* Default = nullptr;
 };
 
-TMenuItem* NewItem(std::string_view name, std::string_view param, uint16_t keyCode,
-                   uint16_t command, uint16_t helpCtx, TMenuItem* next);
+TMenuItem* NewItem(std::string_view name, std::string_view param, uint16_t keyCode, uint16_t command, uint16_t helpCtx,
+                   TMenuItem* next);
 TMenuItem* NewLine(TMenuItem* next);
 TMenu* NewMenu(TMenuItem* items);
 // Disposes a menu with its items and their texts.

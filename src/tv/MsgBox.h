@@ -15,7 +15,6 @@ enum class TMsgButtons : uint8_t { OK, YesNo };
 // Esc or the close icon, cmQuit when the program is asked to end.  The box
 // is as wide as its longest line (within the desktop).  Needs the
 // application's desktop.
-uint16_t MessageBox(std::string_view title, std::string_view text,
-                    TMsgButtons buttons = TMsgButtons::OK);
+uint16_t MessageBox(std::string_view title, std::string_view text, TMsgButtons buttons = TMsgButtons::OK);
 
 }  // namespace tv

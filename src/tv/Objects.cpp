@@ -54,8 +54,7 @@ void TCollection::SetLimit(int aLimit) {
     items_.clear();
     items_.shrink_to_fit();
   } else if (static_cast<std::size_t>(limit_) > items_.capacity()) {
-    items_.reserve(std::min<std::size_t>(std::max<std::size_t>(limit_, 2 * items_.capacity()),
-                                         MaxCollectionSize));
+    items_.reserve(std::min<std::size_t>(std::max<std::size_t>(limit_, 2 * items_.capacity()), MaxCollectionSize));
   }
 }
 

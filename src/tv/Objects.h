@@ -62,9 +62,9 @@ class TCollection : public TObject {
   int Limit() const { return limit_; }
   int Delta() const { return delta_; }
 
-  void* At(int index) const;           // error 213 outside 0..Count-1
+  void* At(int index) const;  // error 213 outside 0..Count-1
   void AtInsert(int index, void* item);
-  void AtDelete(int index);             // removes without freeing
+  void AtDelete(int index);  // removes without freeing
   void Insert(void* item) { AtInsert(Count(), item); }
   void FreeAll();
   void DeleteAll() { items_.clear(); }

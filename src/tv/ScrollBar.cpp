@@ -42,8 +42,8 @@ void TScrollBar::Draw() {
 void TScrollBar::ScrollDraw() { Message(Owner, evBroadcast, cmScrollBarChanged, this); }
 
 int TScrollBar::ScrollStep(int part) const {
-  const int step = (part == sbPageUp || part == sbPageDown || part == sbPageLeft || part == sbPageRight)
-                       ? PgStep : ArStep;
+  const int step =
+      (part == sbPageUp || part == sbPageDown || part == sbPageLeft || part == sbPageRight) ? PgStep : ArStep;
   const bool back = part == sbUpArrow || part == sbPageUp || part == sbLeftArrow || part == sbPageLeft;
   return back ? -step : step;
 }
@@ -100,23 +100,51 @@ void TScrollBar::HandleEvent(TEvent& e) {
     int v = Value;
     if (Vertical()) {
       switch (e.KeyCode) {
-        case kbUp: v -= ArStep; break;
-        case kbDown: v += ArStep; break;
-        case kbPgUp: v -= PgStep; break;
-        case kbPgDn: v += PgStep; break;
-        case kbHome: case kbCtrlPgUp: v = Min; break;
-        case kbEnd: case kbCtrlPgDn: v = Max; break;
-        default: return;
+        case kbUp:
+          v -= ArStep;
+          break;
+        case kbDown:
+          v += ArStep;
+          break;
+        case kbPgUp:
+          v -= PgStep;
+          break;
+        case kbPgDn:
+          v += PgStep;
+          break;
+        case kbHome:
+        case kbCtrlPgUp:
+          v = Min;
+          break;
+        case kbEnd:
+        case kbCtrlPgDn:
+          v = Max;
+          break;
+        default:
+          return;
       }
     } else {
       switch (e.KeyCode) {
-        case kbLeft: v -= ArStep; break;
-        case kbRight: v += ArStep; break;
-        case kbCtrlLeft: v -= PgStep; break;
-        case kbCtrlRight: v += PgStep; break;
-        case kbHome: v = Min; break;
-        case kbEnd: v = Max; break;
-        default: return;
+        case kbLeft:
+          v -= ArStep;
+          break;
+        case kbRight:
+          v += ArStep;
+          break;
+        case kbCtrlLeft:
+          v -= PgStep;
+          break;
+        case kbCtrlRight:
+          v += PgStep;
+          break;
+        case kbHome:
+          v = Min;
+          break;
+        case kbEnd:
+          v = Max;
+          break;
+        default:
+          return;
       }
     }
     SetValue(v);

@@ -13,26 +13,35 @@ namespace tv {
 
 int16_t DosErrorOf(int osError) {
   switch (osError) {
-    case ENOENT: return dosFileNotFound;
+    case ENOENT:
+      return dosFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return dosPathNotFound;
+    case ELOOP:
+      return dosPathNotFound;
     case EMFILE:
-    case ENFILE: return dosTooManyOpenFiles;
+    case ENFILE:
+      return dosTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case ETXTBSY:
-    case EEXIST: return dosAccessDenied;
-    case EBADF: return dosInvalidHandle;
-    case EINVAL: return dosInvalidAccessCode;
+    case EEXIST:
+      return dosAccessDenied;
+    case EBADF:
+      return dosInvalidHandle;
+    case EINVAL:
+      return dosInvalidAccessCode;
     case ESPIPE:
-    case EOVERFLOW: return dosSeekError;
+    case EOVERFLOW:
+      return dosSeekError;
     case ENOSPC:
     case EFBIG:
-    case EDQUOT: return dosDiskWriteError;
-    default: return dosDiskReadError;
+    case EDQUOT:
+      return dosDiskWriteError;
+    default:
+      return dosDiskReadError;
   }
 }
 
@@ -50,10 +59,18 @@ void TStream::Reset() {
 TDosStream::TDosStream(std::string_view fileName, uint16_t mode) : fileName_(fileName) {
   int flags;
   switch (mode) {
-    case stCreate: flags = O_RDWR | O_CREAT | O_TRUNC; break;
-    case stOpenRead: flags = O_RDONLY; break;
-    case stOpenWrite: flags = O_WRONLY; break;
-    case stOpen: flags = O_RDWR; break;
+    case stCreate:
+      flags = O_RDWR | O_CREAT | O_TRUNC;
+      break;
+    case stOpenRead:
+      flags = O_RDONLY;
+      break;
+    case stOpenWrite:
+      flags = O_WRONLY;
+      break;
+    case stOpen:
+      flags = O_RDWR;
+      break;
     default:
       Error(stInitError, dosInvalidAccessCode);
       return;
@@ -73,8 +90,7 @@ TDosStream::TDosStream(std::string_view fileName, uint16_t mode) : fileName_(fil
   }
 }
 
-TDosStream::TDosStream(int handle, std::string_view fileName, int osError)
-    : handle_(handle), fileName_(fileName) {
+TDosStream::TDosStream(int handle, std::string_view fileName, int osError) : handle_(handle), fileName_(fileName) {
   if (handle_ < 0) {
     OsError = osError;
     Error(stInitError, DosErrorOf(OsError));
@@ -93,8 +109,7 @@ void TDosStream::Fail(int16_t code, int osError) {
 void TDosStream::DropReadAhead() {
   const std::size_t unread = aheadLen_ - aheadPos_;
   aheadPos_ = aheadLen_ = 0;
-  if (unread > 0 && Status == stOk && ::lseek(handle_, -static_cast<off_t>(unread), SEEK_CUR) < 0)
-    Fail(stError, errno);
+  if (unread > 0 && Status == stOk && ::lseek(handle_, -static_cast<off_t>(unread), SEEK_CUR) < 0) Fail(stError, errno);
 }
 
 int32_t TDosStream::GetPos() {
@@ -141,8 +156,8 @@ void TDosStream::Read(void* buf, std::size_t count) {
     // A small rest fills the read-ahead; a large one is read in place.
     const bool ahead = count - done < ReadAheadSize;
     if (ahead && !readAhead_) readAhead_ = std::make_unique<unsigned char[]>(ReadAheadSize);
-    const ssize_t got = ahead ? ::read(handle_, readAhead_.get(), ReadAheadSize)
-                              : ::read(handle_, out + done, count - done);
+    const ssize_t got =
+        ahead ? ::read(handle_, readAhead_.get(), ReadAheadSize) : ::read(handle_, out + done, count - done);
     if (got < 0) {
       if (errno == EINTR) continue;
       Fail(stError, errno);

@@ -19,10 +19,10 @@ namespace tv {
 
 // Status codes.
 constexpr int16_t stOk = 0;
-constexpr int16_t stError = -1;      // the DOS call itself failed; ErrorInfo holds its error
-constexpr int16_t stInitError = -2;  // the file could not be opened or created
-constexpr int16_t stReadError = -3;  // read past the end: fewer bytes than asked for
-constexpr int16_t stWriteError = -4; // the disk took fewer bytes than written
+constexpr int16_t stError = -1;       // the DOS call itself failed; ErrorInfo holds its error
+constexpr int16_t stInitError = -2;   // the file could not be opened or created
+constexpr int16_t stReadError = -3;   // read past the end: fewer bytes than asked for
+constexpr int16_t stWriteError = -4;  // the disk took fewer bytes than written
 
 // DOS open modes (the AX of functions 3Ch and 3Dh).
 constexpr uint16_t stCreate = 0x3C00;     // create or truncate, read-write

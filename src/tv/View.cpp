@@ -58,7 +58,7 @@ uint8_t UpCase866(uint8_t c) {
   if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
   if (c >= 0xA0 && c <= 0xAF) return static_cast<uint8_t>(c - 0x20);  // а..п
   if (c >= 0xE0 && c <= 0xEF) return static_cast<uint8_t>(c - 0x50);  // р..я
-  if (c == 0xF1) return 0xF0;                                          // ё
+  if (c == 0xF1) return 0xF0;                                         // ё
   return c;
 }
 

@@ -21,30 +21,27 @@
 namespace tv {
 
 // Commands.
-constexpr uint16_t cmValid = 0, cmQuit = 1, cmError = 2, cmMenu = 3, cmClose = 4, cmZoom = 5,
-                   cmResize = 6, cmNext = 7, cmPrev = 8, cmHelp = 9, cmOK = 10, cmCancel = 11,
-                   cmYes = 12, cmNo = 13, cmDefault = 14;
+constexpr uint16_t cmValid = 0, cmQuit = 1, cmError = 2, cmMenu = 3, cmClose = 4, cmZoom = 5, cmResize = 6, cmNext = 7,
+                   cmPrev = 8, cmHelp = 9, cmOK = 10, cmCancel = 11, cmYes = 12, cmNo = 13, cmDefault = 14;
 // Broadcasts.
-constexpr uint16_t cmReceivedFocus = 50, cmReleasedFocus = 51, cmCommandSetChanged = 52,
-                   cmScrollBarChanged = 53, cmScrollBarClicked = 54, cmSelectWindowNum = 55,
-                   cmListItemSelected = 56, cmGrabDefault = 61, cmReleaseDefault = 62;
+constexpr uint16_t cmReceivedFocus = 50, cmReleasedFocus = 51, cmCommandSetChanged = 52, cmScrollBarChanged = 53,
+                   cmScrollBarClicked = 54, cmSelectWindowNum = 55, cmListItemSelected = 56, cmGrabDefault = 61,
+                   cmReleaseDefault = 62;
 
 // State flags.
-constexpr uint16_t sfVisible = 0x001, sfCursorVis = 0x002, sfCursorIns = 0x004,
-                   sfShadow = 0x008, sfActive = 0x010, sfSelected = 0x020, sfFocused = 0x040,
-                   sfDragging = 0x080, sfDisabled = 0x100, sfModal = 0x200, sfDefault = 0x400,
-                   sfExposed = 0x800;
+constexpr uint16_t sfVisible = 0x001, sfCursorVis = 0x002, sfCursorIns = 0x004, sfShadow = 0x008, sfActive = 0x010,
+                   sfSelected = 0x020, sfFocused = 0x040, sfDragging = 0x080, sfDisabled = 0x100, sfModal = 0x200,
+                   sfDefault = 0x400, sfExposed = 0x800;
 // Options.
-constexpr uint16_t ofSelectable = 0x001, ofTopSelect = 0x002, ofFirstClick = 0x004,
-                   ofFramed = 0x008, ofPreProcess = 0x010, ofPostProcess = 0x020,
-                   ofBuffered = 0x040, ofTileable = 0x080, ofCenterX = 0x100,
-                   ofCenterY = 0x200, ofCentered = 0x300;
+constexpr uint16_t ofSelectable = 0x001, ofTopSelect = 0x002, ofFirstClick = 0x004, ofFramed = 0x008,
+                   ofPreProcess = 0x010, ofPostProcess = 0x020, ofBuffered = 0x040, ofTileable = 0x080,
+                   ofCenterX = 0x100, ofCenterY = 0x200, ofCentered = 0x300;
 // Grow modes: which edges follow the owner's bottom-right corner.
-constexpr uint8_t gfGrowLoX = 0x01, gfGrowLoY = 0x02, gfGrowHiX = 0x04, gfGrowHiY = 0x08,
-                  gfGrowAll = 0x0F, gfGrowRel = 0x10;
+constexpr uint8_t gfGrowLoX = 0x01, gfGrowLoY = 0x02, gfGrowHiX = 0x04, gfGrowHiY = 0x08, gfGrowAll = 0x0F,
+                  gfGrowRel = 0x10;
 // Drag modes.
-constexpr uint8_t dmDragMove = 0x01, dmDragGrow = 0x02, dmLimitLoX = 0x10, dmLimitLoY = 0x20,
-                  dmLimitHiX = 0x40, dmLimitHiY = 0x80, dmLimitAll = 0xF0;
+constexpr uint8_t dmDragMove = 0x01, dmDragGrow = 0x02, dmLimitLoX = 0x10, dmLimitLoY = 0x20, dmLimitHiX = 0x40,
+                  dmLimitHiY = 0x80, dmLimitAll = 0xF0;
 // Event phases of a group and selection modes.
 enum TPhase : uint8_t { phFocused, phPreProcess, phPostProcess };
 enum TSelectMode : uint8_t { normalSelect, enterSelect, leaveSelect };
@@ -122,7 +119,10 @@ class TView : public TObject {
   void Select();
   bool Focus();
   void MakeFirst();
-  void ClearEvent(TEvent& e) { e.What = evNothing; e.InfoPtr = this; }
+  void ClearEvent(TEvent& e) {
+    e.What = evNothing;
+    e.InfoPtr = this;
+  }
   // Reads events until one of mask or a release comes; false at the release.
   bool MouseEvent(TEvent& e, uint16_t mask);
 
@@ -213,8 +213,8 @@ class TFrame : public TView {
 };
 
 // Scroll bar parts (the mouse hits them) and chars.
-constexpr int sbLeftArrow = 0, sbRightArrow = 1, sbPageLeft = 2, sbPageRight = 3,
-              sbUpArrow = 4, sbDownArrow = 5, sbPageUp = 6, sbPageDown = 7, sbIndicator = 8;
+constexpr int sbLeftArrow = 0, sbRightArrow = 1, sbPageLeft = 2, sbPageRight = 3, sbUpArrow = 4, sbDownArrow = 5,
+              sbPageUp = 6, sbPageDown = 7, sbIndicator = 8;
 constexpr uint16_t sbHorizontal = 0x0000, sbVertical = 0x0001, sbHandleKeyboard = 0x0002;
 // Lines a notch of the mouse wheel scrolls.
 constexpr int WheelLines = 3;
@@ -261,8 +261,7 @@ class TScroller : public TView {
 // A list of Range items in NumCols columns, one of them focused.
 class TListViewer : public TView {
  public:
-  TListViewer(const TRect& bounds, int aNumCols, TScrollBar* aHScrollBar,
-              TScrollBar* aVScrollBar);
+  TListViewer(const TRect& bounds, int aNumCols, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar);
   void Draw() override;
   void HandleEvent(TEvent& e) override;
   void SetState(uint16_t aState, bool enable) override;

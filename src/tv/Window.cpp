@@ -13,9 +13,12 @@ TWindow::TWindow(const TRect& bounds, std::string_view aTitle, int16_t aNumber)
 
 TPalette TWindow::GetPalette() const {
   switch (Palette) {
-    case wpCyanWindow: return "\x10\x11\x12\x13\x14\x15\x16\x17";
-    case wpGrayWindow: return "\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F";
-    default: return "\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F";
+    case wpCyanWindow:
+      return "\x10\x11\x12\x13\x14\x15\x16\x17";
+    case wpGrayWindow:
+      return "\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F";
+    default:
+      return "\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F";
   }
 }
 
@@ -25,8 +28,7 @@ void TWindow::Close() {
 
 void TWindow::HandleEvent(TEvent& e) {
   TGroup::HandleEvent(e);
-  if (e.What == evCommand && e.Command == cmClose && (Flags & wfClose) &&
-      (e.InfoPtr == nullptr || e.InfoPtr == this)) {
+  if (e.What == evCommand && e.Command == cmClose && (Flags & wfClose) && (e.InfoPtr == nullptr || e.InfoPtr == this)) {
     ClearEvent(e);
     if (State & sfModal) {
       TEvent c;

@@ -31,11 +31,11 @@ struct TPlan {
   bool Exists = false;
   bool Regular = false;
   struct stat Old {};
-  mode_t Mode = 0;        // Replace: the new file's mode
-  std::string Temp;       // Replace: the temporary file, once made
-  std::string Backup;     // Replace: a second link to the old file, while others may still fail
-  bool Renamed = false;   // Replace: the temporary file is in place
-  int Fd = -1;            // Direct, InPlace: the open target
+  mode_t Mode = 0;       // Replace: the new file's mode
+  std::string Temp;      // Replace: the temporary file, once made
+  std::string Backup;    // Replace: a second link to the old file, while others may still fail
+  bool Renamed = false;  // Replace: the temporary file is in place
+  int Fd = -1;           // Direct, InPlace: the open target
   bool OwnFd = false;
 };
 
@@ -176,8 +176,7 @@ bool IsOwnDescriptorTable(const std::string& dir) {
   const std::string own = "/proc/" + std::to_string(::getpid());
   if (r == own + "/fd") return true;
   const std::string task = own + "/task/";
-  if (r.rfind(task, 0) != 0 || r.size() < task.size() + 4 || r.compare(r.size() - 3, 3, "/fd") != 0)
-    return false;
+  if (r.rfind(task, 0) != 0 || r.size() < task.size() + 4 || r.compare(r.size() - 3, 3, "/fd") != 0) return false;
   return DescriptorNumber(r.substr(task.size(), r.size() - task.size() - 3)).has_value();
 }
 
@@ -301,8 +300,8 @@ int CreateTemporary(const std::string& dir, const std::string& target, std::stri
   return ::mkostemp(path.data(), O_CLOEXEC);
 }
 
-bool RenameToFreeName(const std::string& temp, const std::string& dir, const std::string& stem,
-                      const std::string& ext, std::string& name, int& osError) {
+bool RenameToFreeName(const std::string& temp, const std::string& dir, const std::string& stem, const std::string& ext,
+                      std::string& name, int& osError) {
   for (int n = 1; n < 1000; ++n) {
     name = stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + ext;
     const std::string path = (fs::path(dir) / name).string();
@@ -514,8 +513,8 @@ void CleanUp(const std::vector<TOutputFile>& outputs, std::vector<TPlan>& plans)
   }
 }
 
-bool Failed(const std::vector<TOutputFile>& outputs, std::vector<TPlan>& plans, const TFailure& f,
-            std::string& error, int* osError) {
+bool Failed(const std::vector<TOutputFile>& outputs, std::vector<TPlan>& plans, const TFailure& f, std::string& error,
+            int* osError) {
   CleanUp(outputs, plans);
   error = "cannot write " + outputs[f.At].Path + ": " + (f.Reason.empty() ? std::strerror(f.Errno) : f.Reason);
   if (osError) *osError = f.Errno;
@@ -553,8 +552,7 @@ int OpenUnnamedBeside(const std::string& path) {
   return ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error,
-                         int* osError) {
+bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error, int* osError) {
   return WriteFiles({{path, data}}, error, osError);
 }
 

@@ -27,9 +27,9 @@
 namespace util {
 
 struct TOutputFile {
-  std::string Path;       // for messages; the file unless Fd is set
+  std::string Path;  // for messages; the file unless Fd is set
   std::string_view Data;
-  int Fd = -1;            // an open descriptor to write to instead (standard output)
+  int Fd = -1;  // an open descriptor to write to instead (standard output)
   // The bytes are already in this file (open for reading, its data from
   // offset 0) instead of Data: one from OpenUnnamedBeside(Path) takes
   // Path's place with no copy, any other is copied in pieces, so an output
@@ -58,8 +58,7 @@ int OpenUnnamedBeside(const std::string& path);
 // without write permission, EINVAL for two outputs that are one file); no
 // file is left behind and every old file is as it was.
 bool WriteFiles(const std::vector<TOutputFile>& outputs, std::string& error, int* osError = nullptr);
-bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error,
-                         int* osError = nullptr);
+bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error, int* osError = nullptr);
 
 // The mode of a new file: 0666 less the process's umask.
 unsigned NewFileMode();
@@ -73,7 +72,7 @@ int CreateTemporary(const std::string& dir, const std::string& target, std::stri
 // stem-2 + ext, ... stem-999 + ext, never replacing a file that is there.
 // Returns true with name set (without dir); false with osError set, temp
 // left where it is.
-bool RenameToFreeName(const std::string& temp, const std::string& dir, const std::string& stem,
-                      const std::string& ext, std::string& name, int& osError);
+bool RenameToFreeName(const std::string& temp, const std::string& dir, const std::string& stem, const std::string& ext,
+                      std::string& name, int& osError);
 
 }  // namespace util

@@ -51,8 +51,7 @@ constexpr uint8_t DacTo8Bit(uint8_t v) {
 }
 // DAC entry i as 0xRRGGBB.
 constexpr uint32_t DacRgb(const DacTable& dac, uint8_t i) {
-  return uint32_t{DacTo8Bit(dac[3 * i])} << 16 | uint32_t{DacTo8Bit(dac[3 * i + 1])} << 8 |
-         DacTo8Bit(dac[3 * i + 2]);
+  return uint32_t{DacTo8Bit(dac[3 * i])} << 16 | uint32_t{DacTo8Bit(dac[3 * i + 1])} << 8 | DacTo8Bit(dac[3 * i + 2]);
 }
 
 // The BIOS default 256-colour palette that a mode switch loads.

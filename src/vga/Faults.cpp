@@ -47,10 +47,8 @@ void WriteAll(int fd, const char* p, std::size_t n) {
 }
 
 void Send(const char* text, std::size_t length) {
-  if (Sink)
-    Sink(text, length);
-  else
-    WriteAll(2, text, length);
+  if (Sink) Sink(text, length);
+  else WriteAll(2, text, length);
 }
 
 // --- Text in a fixed buffer: a signal handler may not allocate.
@@ -502,10 +500,8 @@ void ReportFault(int sig, siginfo_t* info, void* context) {
       if (place.What != HeapPlace::Kind::None) {
         Access(w, known, write);
         w.Add(" at byte ").Number(place.Offset).Add(" of ").Add(place.Name ? place.Name : "the block from {0}");
-        if (place.What == HeapPlace::Kind::Freed)
-          w.Add(" (").Number(place.Capacity).Add(" bytes), freed at {1}");
-        else
-          w.Add(", which has ").Number(place.Capacity).Add(place.Capacity == 1 ? " byte" : " bytes");
+        if (place.What == HeapPlace::Kind::Freed) w.Add(" (").Number(place.Capacity).Add(" bytes), freed at {1}");
+        else w.Add(", which has ").Number(place.Capacity).Add(place.Capacity == 1 ? " byte" : " bytes");
       } else if (sig == SIGSEGV && (address > sp ? address - sp : sp - address) < 65536) {
         w.Add("stack overflow: a function that calls itself without end?");
       } else if (address == 0) {
@@ -545,10 +541,8 @@ void ReportFault(int sig, siginfo_t* info, void* context) {
   }
   Text t(Report, sizeof Report);
   // A signal sent from outside says nothing of the line the program was at.
-  if (sent)
-    t.Add(What).Add("\n");
-  else
-    Compose(t, stack, What, stack, addresses[0], true);
+  if (sent) t.Add(What).Add("\n");
+  else Compose(t, stack, What, stack, addresses[0], true);
   Send(t.Data(), t.Length());
 }
 

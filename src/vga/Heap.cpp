@@ -234,15 +234,14 @@ std::string BlockName(const Block& b) {
   return "the block from {0}";
 }
 
-void* Allocate(uint32_t size, uint32_t capacity, const char* name, const char* file, unsigned line,
-               uintptr_t site) {
+void* Allocate(uint32_t size, uint32_t capacity, const char* name, const char* file, unsigned line, uintptr_t site) {
   HeapState& h = Heap();
   if (h.Used > h.Limit || size > h.Limit - h.Used) {
     const std::size_t left = h.Used > h.Limit ? 0 : h.Limit - h.Used;
-    RunErrorAt(HeapOverflow,
-               "GetMem of " + Bytes(size) + " bytes, with " + Bytes(left) + " of the heap's " + Bytes(h.Limit) +
-                   " bytes left",
-               {site, 0});
+    RunErrorAt(
+        HeapOverflow,
+        "GetMem of " + Bytes(size) + " bytes, with " + Bytes(left) + " of the heap's " + Bytes(h.Limit) + " bytes left",
+        {site, 0});
   }
   if (capacity < size) capacity = size;
   Block b;
@@ -270,7 +269,8 @@ void* Allocate(uint32_t size, uint32_t capacity, const char* name, const char* f
 // line.  WebAssembly has no return addresses to give (and no report to
 // name them).
 #ifdef __EMSCRIPTEN__
-#define VZT_CALLER() uintptr_t{0}
+#define VZT_CALLER() \
+  uintptr_t { 0 }
 #else
 #define VZT_CALLER() reinterpret_cast<uintptr_t>(__builtin_extract_return_addr(__builtin_return_address(0)))
 #endif
@@ -292,15 +292,13 @@ void FreeMem(void* p, uint32_t size) {
     const Block& b = it->second;
     if (b.Size != size)
       RunErrorAt(InvalidPointer,
-                 "FreeMem of " + Bytes(size) + " bytes of " + BlockName(b) + ", which was given " +
-                     Bytes(b.Size),
+                 "FreeMem of " + Bytes(size) + " bytes of " + BlockName(b) + ", which was given " + Bytes(b.Size),
                  {b.Allocated, 0});
     FreeBlock(h, it, site);
     return;
   }
   if (const Block* f = FindFreed(h, address, true))
-    RunErrorAt(InvalidPointer,
-               "FreeMem of " + BlockName(*f) + " (" + Bytes(f->Size) + " bytes), freed already at {1}",
+    RunErrorAt(InvalidPointer, "FreeMem of " + BlockName(*f) + " (" + Bytes(f->Size) + " bytes), freed already at {1}",
                {f->Allocated, f->FreedAt});
   auto after = h.Blocks.upper_bound(address);
   if (after != h.Blocks.begin() && address < std::prev(after)->second.End()) {
@@ -310,8 +308,7 @@ void FreeMem(void* p, uint32_t size) {
                    ": FreeMem takes the pointer GetMem gave",
                {b.Allocated, 0});
   }
-  RunErrorAt(InvalidPointer, p ? "FreeMem of an address that is no block of the heap"
-                               : "FreeMem of a null pointer",
+  RunErrorAt(InvalidPointer, p ? "FreeMem of an address that is no block of the heap" : "FreeMem of a null pointer",
              {});
 }
 

@@ -18,8 +18,8 @@ namespace vga {
 // Host side.
 void PushKey(uint16_t biosCode);
 struct MouseState {
-  int16_t X = 0, Y = 0;   // text cell
-  uint8_t Buttons = 0;    // bit 0 left, bit 1 right
+  int16_t X = 0, Y = 0;  // text cell
+  uint8_t Buttons = 0;   // bit 0 left, bit 1 right
   // A turn of the wheel: notches away from the user negative, towards
   // positive; an event with a turn changes nothing else.
   int8_t Wheel = 0;

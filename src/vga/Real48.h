@@ -22,15 +22,13 @@ class Real48 {
   constexpr Real48() = default;
   Real48(Extended x) : value_(Store(x)) {}  // NOLINT: a store, like `:=`
   template <class T>
-    requires std::is_arithmetic_v<T>
-  Real48(T x) : value_(Store(Extended(x))) {}  // NOLINT: a store
+  requires std::is_arithmetic_v<T> Real48(T x) : value_(Store(Extended(x))) {}  // NOLINT: a store
   Real48& operator=(Extended x) {
     value_ = Store(x);
     return *this;
   }
   template <class T>
-    requires std::is_arithmetic_v<T>
-  Real48& operator=(T x) {
+  requires std::is_arithmetic_v<T> Real48& operator=(T x) {
     value_ = Store(Extended(x));
     return *this;
   }

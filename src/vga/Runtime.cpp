@@ -13,10 +13,7 @@
 #include "vga/Timer.h"
 
 namespace vga {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 uint32_t& RandSeed() { return ThePc().RandSeed; }
 
@@ -33,11 +30,9 @@ void Randomize() {
   RandSeed() = dx << 16 | cx;
 }
 
-RunTimeError::RunTimeError(int code)
-    : std::runtime_error("Runtime error " + std::to_string(code)), code_(code) {}
+RunTimeError::RunTimeError(int code) : std::runtime_error("Runtime error " + std::to_string(code)), code_(code) {}
 
-RunTimeError::RunTimeError(int code, std::string detail, std::array<uintptr_t, 2> sites,
-                           std::vector<uintptr_t> stack)
+RunTimeError::RunTimeError(int code, std::string detail, std::array<uintptr_t, 2> sites, std::vector<uintptr_t> stack)
     : RunTimeError(code) {
   detail_ = std::move(detail);
   sites_ = sites;

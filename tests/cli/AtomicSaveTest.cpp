@@ -32,9 +32,7 @@ std::string ReadAll(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void WriteAll(const fs::path& p, const std::string& data) {
-  std::ofstream(p, std::ios::binary) << data;
-}
+void WriteAll(const fs::path& p, const std::string& data) { std::ofstream(p, std::ios::binary) << data; }
 
 std::vector<std::string> Names(const fs::path& dir) {
   std::vector<std::string> names;
@@ -74,7 +72,7 @@ TEST_F(AtomicSave, ReplacesTheFileWholeWithTheUsualMode) {
   ASSERT_TRUE(WriteFileAtomically(target.string(), "new\r\ntext\r\n", error)) << error;
   umask(mask);
   EXPECT_EQ(ReadAll(target), "new\r\ntext\r\n");  // nothing of the longer old file remains
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
   EXPECT_EQ(Names(dir_), std::vector<std::string>{"FIRE"});
@@ -183,8 +181,8 @@ TEST_F(AtomicSave, WhenTheSecondRenameFailsTheFirstFileIsPutBack) {
         return NoMount;
       std::string error;
       int osError = 0;
-      const bool written = util::WriteFiles({{first.string(), "new first"}, {second.string(), "new second"}},
-                                            error, &osError);
+      const bool written =
+          util::WriteFiles({{first.string(), "new first"}, {second.string(), "new second"}}, error, &osError);
       if (written) return Saved;
       return osError == EBUSY ? FailedWithTheErrno : FailedOtherwise;
     });

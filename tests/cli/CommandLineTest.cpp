@@ -40,8 +40,8 @@ TEST_F(CommandLine, RawFrameIsDisplayMemoryThenTheDac) {
   const std::string raw((std::istreambuf_iterator<char>(in)), {});
   ASSERT_EQ(raw.size(), 64768u);
   EXPECT_EQ(raw[320 * 15 + 7], 15);
-  EXPECT_EQ(raw.substr(64000, 3), std::string(3, '\0'));          // entry 0 black
-  EXPECT_EQ(raw.substr(64000 + 45, 3), std::string(3, '\x3F'));   // entry 15 white
+  EXPECT_EQ(raw.substr(64000, 3), std::string(3, '\0'));         // entry 0 black
+  EXPECT_EQ(raw.substr(64000 + 45, 3), std::string(3, '\x3F'));  // entry 15 white
   std::ifstream png(Path("f.png"), std::ios::binary);
   std::string magic(8, '\0');
   png.read(magic.data(), 8);
@@ -148,13 +148,12 @@ TEST(Options, TimesOfDay) {
     bool Ok;
     int H, M, S, C;
   };
-  const Case cases[] = {{"00:00:00.00", true, 0, 0, 0, 0}, {"23:59:59.99", true, 23, 59, 59, 99},
-                        {"12:34:56.78", true, 12, 34, 56, 78}, {"24:00:00.00", false, 0, 0, 0, 0},
-                        {"12:60:00.00", false, 0, 0, 0, 0}, {"1:02:03.04", false, 0, 0, 0, 0},
-                        {"12:34:56", false, 0, 0, 0, 0}, {"-1:00:00.00", false, 0, 0, 0, 0},
-                        {"+1:00:00.00", false, 0, 0, 0, 0}, {"01:-1:00.00", false, 0, 0, 0, 0},
-                        {" 1:00:00.00", false, 0, 0, 0, 0},
-                        {"ab:cd:ef.gh", false, 0, 0, 0, 0}, {"12:34:56.7x", false, 0, 0, 0, 0}};
+  const Case cases[] = {
+      {"00:00:00.00", true, 0, 0, 0, 0},  {"23:59:59.99", true, 23, 59, 59, 99}, {"12:34:56.78", true, 12, 34, 56, 78},
+      {"24:00:00.00", false, 0, 0, 0, 0}, {"12:60:00.00", false, 0, 0, 0, 0},    {"1:02:03.04", false, 0, 0, 0, 0},
+      {"12:34:56", false, 0, 0, 0, 0},    {"-1:00:00.00", false, 0, 0, 0, 0},    {"+1:00:00.00", false, 0, 0, 0, 0},
+      {"01:-1:00.00", false, 0, 0, 0, 0}, {" 1:00:00.00", false, 0, 0, 0, 0},    {"ab:cd:ef.gh", false, 0, 0, 0, 0},
+      {"12:34:56.7x", false, 0, 0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);
     const auto t = cli::ParseTime(c.Text);

@@ -28,17 +28,15 @@ inline std::string Run(const std::string& cmd) {
   return out;
 }
 
-inline bool HavePil() {
-  return Run(std::string(Python) + " -c 'import PIL; print(1)' 2>/dev/null") == "1\n";
-}
+inline bool HavePil() { return Run(std::string(Python) + " -c 'import PIL; print(1)' 2>/dev/null") == "1\n"; }
 
 struct Picture {
   int W = 0, H = 0;
-  std::string Mode;          // PIL's: "P" indexed, "RGB"
-  std::string Indices;       // mode P: one byte a pixel
-  std::string Palette;       // mode P: 768 bytes
-  std::string Rgb;           // the picture as 8-bit red, green, blue
-  int Duration = -1;         // a GIF frame's delay in milliseconds
+  std::string Mode;     // PIL's: "P" indexed, "RGB"
+  std::string Indices;  // mode P: one byte a pixel
+  std::string Palette;  // mode P: 768 bytes
+  std::string Rgb;      // the picture as 8-bit red, green, blue
+  int Duration = -1;    // a GIF frame's delay in milliseconds
 };
 
 // Every frame of an image file as PIL decodes it (one for a PNG).
@@ -57,7 +55,8 @@ inline std::vector<Picture> Frames(const std::string& path) {
       "    rgb = im.convert('RGB').tobytes()\n"
       "    idx = im.tobytes() if im.mode == 'P' else b''\n"
       "    pal = bytes(im.getpalette()[:768]) if im.mode == 'P' else b''\n"
-      "    head = '%s %d %d %d %d %d %d\\n' % (im.mode, im.size[0], im.size[1], len(idx), len(pal), len(rgb), im.info.get('duration', -1))\n"
+      "    head = '%s %d %d %d %d %d %d\\n' % (im.mode, im.size[0], im.size[1], len(idx), len(pal), len(rgb), "
+      "im.info.get('duration', -1))\n"
       "    out.write(head.encode()); out.write(idx); out.write(pal); out.write(rgb)\n"
       "    i += 1\n";
   const std::string scriptPath = "/tmp/vzt-decode-" + std::to_string(getpid()) + ".py";

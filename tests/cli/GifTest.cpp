@@ -104,16 +104,14 @@ TEST(GifDelays, RoundedEndsKeepTheRate) {
   struct Case {
     double Fps;
     int Frames;
-    int Total;   // hundredths of a second for all of them
+    int Total;  // hundredths of a second for all of them
     int First3[3];
   };
   const Case cases[] = {
-      {70, 70, 100, {1, 2, 1}},   // 1.43 each: 1, 3, 4 rounded ends
-      {70, 7, 10, {1, 2, 1}},
-      {35, 35, 100, {3, 3, 3}},   // 2.86: 3, 6, 9
-      {1, 3, 300, {100, 100, 100}},
-      {140, 140, 100, {1, 0, 1}}, // 0.71: 1, 1, 2
-      {0, 4, 0, {0, 0, 0}},       // as fast as possible: no delay
+      {70, 70, 100, {1, 2, 1}},                                  // 1.43 each: 1, 3, 4 rounded ends
+      {70, 7, 10, {1, 2, 1}},       {35, 35, 100, {3, 3, 3}},    // 2.86: 3, 6, 9
+      {1, 3, 300, {100, 100, 100}}, {140, 140, 100, {1, 0, 1}},  // 0.71: 1, 1, 2
+      {0, 4, 0, {0, 0, 0}},                                      // as fast as possible: no delay
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Fps);
@@ -140,9 +138,8 @@ TEST_F(Gif, PlayableRecordingsKeepTheMachinesFramesAtTheirTimes) {
   };
   const Case cases[] = {
       {70, 50, cli::GifFrames::Playable, 28},  // 1.43 hundredths: about every other frame
-      {140, 50, cli::GifFrames::Playable, 18},
-      {950, 60, cli::GifFrames::Playable, 4},  // as fast as possible, measured
-      {35, 20, cli::GifFrames::Playable, 20},  // 2.86: all of them
+      {140, 50, cli::GifFrames::Playable, 18}, {950, 60, cli::GifFrames::Playable, 4},  // as fast as possible, measured
+      {35, 20, cli::GifFrames::Playable, 20},                                           // 2.86: all of them
       {70, 50, cli::GifFrames::Every, 50},
   };
   for (const Case& c : cases) {
@@ -272,8 +269,8 @@ TEST_F(Gif, AFileThatCannotBeWrittenIsRefusedWhole) {
 }
 
 TEST_F(Gif, DashIsStandardOutput) {
-  const Result r =
-      clitest::Shell(std::string(VZT_BINARY) + " --render FIRE --gif - --from 2 --to 3 --every-frame > " + Path("out.gif"));
+  const Result r = clitest::Shell(std::string(VZT_BINARY) + " --render FIRE --gif - --from 2 --to 3 --every-frame > " +
+                                  Path("out.gif"));
   ASSERT_EQ(r.Code, 0) << r.Out;
   const auto frames = decode::Frames(Path("out.gif"));
   ASSERT_EQ(frames.size(), 2u);
@@ -297,9 +294,8 @@ TEST_F(Gif, AGifNeedsNoRoomInTmp) {
   if (geteuid() != 0) GTEST_SKIP() << "a private /tmp needs root";
   // The GIF's folder, and the program, where the small /tmp cannot hide
   // them: the tree itself may lie under /tmp.
-  const fs::path home = fs::canonical(fs::current_path()).string().rfind("/tmp", 0) == 0
-                            ? fs::path("/dev/shm")
-                            : fs::current_path();
+  const fs::path home =
+      fs::canonical(fs::current_path()).string().rfind("/tmp", 0) == 0 ? fs::path("/dev/shm") : fs::current_path();
   const fs::path beside = home / ("vzt-gif-beside-" + std::to_string(getpid()));
   fs::remove_all(beside);
   fs::create_directories(beside);
@@ -310,9 +306,8 @@ TEST_F(Gif, AGifNeedsNoRoomInTmp) {
   const fs::path program = beside / "vzt";
   fs::copy_file(VZT_BINARY, program);
   const std::string gif = (beside / "f.gif").string();
-  const Result r = clitest::Shell("unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs /tmp && " +
-                                  program.string() + " --render FIRE --gif " + gif +
-                                  " --from 1 --to 60 --every-frame' 2>&1");
+  const Result r = clitest::Shell("unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs /tmp && " + program.string() +
+                                  " --render FIRE --gif " + gif + " --from 1 --to 60 --every-frame' 2>&1");
   if (r.Out.find("unshare") != std::string::npos || r.Out.find("mount") != std::string::npos)
     GTEST_SKIP() << "no private mount here: " << r.Out;
   EXPECT_EQ(r.Code, 0) << r.Out;

@@ -38,7 +38,8 @@ TEST(OptionRules, RefusedOrRunAsTheyShould) {
       {"", "--render FIRE --run FIRE --frame 1 --png " + png, 2, "--render and --run cannot go together"},
       {"", "--list --render FIRE --frame 1 --png " + png, 2, "--list goes alone"},
       // Options that would be accepted and then ignored.
-      {"", "--render FIRE --frame 1 --png " + png + " --scale 3", 2, "--render always runs headless; it takes no --scale"},
+      {"", "--render FIRE --frame 1 --png " + png + " --scale 3", 2,
+       "--render always runs headless; it takes no --scale"},
       {"", "--render FIRE --frame 1 --png " + png + " --shot-scale 2", 2, "it takes no --shot-scale"},
       {"", "--integer-scale --render FIRE --frame 1 --png " + png, 2, "it takes no --integer-scale"},
       {"", "--render FIRE --frame 1 --png " + png + " --fps 35", 2, "--fps goes with --gif FILE"},
@@ -143,8 +144,8 @@ TEST(OptionRules, HelpListsTheKeysTheEnvironmentAndTheExitCodes) {
   ASSERT_NE(env, std::string::npos) << r.Out;
   ASSERT_NE(exits, std::string::npos) << r.Out;
   const std::string keyBlock = r.Out.substr(keys, r.Out.find("\n\n", keys) - keys);
-  for (const char* key : {"Enter", "Esc", "Tab", "Alt-X", "F2", "PgUp", "PgDn", "Alt+Enter", "F11",
-                          "double", "wheel", "Ctrl-C", "Показать описание"})
+  for (const char* key : {"Enter", "Esc", "Tab", "Alt-X", "F2", "PgUp", "PgDn", "Alt+Enter", "F11", "double", "wheel",
+                          "Ctrl-C", "Показать описание"})
     EXPECT_NE(keyBlock.find(key), std::string::npos) << key;
   const std::string envBlock = r.Out.substr(env, exits - env);
   for (const char* var : {"COLORTERM", "VZT_WINDOW_DRAW", "DISPLAY", "WAYLAND_DISPLAY", "TERM"})

@@ -41,9 +41,7 @@ class OutputTargets : public ::testing::Test {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  static void Write(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-  }
+  static void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
   // The file's inode: the same file, or another under its name.
   static ino_t Inode(const std::string& path) {
     struct stat st {};
@@ -65,7 +63,7 @@ class OutputTargets : public ::testing::Test {
 TEST_F(OutputTargets, FilesAreReplacedKeepingTheirModeOrRefusedWhenReadOnly) {
   struct Case {
     const char* What;
-    mode_t Mode;        // of an existing file; 0: none exists
+    mode_t Mode;  // of an existing file; 0: none exists
     bool Written;
   };
   const Case cases[] = {
@@ -308,9 +306,9 @@ TEST_F(OutputTargets, ANameOfAnOpenDescriptorIsWrittenThroughIt) {
 // before the other output replaces anything: the old file stays whole (the
 // same file, not a copy put back), and what standard input reads is as it was.
 TEST_F(OutputTargets, AReadOnlyDescriptorIsRefusedBeforeTheOtherOutputIsReplaced) {
-  for (const std::string& outputs : {"--raw " + Path("old") + " --png /dev/stdin",
-                                     "--png /dev/fd/0 --raw " + Path("old"),
-                                     "--png " + Path("old") + " --raw /proc/self/fd/0"}) {
+  for (const std::string& outputs :
+       {"--raw " + Path("old") + " --png /dev/stdin", "--png /dev/fd/0 --raw " + Path("old"),
+        "--png " + Path("old") + " --raw /proc/self/fd/0"}) {
     SCOPED_TRACE(outputs);
     Write(Path("old"), "old");
     Write(Path("in"), "input");
@@ -331,10 +329,11 @@ TEST_F(OutputTargets, DevStdoutAndStderrAreWrittenThroughTheirDescriptors) {
   if (geteuid() != 0) GTEST_SKIP() << "a mount namespace needs root";
   const std::string png = Path("o.png"), raw = Path("o.raw");
   const std::string vzt = std::string(VZT_BINARY) + " --render DEMOVGA --frame 1 ";
-  const std::string script = "mount -t tmpfs none /dev || exit 99; "
-                             "ln -s /proc/self/fd/1 /dev/stdout; ln -s /proc/self/fd/2 /dev/stderr; " +
-                             vzt + "--png /dev/stdout >" + png + " && " + vzt + "--raw /dev/stderr 2>" + raw +
-                             " && test -L /dev/stdout && test -L /dev/stderr";
+  const std::string script =
+      "mount -t tmpfs none /dev || exit 99; "
+      "ln -s /proc/self/fd/1 /dev/stdout; ln -s /proc/self/fd/2 /dev/stderr; " +
+      vzt + "--png /dev/stdout >" + png + " && " + vzt + "--raw /dev/stderr 2>" + raw +
+      " && test -L /dev/stdout && test -L /dev/stderr";
   const Result r = clitest::Shell("unshare --mount --propagation private sh -c '" + script + "' 2>&1");
   if (r.Code == 99 || r.Out.find("unshare failed") != std::string::npos)
     GTEST_SKIP() << "no mount namespace here: " << r.Out;
@@ -452,7 +451,7 @@ TEST_F(OutputTargets, ASecondOutputThatFailsLeavesTheFirstOldFileWhole) {
   ASSERT_EQ(AsNobody("echo mine > " + shared + "/mine.raw").Code, 0);
   const ino_t before = Inode(shared + "/mine.raw");
   for (const std::string& order : {"--raw " + shared + "/mine.raw --png " + shared + "/theirs.png",
-                                  "--png " + shared + "/mine.raw --raw " + shared + "/theirs.png"}) {
+                                   "--png " + shared + "/mine.raw --raw " + shared + "/theirs.png"}) {
     SCOPED_TRACE(order);
     const Result r = AsNobody(vzt + " --render DEMOVGA --frame 1 " + order);
     EXPECT_EQ(r.Code, 1) << r.Out;

@@ -34,8 +34,7 @@ using testing_fx::PinnedFrame;
 // The entries whose frames hang on the last bit of an extended real at a
 // near-half (rotations, light tables, cos(b*pi/15), the arc tangent): every
 // row of theirs is in the spread.
-constexpr std::string_view NearHalfEntries[] = {"TORE", "GOURAUD", "PHONG", "PSEV3D",
-                                                "PLASINTR", "XCIR", "TOP"};
+constexpr std::string_view NearHalfEntries[] = {"TORE", "GOURAUD", "PHONG", "PSEV3D", "PLASINTR", "XCIR", "TOP"};
 
 // The spread: every row of the near-half entries, every second-run row, and
 // of every other entry its rows up to frame 100.
@@ -72,8 +71,9 @@ std::vector<Render> RendersFor(const std::vector<PinnedFrame>& rows) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: vzt_frames [--all] --groups\n"
-                       "       vzt_frames [--all] [--time] NAME RUNS FRAME\n");
+  std::fprintf(stderr,
+               "usage: vzt_frames [--all] --groups\n"
+               "       vzt_frames [--all] [--time] NAME RUNS FRAME\n");
   return 2;
 }
 
@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
 
   if (groups) {
     if (!args.empty()) return Usage();
-    for (const Render& r : RendersFor(rows)) std::printf("%s %d %llu\n", r.Name.c_str(), r.Runs,
-                                                        static_cast<unsigned long long>(r.Frame));
+    for (const Render& r : RendersFor(rows))
+      std::printf("%s %d %llu\n", r.Name.c_str(), r.Runs, static_cast<unsigned long long>(r.Frame));
     return 0;
   }
   if (args.size() != 3) return Usage();

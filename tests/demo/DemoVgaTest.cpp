@@ -79,8 +79,8 @@ TEST(DemoBars, RowYShowsColourYOfTheDefaultPalette) {
   const vga::Screen& f = *frame;
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; x += 53) ASSERT_EQ(f.Pixels[320 * y + x], y) << x << "," << y;
-  EXPECT_EQ(f.Dac[0] + f.Dac[1] + f.Dac[2], 0);                 // row 0 black
-  EXPECT_EQ(f.Dac[45] + f.Dac[46] + f.Dac[47], 3 * 63);         // row 15 white
+  EXPECT_EQ(f.Dac[0] + f.Dac[1] + f.Dac[2], 0);          // row 0 black
+  EXPECT_EQ(f.Dac[45] + f.Dac[46] + f.Dac[47], 3 * 63);  // row 15 white
   EXPECT_EQ(std::memcmp(f.Dac.data(), vga::DefaultPalette().data(), 768), 0);
 }
 

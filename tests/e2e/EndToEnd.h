@@ -134,8 +134,8 @@ class PrivateX {
       dup2(null, 1);
       dup2(null, 2);
       close(fds[0]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+             static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -199,8 +199,7 @@ class Child {
   ~Child() { Kill(); }
   // Starts args[0] with args (the environment as it is), in dir when given,
   // its standard error into errFile when given.
-  bool Spawn(const std::vector<std::string>& args, const std::string& dir = "",
-             const std::string& errFile = "") {
+  bool Spawn(const std::vector<std::string>& args, const std::string& dir = "", const std::string& errFile = "") {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -240,11 +239,13 @@ class Child {
 // take keys: before that, a key sent to it finds no one listening.
 inline std::string VisibleWindowOf(pid_t pid, double seconds = kPatience) {
   std::string id;
-  WaitFor([&] {
-    id = Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " | head -n 1");
-    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
-    return !id.empty();
-  }, seconds);
+  WaitFor(
+      [&] {
+        id = Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " | head -n 1");
+        while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+        return !id.empty();
+      },
+      seconds);
   return id;
 }
 
@@ -264,9 +265,7 @@ class TmuxTest : public ::testing::Test {
     Shell("rm -rf " + dir_);
   }
   std::string Tmux(const std::string& args) { return Shell("tmux -L " + server_ + " " + args); }
-  std::string Pane(bool escapes = false) {
-    return Tmux(std::string("capture-pane -p -J") + (escapes ? " -e" : ""));
-  }
+  std::string Pane(bool escapes = false) { return Tmux(std::string("capture-pane -p -J") + (escapes ? " -e" : "")); }
   bool PaneHas(const std::string& text, double seconds = kPatience) {
     return WaitFor([&] { return Pane().find(text) != std::string::npos; }, seconds);
   }

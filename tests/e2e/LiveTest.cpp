@@ -159,7 +159,7 @@ const std::vector<Mistake>& Mistakes() {
       {"the heap used up", {{"InitVGA();", "InitVGA(); for (;;) GetMem(65000);"}}, "Runtime error 203"},
       {"a function declared and nowhere defined",
        {{"// FIRE", "extern \"C\" void VztNowhere();\r\n// FIRE"}, {"InitVGA();", "InitVGA(); VztNowhere();"}},
-       "could not be loaded (" },
+       "could not be loaded ("},
   };
   return m;
 }
@@ -174,7 +174,8 @@ TEST_F(Live, EveryMistakeIsReportedNothingOfItRunsOnAndTheNextSaveRunsAgain) {
     SCOPED_TRACE(m.What);
     std::string says = m.Says;
     if (const auto at = says.find('@'); at != std::string::npos)
-      says.replace(at, 1, std::to_string(1 + std::count(orig_.begin(), orig_.begin() + orig_.find("InitVGA();"), '\n')));
+      says.replace(at, 1,
+                   std::to_string(1 + std::count(orig_.begin(), orig_.begin() + orig_.find("InitVGA();"), '\n')));
     const int before = CountOf(Said(), says);
     Save(Edited(m.Edit));
     EXPECT_TRUE(WaitSaid(says, before + 1)) << "not reported; standard error:\n" << Said();
@@ -363,8 +364,9 @@ TEST_F(LiveTerminal, ErrorsAreShownInTheOverlayAndTheCompilersWordsComeAfterTheE
   EXPECT_NE(TopRows(3).find("'oops' does not name a type"), std::string::npos) << Screen();
   Tmux("send-keys -t live Escape");
   ASSERT_TRUE(Shows("exit=0")) << Screen();
-  EXPECT_TRUE(Shows("error: \u2018oops\u2019 does not name a type", 5)) << "the compiler's output is not there after the end:\n"
-                                                                        << Screen();
+  EXPECT_TRUE(Shows("error: \u2018oops\u2019 does not name a type", 5))
+      << "the compiler's output is not there after the end:\n"
+      << Screen();
 }
 
 // An effect whose loop ends leaves its last picture and live mode; a key
@@ -383,13 +385,14 @@ TEST_F(LiveTerminal, AnEffectThatEndsLeavesItsLastPicture) {
 // F4 in the catalogue's source window: the overlay names the entry, and the
 // file to edit stays named while the effect runs, until a save.
 TEST_F(LiveTerminal, FromTheCatalogueTheOverlayNamesTheEntryAndTheFileToEdit) {
-  Tmux("-f /dev/null new-session -d -s live -x 100 -y 40 \"cd " + dir_.string() + " && TMPDIR=" +
-       (dir_ / "tmp").string() + " " VZT_BINARY " --terminal; sleep 600\"");
+  Tmux("-f /dev/null new-session -d -s live -x 100 -y 40 \"cd " + dir_.string() +
+       " && TMPDIR=" + (dir_ / "tmp").string() + " " VZT_BINARY " --terminal; sleep 600\"");
   ASSERT_TRUE(Shows("Alt-X")) << Screen();
   Tmux("send-keys -t live Enter");
   ASSERT_TRUE(Shows("\u0422\u0430\u0431\u043b\u0438\u0447\u043a\u0438")) << Screen();  // the groups
   Tmux("send-keys -t live Enter");
-  ASSERT_TRUE(Shows("\u0421\u043f\u0438\u0441\u043e\u043a \u044d\u0444\u0444\u0435\u043a\u0442\u043e\u0432")) << Screen();
+  ASSERT_TRUE(Shows("\u0421\u043f\u0438\u0441\u043e\u043a \u044d\u0444\u0444\u0435\u043a\u0442\u043e\u0432"))
+      << Screen();
   Tmux("send-keys -t live Down Tab Tab Enter");  // FIRE's source
   ASSERT_TRUE(Shows("// FIRE")) << Screen();
   Tmux("send-keys -t live F4");
@@ -398,7 +401,8 @@ TEST_F(LiveTerminal, FromTheCatalogueTheOverlayNamesTheEntryAndTheFileToEdit) {
   ASSERT_TRUE(Shows("\u2580")) << Screen();
   sleep(1);
   EXPECT_NE(TopRows(3).find("FIRE: edit " + dir_.string() + "/FIRE"), std::string::npos)
-      << "the file to edit is no longer named:\n" << TopRows(3);
+      << "the file to edit is no longer named:\n"
+      << TopRows(3);
   Tmux("send-keys -t live M-o");
   EXPECT_TRUE(e2e::WaitFor([&] { return TopRows(1).find(" FIRE  frame ") == 0; }, e2e::kPatience)) << TopRows(3);
 }
@@ -419,11 +423,14 @@ TEST_F(LiveTerminal, RandomizeReadsTheRealTimeOfDay) {
   localtime_r(&now, &local);
   Tmux("send-keys -t live M-s");
   std::string shot;
-  ASSERT_TRUE(e2e::WaitFor([&] {
-    for (const auto& e : fs::directory_iterator(dir_))
-      if (e.path().extension() == ".png") shot = e.path().string();
-    return !shot.empty();
-  }, e2e::kPatience)) << Screen();
+  ASSERT_TRUE(e2e::WaitFor(
+      [&] {
+        for (const auto& e : fs::directory_iterator(dir_))
+          if (e.path().extension() == ".png") shot = e.path().string();
+        return !shot.empty();
+      },
+      e2e::kPatience))
+      << Screen();
   sleep(1);
   const auto frames = decode::Frames(shot);
   ASSERT_EQ(frames.size(), 1u);
@@ -444,8 +451,7 @@ int NewestBuilt(const fs::path& tmp) {
   for (const auto& folder : fs::directory_iterator(tmp))
     for (const auto& e : fs::directory_iterator(folder.path())) {
       const std::string name = e.path().filename().string();
-      if (name.starts_with("build") && name.ends_with(".so"))
-        newest = std::max(newest, std::atoi(name.c_str() + 5));
+      if (name.starts_with("build") && name.ends_with(".so")) newest = std::max(newest, std::atoi(name.c_str() + 5));
     }
   return newest;
 }
@@ -468,13 +474,15 @@ TEST_F(LiveTerminal, ASaveDuringALongCallOfTheMachineIsBuiltAtOnce) {
   EXPECT_TRUE(Shows("reloaded")) << Screen();
 
   // A Delay of 20 seconds at its first frame end.
-  Save(Edited({{"BurnStep();", "BurnStep(); { static bool once = false; if (!once) { once = true; Delay(20000); } }"}}));
+  Save(
+      Edited({{"BurnStep();", "BurnStep(); { static bool once = false; if (!once) { once = true; Delay(20000); } }"}}));
   built = NewestBuilt(dir_ / "tmp");
   ASSERT_TRUE(e2e::WaitFor([&] { return NewestBuilt(dir_ / "tmp") > built; }, e2e::kPatience));
   sleep(1);
   built = NewestBuilt(dir_ / "tmp");
   Save(orig_);
-  EXPECT_TRUE(e2e::WaitFor([&] { return NewestBuilt(dir_ / "tmp") > built; }, 10)) << "nothing was built during the Delay";
+  EXPECT_TRUE(e2e::WaitFor([&] { return NewestBuilt(dir_ / "tmp") > built; }, 10))
+      << "nothing was built during the Delay";
 }
 
 // The stuck learner's code is the child's: the front panel is the
@@ -515,7 +523,8 @@ class LiveWindow : public Live {
   // 640 x 480 window dot by dot: white dots of the text font's 8 x 16
   // glyphs, 80 to a row, 16 picture rows of 400 each.
   static std::string TextRow(const e2e::Image& img, int row) {
-    if (img.W != 640 || img.H != 480) return "(the window is " + std::to_string(img.W) + " x " + std::to_string(img.H) + ")";
+    if (img.W != 640 || img.H != 480)
+      return "(the window is " + std::to_string(img.W) + " x " + std::to_string(img.H) + ")";
     const uint8_t* font = vga::TextFont();
     std::string text;
     for (int col = 0; col < 80; ++col) {
@@ -549,7 +558,8 @@ TEST_F(LiveWindow, ACompileErrorIsDrawnOverThePicture) {
   ASSERT_FALSE(window_.empty()) << "no window appeared";
   ASSERT_TRUE(WaitSaid("running (", 1)) << Said();
   const std::string entry = "void UnitFIRE() {";
-  const std::size_t line = std::count(orig_.begin(), orig_.begin() + static_cast<std::ptrdiff_t>(orig_.find(entry)), '\n') + 1;
+  const std::size_t line =
+      std::count(orig_.begin(), orig_.begin() + static_cast<std::ptrdiff_t>(orig_.find(entry)), '\n') + 1;
   Save(Edited({{entry, "oops " + entry}}));
   const std::string want = "FIRE:" + std::to_string(line) + ": 'oops' does not name a type";
   std::string row;

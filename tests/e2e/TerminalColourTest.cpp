@@ -21,20 +21,24 @@ class TerminalColour : public e2e::TmuxTest {
   // (COLORTERM removed unless env sets it); the pane lingers after it ends.
   void Start(const std::string& env, const std::string& args, int cols = 100, int rows = 30) {
     const std::string script = dir_ + "/run.sh";
-    e2e::Shell("cat > " + script + " <<EOF\n"
-               "env -u COLORTERM " + env + " " VZT_BINARY " --terminal " + args + "\n"
-               "echo EXIT=\\$? > " + dir_ + "/exit\n"
+    e2e::Shell("cat > " + script +
+               " <<EOF\n"
+               "env -u COLORTERM " +
+               env + " " VZT_BINARY " --terminal " + args +
+               "\n"
+               "echo EXIT=\\$? > " +
+               dir_ +
+               "/exit\n"
                "sleep 600\n"
                "EOF");
-    Tmux("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
-         " \"exec sh " + script + "\"");
+    Tmux("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " \"exec sh " +
+         script + "\"");
   }
   std::string Exit(double seconds = e2e::kPatience) {
     std::string code;
     e2e::WaitFor([&] { return !(code = e2e::Shell("cat " + dir_ + "/exit 2>/dev/null")).empty(); }, seconds);
     return code;
   }
-
 };
 
 // The SGR colour forms in a captured pane: how many colour changes were
@@ -84,8 +88,10 @@ TColourForms ColourForms(const std::string& pane) {
 // the test's own: xterm-256color with the flag added).
 TEST_F(TerminalColour, ColoursAreTheTerminalsOwn) {
   const std::string terminfo = dir_ + "/terminfo";
-  e2e::Shell("mkdir -p " + terminfo + " && printf 'vzt-rgb|xterm-256color with the RGB flag,\\n\\tRGB, "
-             "use=xterm-256color,\\n' > " + terminfo + "/src && tic -x -o " + terminfo + " " + terminfo + "/src");
+  e2e::Shell("mkdir -p " + terminfo +
+             " && printf 'vzt-rgb|xterm-256color with the RGB flag,\\n\\tRGB, "
+             "use=xterm-256color,\\n' > " +
+             terminfo + "/src && tic -x -o " + terminfo + " " + terminfo + "/src");
   ASSERT_NE(e2e::Shell("TERMINFO=" + terminfo + " infocmp -x vzt-rgb").find("RGB"), std::string::npos)
       << "tic made no entry with the RGB flag";
   const struct {
@@ -165,11 +171,15 @@ TEST_F(TerminalColour, TheWheelScrollsTheSource) {
   };
   ASSERT_NE(firstRow().find("// DEMOVGA - the base module"), std::string::npos) << firstRow();
   Tmux("send-keys -l \"$(printf '\\033[<65;51;16M')\"");
-  ASSERT_TRUE(e2e::WaitFor([&] { return firstRow().find("// the palette, shows a frame") != std::string::npos; }, e2e::kPatience))
-      << "a notch down did not scroll three lines\n" << Pane();
+  ASSERT_TRUE(e2e::WaitFor([&] { return firstRow().find("// the palette, shows a frame") != std::string::npos; },
+                           e2e::kPatience))
+      << "a notch down did not scroll three lines\n"
+      << Pane();
   Tmux("send-keys -l \"$(printf '\\033[<64;51;16M')\"");
-  ASSERT_TRUE(e2e::WaitFor([&] { return firstRow().find("// DEMOVGA - the base module") != std::string::npos; }, e2e::kPatience))
-      << "a notch up did not scroll back\n" << Pane();
+  ASSERT_TRUE(e2e::WaitFor([&] { return firstRow().find("// DEMOVGA - the base module") != std::string::npos; },
+                           e2e::kPatience))
+      << "a notch up did not scroll back\n"
+      << Pane();
   Tmux("send-keys M-x");
   EXPECT_EQ(Exit(), "EXIT=0\n") << Pane();
 }

@@ -24,15 +24,25 @@ class TerminalEndToEnd : public e2e::TmuxTest {
   // the terminal's modes before and after and vzt's exit code, then lingers
   // so the pane can still be read.
   // env is how the pane's environment differs for vzt.
-  void Start(const std::string& args, int cols = 100, int rows = 30,
-             const std::string& env = "COLORTERM=truecolor") {
+  void Start(const std::string& args, int cols = 100, int rows = 30, const std::string& env = "COLORTERM=truecolor") {
     const std::string script = dir_ + "/run.sh";
-    e2e::Shell("cat > " + script + " <<EOF\n"
-               "stty -g > " + dir_ + "/before\n"
-               "echo \\$\\$ > " + dir_ + "/pid\n"
-               "env " + env + " " VZT_BINARY " --terminal " + args + "\n"
-               "echo EXIT=\\$? > " + dir_ + "/exit\n"
-               "stty -g > " + dir_ + "/after\n"
+    e2e::Shell("cat > " + script +
+               " <<EOF\n"
+               "stty -g > " +
+               dir_ +
+               "/before\n"
+               "echo \\$\\$ > " +
+               dir_ +
+               "/pid\n"
+               "env " +
+               env + " " VZT_BINARY " --terminal " + args +
+               "\n"
+               "echo EXIT=\\$? > " +
+               dir_ +
+               "/exit\n"
+               "stty -g > " +
+               dir_ +
+               "/after\n"
                "echo vzt-ended\n"
                "sleep 600\n"
                "EOF");
@@ -48,7 +58,8 @@ class TerminalEndToEnd : public e2e::TmuxTest {
   void ExpectRestored(int exitCode = 0, int orExitCode = 0) {
     const std::string exit = File("exit");
     EXPECT_TRUE(exit == "EXIT=" + std::to_string(exitCode) + "\n" ||
-                exit == "EXIT=" + std::to_string(orExitCode) + "\n") << exit;
+                exit == "EXIT=" + std::to_string(orExitCode) + "\n")
+        << exit;
     EXPECT_EQ(Tmux("display -p '#{alternate_on}'"), "0\n");
     EXPECT_FALSE(File("before").empty());
     EXPECT_EQ(File("after"), File("before")) << "the terminal's modes were not restored";
@@ -62,7 +73,6 @@ class TerminalEndToEnd : public e2e::TmuxTest {
     if (sh.empty()) return 0;
     return static_cast<pid_t>(std::atol(e2e::Shell("cat /proc/" + sh + "/task/*/children").c_str()));
   }
-
 };
 
 TEST_F(TerminalEndToEnd, CatalogueShowsCyrillicAndBoxesKeysWorkAltXLeavesCleanly) {
@@ -183,7 +193,7 @@ TEST_F(TerminalEndToEnd, EveryWayOutRestoresTheTerminal) {
     const char* Name;
     const char* Args;
     std::vector<int> Signals;  // empty: Ctrl-C typed
-    int Exit, OrExit;  // which of two pending signals comes second is the kernel's choice
+    int Exit, OrExit;          // which of two pending signals comes second is the kernel's choice
   } cases[] = {
       {"SIGTERM", "--run FIRE", {SIGTERM}, 128 + SIGTERM, 128 + SIGTERM},
       {"SIGINT", "--run FIRE", {SIGINT}, 128 + SIGINT, 128 + SIGINT},
@@ -203,7 +213,9 @@ TEST_F(TerminalEndToEnd, EveryWayOutRestoresTheTerminal) {
     if (c.Signals.empty()) Tmux("send-keys C-c");
     for (int sig : c.Signals) {
       kill(vzt, sig);
-      if (sig == SIGSTOP) e2e::WaitFor([&] { return e2e::Shell("cut -d' ' -f3 /proc/" + std::to_string(vzt) + "/stat") == "T\n"; }, e2e::kPatience);
+      if (sig == SIGSTOP)
+        e2e::WaitFor([&] { return e2e::Shell("cut -d' ' -f3 /proc/" + std::to_string(vzt) + "/stat") == "T\n"; },
+                     e2e::kPatience);
     }
     ASSERT_TRUE(Ended()) << Pane();
     ExpectRestored(c.Exit, c.OrExit);
@@ -247,8 +259,7 @@ TEST_F(TerminalEndToEnd, TheColourDepthFollowsTheTerminal) {
 // The quit signals end it through the program's own way out (a running
 // effect, then the catalogue), the others at once.
 TEST_F(TerminalEndToEnd, EverySignalThatEndsTheProgramRestoresTheTerminal) {
-  for (int sig : {SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGXCPU, SIGSYS,
-                  SIGTRAP}) {
+  for (int sig : {SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGXCPU, SIGSYS, SIGTRAP}) {
     SCOPED_TRACE(strsignal(sig));
     Start("--run FIRE");
     ASSERT_TRUE(PaneHas("▀")) << Pane();
@@ -287,8 +298,9 @@ TEST_F(TerminalEndToEnd, EightyByTwentyFourShowsEveryScreenWhole) {
   ASSERT_TRUE(e2e::WaitFor([&] { return whole("Список эффектов"); }, e2e::kPatience)) << Pane();
   EXPECT_NE(Pane().find("Показать описание"), std::string::npos) << Pane();
   Tmux("send-keys Down Enter");  // the fire
-  ASSERT_TRUE(e2e::WaitFor([&] { return Pane().find("▀") != std::string::npos && !whole("Список эффектов"); },
-                           e2e::kPatience)) << Pane();
+  ASSERT_TRUE(
+      e2e::WaitFor([&] { return Pane().find("▀") != std::string::npos && !whole("Список эффектов"); }, e2e::kPatience))
+      << Pane();
   Tmux("send-keys Escape");
   ASSERT_TRUE(e2e::WaitFor([&] { return whole("Список эффектов"); }, e2e::kPatience)) << Pane();
   Tmux("send-keys Tab Tab Enter");  // "Показать описание"
@@ -330,8 +342,9 @@ TEST_F(TerminalEndToEnd, CtrlZGivesTheTerminalBackAndFgRedraws) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(*c.Args ? c.Args : "the catalogue") + (c.Signal ? ", SIGTSTP" : ", Ctrl-Z"));
     // An interactive shell, whose job control is what Ctrl-Z and fg talk to.
-    Tmux("-f /dev/null new-session -d -x 80 -y 25 \"env -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm-256color "
-         "PS1='sh-ready> ' bash --norc --noprofile -i\"");
+    Tmux(
+        "-f /dev/null new-session -d -x 80 -y 25 \"env -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm-256color "
+        "PS1='sh-ready> ' bash --norc --noprofile -i\"");
     ASSERT_TRUE(PaneHas("sh-ready>")) << Pane();
     const std::string d = dir_ + "/";
     // vzt alone on its line: the shell goes on with a list at the stop.
@@ -351,7 +364,8 @@ TEST_F(TerminalEndToEnd, CtrlZGivesTheTerminalBackAndFgRedraws) {
     EXPECT_EQ(Tmux("display -p '#{alternate_on} #{cursor_flag}'"), "0 1\n");
     Tmux("send-keys 'stty -g > " + d + "stopped; clear' Enter");
     ASSERT_TRUE(e2e::WaitFor([&] { return !File("stopped").empty() && Pane().find("Stopped") == std::string::npos; },
-                             e2e::kPatience)) << Pane();
+                             e2e::kPatience))
+        << Pane();
     EXPECT_EQ(File("stopped"), File("before")) << "the terminal's modes were not given back at the stop";
     Tmux("send-keys fg Enter");
     ASSERT_TRUE(PaneHas(c.Shows)) << "not drawn again after fg:\n" << Pane();
@@ -380,11 +394,13 @@ TEST_F(TerminalEndToEnd, TheOverlayOverTheSourceWindowHidesNoneOfIt) {
     return at == std::string::npos ? std::string() : pane.substr(at, pane.find('\n', at) - at);
   };
   auto rowsAre = [&](std::vector<std::pair<int, const char*>> want) {
-    return e2e::WaitFor([&] {
-      for (const auto& [r, text] : want)
-        if (row(r).find(text) == std::string::npos) return false;
-      return true;
-    }, e2e::kPatience);
+    return e2e::WaitFor(
+        [&] {
+          for (const auto& [r, text] : want)
+            if (row(r).find(text) == std::string::npos) return false;
+          return true;
+        },
+        e2e::kPatience);
   };
   ASSERT_TRUE(PaneHas("Внимание")) << Pane();
   Tmux("send-keys Enter");
@@ -446,11 +462,15 @@ TEST_F(TerminalEndToEnd, TheCursorStandsWhereOneTypes) {
     int row = 0, col = 0;
     for (std::size_t i = 0; i < lineStart; ++i) row += pane[i] == '\n';
     for (std::size_t i = lineStart; i < end; ++i) col += (static_cast<unsigned char>(pane[i]) & 0xC0) != 0x80;
-    EXPECT_TRUE(e2e::WaitFor([&] {
-      return Tmux("display -p '#{cursor_x},#{cursor_y} #{cursor_flag}'") ==
-             std::to_string(col) + "," + std::to_string(row) + " 1\n";
-    }, 5)) << "the cursor is at " << Tmux("display -p '#{cursor_x},#{cursor_y} #{cursor_flag}'") << " not " << col
-           << "," << row << "\n" << pane;
+    EXPECT_TRUE(e2e::WaitFor(
+        [&] {
+          return Tmux("display -p '#{cursor_x},#{cursor_y} #{cursor_flag}'") ==
+                 std::to_string(col) + "," + std::to_string(row) + " 1\n";
+        },
+        5))
+        << "the cursor is at " << Tmux("display -p '#{cursor_x},#{cursor_y} #{cursor_flag}'") << " not " << col << ","
+        << row << "\n"
+        << pane;
     Tmux("send-keys Escape");
     ASSERT_TRUE(e2e::WaitFor([&] { return Pane().find(typed) == std::string::npos; }, e2e::kPatience)) << Pane();
     Tmux("send-keys M-x");

@@ -102,8 +102,8 @@ class Watch : public ::testing::Test {
     for (uint64_t i = 0; i < count; ++i)
       ASSERT_TRUE(got[i].Rgb == want[i].Rgb) << "frame " << from + i << " is not --render's";
     EXPECT_TRUE(got.front().Rgb == decode::RgbOfRaw(Raw(from))) << "frame " << from << " is not --raw's";
-    EXPECT_TRUE(got.back().Rgb == decode::RgbOfRaw(Raw(from + count - 1))) << "frame " << from + count - 1
-                                                                           << " is not --raw's";
+    EXPECT_TRUE(got.back().Rgb == decode::RgbOfRaw(Raw(from + count - 1)))
+        << "frame " << from + count - 1 << " is not --raw's";
   }
 
   fs::path dir_;
@@ -161,10 +161,13 @@ class WindowWatch : public Watch {
     Key("alt+r");
     std::smatch started;
     std::string title;
-    ASSERT_TRUE(e2e::WaitFor([&] {
-      title = Title();
-      return std::regex_search(title, started, std::regex("recording (FIRE-([0-9]+)\\.gif)"));
-    }, e2e::kPatience)) << title;
+    ASSERT_TRUE(e2e::WaitFor(
+        [&] {
+          title = Title();
+          return std::regex_search(title, started, std::regex("recording (FIRE-([0-9]+)\\.gif)"));
+        },
+        e2e::kPatience))
+        << title;
     file = started[1];
     from = std::stoull(started[2]);
   }
@@ -233,15 +236,19 @@ TEST_F(WindowWatch, ARecordingIsConsecutiveRenderedFrames) {
   // The X server takes Ctrl-Alt-F5 for itself (a switch to console 5, an
   // action of its keyboard map that no window sees): Alt-R, its other form.
   Key("alt+r");
-  ASSERT_TRUE(e2e::WaitFor([&] { return Title().find("recording FIRE-") != std::string::npos; }, e2e::kPatience)) << Title();
+  ASSERT_TRUE(e2e::WaitFor([&] { return Title().find("recording FIRE-") != std::string::npos; }, e2e::kPatience))
+      << Title();
   sleep(2);
   Key("alt+r");
   std::smatch m;
   std::string title;
-  ASSERT_TRUE(e2e::WaitFor([&] {
-    title = Title();
-    return std::regex_search(title, m, std::regex("saved (FIRE-([0-9]+)\\.gif), ([0-9]+) frames"));
-  }, e2e::kPatience)) << title;
+  ASSERT_TRUE(e2e::WaitFor(
+      [&] {
+        title = Title();
+        return std::regex_search(title, m, std::regex("saved (FIRE-([0-9]+)\\.gif), ([0-9]+) frames"));
+      },
+      e2e::kPatience))
+      << title;
   ExpectRecordingIsFrames(m[1], std::stoull(m[2]), std::stoull(m[3]));
   EXPECT_EQ(WaitChild(0.5), -1) << "a key of the panel ended the effect";
 
@@ -276,13 +283,11 @@ TEST_F(WindowWatch, SpeedKeysChangeTheMeasuredRateAndNoPanelKeyReachesTheEffect)
   // frames a second, doubled twice from there 35.  The rate is measured over
   // half a second, so the one shown lags a change of pace: wait for it.
   Key("ctrl+F11 ctrl+F11 ctrl+F11");
-  const OverlayLine slow =
-      WaitStatus([](const OverlayLine& s) { return s.Pace == "8" && s.Fps > 0 && s.Fps <= 12; });
+  const OverlayLine slow = WaitStatus([](const OverlayLine& s) { return s.Pace == "8" && s.Fps > 0 && s.Fps <= 12; });
   ASSERT_EQ(slow.Pace, "8") << Title();
   ASSERT_LE(slow.Fps, 12) << "held to 8 frames a second, it measured " << slow.Fps;
   Key("ctrl+F12 ctrl+F12");
-  const OverlayLine fast =
-      WaitStatus([&](const OverlayLine& s) { return s.Pace == "35" && s.Fps > 2 * slow.Fps; });
+  const OverlayLine fast = WaitStatus([&](const OverlayLine& s) { return s.Pace == "35" && s.Fps > 2 * slow.Fps; });
   ASSERT_EQ(fast.Pace, "35") << Title();
   EXPECT_GT(fast.Fps, 2 * slow.Fps) << "at pace 35 it measured " << fast.Fps << ", at 8 " << slow.Fps;
   // Every key of the panel once more (the overlay twice, a screenshot, a
@@ -314,11 +319,15 @@ TEST_F(WindowWatch, TheInspectorReadsThePausedFrameAndItsKeysEndNothing) {
   e2e::Shell("xdotool mousemove --window " + window_ + " 321 457");
   std::smatch m;
   std::string title;
-  ASSERT_TRUE(e2e::WaitFor([&] {
-    title = Title();
-    return std::regex_search(title, m, std::regex("x 160 y 190  offset 60960  index ([0-9]+)  "
-                                                  "DAC ([0-9]+),([0-9]+),([0-9]+) = #([0-9A-F]{6})"));
-  }, e2e::kPatience)) << title;
+  ASSERT_TRUE(e2e::WaitFor(
+      [&] {
+        title = Title();
+        return std::regex_search(title, m,
+                                 std::regex("x 160 y 190  offset 60960  index ([0-9]+)  "
+                                            "DAC ([0-9]+),([0-9]+),([0-9]+) = #([0-9A-F]{6})"));
+      },
+      e2e::kPatience))
+      << title;
   const int index = static_cast<uint8_t>(raw[60960]);
   EXPECT_NE(index, 0) << "no flame under the probe";
   EXPECT_EQ(std::stoi(m[1]), index);
@@ -330,8 +339,7 @@ TEST_F(WindowWatch, TheInspectorReadsThePausedFrameAndItsKeysEndNothing) {
   // The palette: 16 x 16 swatches of 20 x 12 on a 320 x 192 page, 2 x 2.5
   // window pixels each.  The read-out covers the first two rows of them.
   Key("F9");
-  ASSERT_TRUE(e2e::WaitFor([&] { return Title().find(" - entry ") != std::string::npos; }, e2e::kPatience))
-      << Title();
+  ASSERT_TRUE(e2e::WaitFor([&] { return Title().find(" - entry ") != std::string::npos; }, e2e::kPatience)) << Title();
   const auto wrongSwatches = [&](const e2e::Image& img) {
     if (img.W != 640 || img.H != 480) return 256;
     int wrong = 0;
@@ -349,8 +357,7 @@ TEST_F(WindowWatch, TheInspectorReadsThePausedFrameAndItsKeysEndNothing) {
   // grey, scaled from 320 x 204 to the window.  The read-out lies above the
   // rows looked at.
   Key("F9 F9");
-  ASSERT_TRUE(e2e::WaitFor([&] { return Title().find("FireBuf") != std::string::npos; }, e2e::kPatience))
-      << Title();
+  ASSERT_TRUE(e2e::WaitFor([&] { return Title().find("FireBuf") != std::string::npos; }, e2e::kPatience)) << Title();
   e2e::Shell(std::string(VZT_BINARY) + " --render FIRE --frame " + std::to_string(n) + " --dump " + Path("dump"));
   const std::string heat = decode::ReadFile(Path("dump/002-FireBuf.raw"));
   ASSERT_EQ(heat.size(), 65000u);
@@ -398,7 +405,8 @@ TEST_F(WindowWatch, APauseShowsWithTheOverlayHiddenAndClosingTheWindowStillEndsI
   Key("F12");
   ASSERT_TRUE(e2e::WaitFor([&] { return !ParseStatus(Title()).Valid; }, e2e::kPatience)) << Title();
   Key("Pause");
-  EXPECT_TRUE(e2e::WaitFor([&] { return Title().find("paused: Pause or Alt-P resumes") != std::string::npos; }, e2e::kPatience))
+  EXPECT_TRUE(
+      e2e::WaitFor([&] { return Title().find("paused: Pause or Alt-P resumes") != std::string::npos; }, e2e::kPatience))
       << Title();
   // Closed as a window manager closes it: the program ends cleanly.
   ASSERT_TRUE(e2e::CloseWindow(window_));
@@ -435,8 +443,8 @@ class TerminalWatch : public Watch {
   // env: more variables for the program (a TERM whose mouse reports
   // ncurses reads as SGR).
   void Start(const std::string& env = "") {
-    Tmux("-f /dev/null new-session -d -x 120 -y 40 \"cd " + dir_.string() + " && " + env + " COLORTERM=truecolor " VZT_BINARY
-         " --terminal --every-frame --run FIRE; echo \\$? > exit; sleep 600\"");
+    Tmux("-f /dev/null new-session -d -x 120 -y 40 \"cd " + dir_.string() + " && " + env +
+         " COLORTERM=truecolor " VZT_BINARY " --terminal --every-frame --run FIRE; echo \\$? > exit; sleep 600\"");
     for (double wait = 1; wait < e2e::kPatience && !ParseStatus(TopRows()).Valid; wait *= 2) {
       Tmux("send-keys M-o");
       WaitStatus([](const OverlayLine& s) { return s.Valid; }, wait);
@@ -525,7 +533,8 @@ TEST_F(TerminalWatch, AltKeysPauseStepShootRecordAndSlowDown) {
   sleep(1);
   const std::string after = Tmux("capture-pane -p -e");
   EXPECT_TRUE(after == before) << "the picture moved while paused; the top rows were\n"
-                               << TopRows() << "\nand are\n" << after.substr(0, after.find('\n'));
+                               << TopRows() << "\nand are\n"
+                               << after.substr(0, after.find('\n'));
 
   Tmux("send-keys .");
   EXPECT_EQ(WaitStatus([&](const OverlayLine& s) { return s.Frame == n + 1 && s.Paused; }).Frame, n + 1) << TopRows();
@@ -538,16 +547,20 @@ TEST_F(TerminalWatch, AltKeysPauseStepShootRecordAndSlowDown) {
 
   // Recording from the paused frame on, resumed, then stopped.
   Tmux("send-keys M-r");
-  ASSERT_TRUE(e2e::WaitFor([&] { return TopRows().find("recording FIRE-") != std::string::npos; }, e2e::kPatience)) << TopRows();
+  ASSERT_TRUE(e2e::WaitFor([&] { return TopRows().find("recording FIRE-") != std::string::npos; }, e2e::kPatience))
+      << TopRows();
   Tmux("send-keys M-p");
   sleep(1);
   Tmux("send-keys M-r");
   std::smatch m;
   std::string top;
-  ASSERT_TRUE(e2e::WaitFor([&] {
-    top = TopRows();
-    return std::regex_search(top, m, std::regex("saved (FIRE-([0-9]+)\\.gif), ([0-9]+) frames"));
-  }, e2e::kPatience)) << top;
+  ASSERT_TRUE(e2e::WaitFor(
+      [&] {
+        top = TopRows();
+        return std::regex_search(top, m, std::regex("saved (FIRE-([0-9]+)\\.gif), ([0-9]+) frames"));
+      },
+      e2e::kPatience))
+      << top;
   EXPECT_EQ(std::stoull(m[2]), n + 1) << "the recording starts at the frame on the screen";
   ExpectRecordingIsFrames(m[1], std::stoull(m[2]), std::stoull(m[3]));
 
@@ -580,7 +593,8 @@ TEST_F(TerminalWatch, TheProbeReadsTheCellUnderTheMouseAndItsKeysEndNothing) {
                 raw[64000 + 3 * index], raw[64000 + 3 * index + 1], raw[64000 + 3 * index + 2],
                 static_cast<unsigned>(vga::DacRgb(dac, static_cast<uint8_t>(index))));
   EXPECT_TRUE(e2e::WaitFor([&] { return TopRows().find(want) != std::string::npos; }, e2e::kPatience))
-      << "want " << want << ":\n" << TopRows();
+      << "want " << want << ":\n"
+      << TopRows();
   // The palette page names the entry under the mouse; every key of the
   // inspector, paused and running, ends nothing.
   Tmux("send-keys M-i");

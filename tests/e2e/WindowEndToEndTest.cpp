@@ -42,16 +42,17 @@ class WindowEndToEnd : public e2e::WindowTest {
   // at every try: SDL replaces the window it made first when the renderer
   // wants another kind (it destroys it and makes one with a new id), and on
   // a loaded machine a search can find the first in the moment before.
-  static std::string WindowShowing(pid_t pid, const std::function<bool(const e2e::Image&)>& ready,
-                                   e2e::Image& shot) {
+  static std::string WindowShowing(pid_t pid, const std::function<bool(const e2e::Image&)>& ready, e2e::Image& shot) {
     std::string id;
-    const bool shown = e2e::WaitFor([&] {
-      id = e2e::Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " | head -n 1");
-      while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
-      if (id.empty()) return false;
-      shot = Shot(id);
-      return ready(shot);
-    }, e2e::kPatience);
+    const bool shown = e2e::WaitFor(
+        [&] {
+          id = e2e::Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " | head -n 1");
+          while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+          if (id.empty()) return false;
+          shot = Shot(id);
+          return ready(shot);
+        },
+        e2e::kPatience);
     return shown ? id : std::string();
   }
 };
@@ -65,9 +66,9 @@ TEST_P(WindowDrawPaths, DemoBarsShowRowYInColourY) {
   Spawn({VZT_BINARY, "--window", "--scale", "1", "--run", "DEMOVGA"});
   unsetenv("VZT_WINDOW_DRAW");
   e2e::Image shot;
-  const std::string window = WindowShowing(child_.Pid(), [](const e2e::Image& shot) {
-    return shot.W == 640 && shot.H == 480 && shot.At(320, 240) == Rgb(100);
-  }, shot);
+  const std::string window = WindowShowing(
+      child_.Pid(),
+      [](const e2e::Image& shot) { return shot.W == 640 && shot.H == 480 && shot.At(320, 240) == Rgb(100); }, shot);
   ASSERT_FALSE(window.empty()) << "the bars never showed (" << shot.W << "x" << shot.H << ")";
   // 200 rows over 480 pixels: row y covers 2.4 pixel rows; take the middle.
   for (int y = 0; y < 200; ++y) {
@@ -105,18 +106,24 @@ TEST_F(WindowEndToEnd, ClosingTheWindowEndsARunningEffectThenTheCatalogue) {
   // The catalogue, a group, and FIRE running in it: the close ends all three.
   Spawn({VZT_BINARY, "--window", "--scale", "1"});
   e2e::Image shot;
-  const std::string window = WindowShowing(child_.Pid(), [](const e2e::Image& shot) {
-    return shot.W == 640 && shot.At(320, 10) != 0;  // the notice over the desktop
-  }, shot);
+  const std::string window = WindowShowing(
+      child_.Pid(),
+      [](const e2e::Image& shot) {
+        return shot.W == 640 && shot.At(320, 10) != 0;  // the notice over the desktop
+      },
+      shot);
   ASSERT_FALSE(window.empty()) << "the catalogue never showed";
-  e2e::Shell("xdotool key --window " + window + " KP_Enter");  // the notice, by the keypad's Enter
-  e2e::Shell("xdotool key --window " + window + " Return");  // group 1
+  e2e::Shell("xdotool key --window " + window + " KP_Enter");     // the notice, by the keypad's Enter
+  e2e::Shell("xdotool key --window " + window + " Return");       // group 1
   e2e::Shell("xdotool key --window " + window + " Down Return");  // FIRE
-  ASSERT_TRUE(e2e::WaitFor([&] {
-    shot = Shot(window);
-    // Flames below a black sky (the text screen has its grey menu bar there).
-    return shot.W == 640 && shot.At(320, 10) == 0 && shot.At(320, 440) != 0;
-  }, e2e::kPatience)) << "FIRE never showed";
+  ASSERT_TRUE(e2e::WaitFor(
+      [&] {
+        shot = Shot(window);
+        // Flames below a black sky (the text screen has its grey menu bar there).
+        return shot.W == 640 && shot.At(320, 10) == 0 && shot.At(320, 440) != 0;
+      },
+      e2e::kPatience))
+      << "FIRE never showed";
   ASSERT_TRUE(e2e::CloseWindow(window));
   EXPECT_EQ(WaitChild(e2e::kPatience), 0) << "closing the window did not end the program cleanly";
 }
@@ -155,20 +162,24 @@ class WindowTextScreen : public WindowEndToEnd {
 
 TEST_F(WindowTextScreen, CellsColoursBoxLinesAndThePointer) {
   vga::TextCell* cells = vga::TextScreen();
-  cells[1 * 80 + 2] = {0xDB, 0x04};  // full block, red
-  cells[1 * 80 + 3] = {0x20, 0xF0};  // bright white background
+  cells[1 * 80 + 2] = {0xDB, 0x04};                                // full block, red
+  cells[1 * 80 + 3] = {0x20, 0xF0};                                // bright white background
   for (int x = 10; x < 14; ++x) cells[5 * 80 + x] = {0xCD, 0x1E};  // ═ yellow on blue
   vga::Cursor().Visible = false;
   vga::ShowMousePointer(true);
   vga::PushMouse({20, 7, 0});
   vga::MouseState m;
-  while (vga::PollMouse(m)) {}
+  while (vga::PollMouse(m)) {
+  }
   Show();
   e2e::Image shot;
-  ASSERT_TRUE(e2e::WaitFor([&] {
-    shot = Shot(id_);
-    return shot.W == 1280 && shot.H == 960 && shot.At(CellX(2), CellY(1)) == Text(4);
-  }, e2e::kPatience)) << "the text screen never showed";
+  ASSERT_TRUE(e2e::WaitFor(
+      [&] {
+        shot = Shot(id_);
+        return shot.W == 1280 && shot.H == 960 && shot.At(CellX(2), CellY(1)) == Text(4);
+      },
+      e2e::kPatience))
+      << "the text screen never showed";
   EXPECT_EQ(shot.At(CellX(3), CellY(1)), Text(15));
   EXPECT_EQ(shot.At(CellX(0), CellY(0)), Text(0));
   // The pointer: grey on black (07h) inverted to black on grey (70h).
@@ -188,12 +199,14 @@ TEST_F(WindowTextScreen, KeysAndTheMouseArriveAsTheBiosReportsThem) {
   Show();
   e2e::Shell("xdotool windowfocus --sync " + id_ + " key --window " + id_ + " alt+x F1 a shift+Tab Escape KP_Enter");
   std::vector<uint16_t> keys;
-  e2e::WaitFor([&] {
-    vga::CurrentHost().WaitInput(50);
-    uint16_t k;
-    while (vga::PollKey(k)) keys.push_back(k);
-    return keys.size() >= 6;
-  }, e2e::kPatience);
+  e2e::WaitFor(
+      [&] {
+        vga::CurrentHost().WaitInput(50);
+        uint16_t k;
+        while (vga::PollKey(k)) keys.push_back(k);
+        return keys.size() >= 6;
+      },
+      e2e::kPatience);
   const std::vector<uint16_t> want = {vga::kbAltX, vga::kbF1, 0x1E61, vga::kbShiftTab, vga::kbEsc, vga::kbEnter};
   EXPECT_EQ(keys, want);
 
@@ -201,14 +214,16 @@ TEST_F(WindowTextScreen, KeysAndTheMouseArriveAsTheBiosReportsThem) {
   e2e::Shell("xdotool mousemove --window " + id_ + " 344 211 click 1");
   bool pressed = false, released = false;
   vga::MouseState m;
-  e2e::WaitFor([&] {
-    vga::CurrentHost().WaitInput(50);
-    while (vga::PollMouse(m)) {
-      if (m.X == 21 && m.Y == 5 && (m.Buttons & 1)) pressed = true;
-      if (pressed && m.Buttons == 0) released = true;
-    }
-    return released;
-  }, e2e::kPatience);
+  e2e::WaitFor(
+      [&] {
+        vga::CurrentHost().WaitInput(50);
+        while (vga::PollMouse(m)) {
+          if (m.X == 21 && m.Y == 5 && (m.Buttons & 1)) pressed = true;
+          if (pressed && m.Buttons == 0) released = true;
+        }
+        return released;
+      },
+      e2e::kPatience);
   EXPECT_TRUE(pressed);
   EXPECT_TRUE(released);
   EXPECT_EQ(vga::Mouse().X, 21);

@@ -52,17 +52,19 @@ TEST_F(WindowMouse, TheWheelArrivesAsNotchesAtThePointer) {
   e2e::Shell("xdotool mousemove --window " + id + " " + At(30, 12) + " click 5 click 5 click 4");
   std::vector<int> turns;
   vga::MouseState m;
-  e2e::WaitFor([&] {
-    vga::CurrentHost().WaitInput(50);
-    while (vga::PollMouse(m))
-      if (m.Wheel != 0) {
-        turns.push_back(m.Wheel);
-        EXPECT_EQ(m.X, 30);
-        EXPECT_EQ(m.Y, 12);
-        EXPECT_EQ(m.Buttons, 0) << "a turn is no press";
-      }
-    return turns.size() >= 3;
-  }, e2e::kPatience);
+  e2e::WaitFor(
+      [&] {
+        vga::CurrentHost().WaitInput(50);
+        while (vga::PollMouse(m))
+          if (m.Wheel != 0) {
+            turns.push_back(m.Wheel);
+            EXPECT_EQ(m.X, 30);
+            EXPECT_EQ(m.Y, 12);
+            EXPECT_EQ(m.Buttons, 0) << "a turn is no press";
+          }
+        return turns.size() >= 3;
+      },
+      e2e::kPatience);
   EXPECT_EQ(turns, (std::vector<int>{1, 1, -1}));
   vga::ResetKeyboard();
 }
@@ -77,10 +79,13 @@ TEST_F(WindowMouse, WheelAndDoubleClickInTheCatalogue) {
   ASSERT_FALSE(window.empty()) << "exit " << WaitChild(0) << ": " << e2e::Shell("cat " + err + "; rm -f " + err);
   e2e::Shell("rm -f " + err);
   e2e::Image shot;
-  ASSERT_TRUE(e2e::WaitFor([&] {
-    shot = Shot(window);
-    return shot.W == 640 && shot.At(320, 10) != 0;
-  }, e2e::kPatience)) << "the catalogue never showed";
+  ASSERT_TRUE(e2e::WaitFor(
+      [&] {
+        shot = Shot(window);
+        return shot.W == 640 && shot.At(320, 10) != 0;
+      },
+      e2e::kPatience))
+      << "the catalogue never showed";
   const std::string send = "xdotool windowfocus --sync " + window + " ";
   e2e::Shell(send + "key --window " + window + " Return");  // the notice
   e2e::Shell(send + "key --window " + window + " Return");  // group 1
@@ -99,14 +104,18 @@ TEST_F(WindowMouse, WheelAndDoubleClickInTheCatalogue) {
   ASSERT_TRUE(e2e::WaitFor([&] { return focusedAt(down); }, e2e::kPatience)) << "a notch down did not move the focus";
   EXPECT_EQ(shot.At(CellX(70), CellY(4)), Rgb(3));
   e2e::Shell("xdotool click 4 click 4");
-  ASSERT_TRUE(e2e::WaitFor([&] { return focusedAt(0); }, e2e::kPatience)) << "two notches up did not go back to the top";
+  ASSERT_TRUE(e2e::WaitFor([&] { return focusedAt(0); }, e2e::kPatience))
+      << "two notches up did not go back to the top";
 
   // A double click on entry 1, the fire: it runs (flames below a black sky).
   e2e::Shell("xdotool mousemove --window " + window + " " + At(20, 5) + " click --repeat 2 --delay 80 1");
-  ASSERT_TRUE(e2e::WaitFor([&] {
-    shot = Shot(window);
-    return shot.W == 640 && shot.At(320, 10) == 0 && shot.At(320, 440) != 0;
-  }, e2e::kPatience)) << "the double click did not run the entry";
+  ASSERT_TRUE(e2e::WaitFor(
+      [&] {
+        shot = Shot(window);
+        return shot.W == 640 && shot.At(320, 10) == 0 && shot.At(320, 440) != 0;
+      },
+      e2e::kPatience))
+      << "the double click did not run the entry";
   e2e::Shell(send + "key --window " + window + " Escape");
   ASSERT_TRUE(e2e::WaitFor([&] { return focusedAt(1); }, e2e::kPatience)) << "the dialog did not come back on entry 1";
 
@@ -117,10 +126,13 @@ TEST_F(WindowMouse, WheelAndDoubleClickInTheCatalogue) {
   // Column 70 of row 10 lies past the end of the source's line there: the
   // window's blue, where the dialog's list showed cyan.
   e2e::Image before;
-  ASSERT_TRUE(e2e::WaitFor([&] {
-    before = Shot(window);
-    return before.W == 640 && before.At(CellX(40), CellY(1)) != Rgb(3) && before.At(CellX(70), CellY(10)) == Rgb(1);
-  }, e2e::kPatience)) << "the source window never showed";
+  ASSERT_TRUE(e2e::WaitFor(
+      [&] {
+        before = Shot(window);
+        return before.W == 640 && before.At(CellX(40), CellY(1)) != Rgb(3) && before.At(CellX(70), CellY(10)) == Rgb(1);
+      },
+      e2e::kPatience))
+      << "the source window never showed";
   const auto rowShows = [](const e2e::Image& a, int ya, const e2e::Image& b, int yb) {
     for (int y = 0; y < 19; ++y)
       for (int x = 8; x < 624; ++x)
@@ -129,10 +141,13 @@ TEST_F(WindowMouse, WheelAndDoubleClickInTheCatalogue) {
   };
   ASSERT_FALSE(rowShows(before, 39, before, 39 + 288)) << "rows 2 and 17 look alike: no test";
   e2e::Shell("xdotool mousemove --window " + window + " " + At(40, 10) + " click --repeat 5 --delay 30 5");
-  ASSERT_TRUE(e2e::WaitFor([&] {
-    shot = Shot(window);
-    return shot.W == 640 && rowShows(shot, 39, before, 39 + 288);
-  }, e2e::kPatience)) << "the wheel did not scroll the source 15 lines";
+  ASSERT_TRUE(e2e::WaitFor(
+      [&] {
+        shot = Shot(window);
+        return shot.W == 640 && rowShows(shot, 39, before, 39 + 288);
+      },
+      e2e::kPatience))
+      << "the wheel did not scroll the source 15 lines";
 
   // Alt-X from the source window ends the program.
   e2e::Shell(send + "key --window " + window + " alt+x");
@@ -152,18 +167,21 @@ TEST_F(WindowMouse, AScaleLargerThanTheDesktopKeepsTheWindowOnTheScreen) {
   ASSERT_GT(sw, 0) << screen;
   std::string geometry;
   int x = -1, y = -1, w = 0, h = 0;
-  ASSERT_TRUE(e2e::WaitFor([&] {
-    geometry = e2e::Shell("xdotool getwindowgeometry --shell " + window);
-    for (std::istringstream in(geometry); in;) {
-      std::string line;
-      std::getline(in, line);
-      if (line.rfind("X=", 0) == 0) x = std::atoi(line.c_str() + 2);
-      if (line.rfind("Y=", 0) == 0) y = std::atoi(line.c_str() + 2);
-      if (line.rfind("WIDTH=", 0) == 0) w = std::atoi(line.c_str() + 6);
-      if (line.rfind("HEIGHT=", 0) == 0) h = std::atoi(line.c_str() + 7);
-    }
-    return w > 0;
-  }, e2e::kPatience)) << geometry;
+  ASSERT_TRUE(e2e::WaitFor(
+      [&] {
+        geometry = e2e::Shell("xdotool getwindowgeometry --shell " + window);
+        for (std::istringstream in(geometry); in;) {
+          std::string line;
+          std::getline(in, line);
+          if (line.rfind("X=", 0) == 0) x = std::atoi(line.c_str() + 2);
+          if (line.rfind("Y=", 0) == 0) y = std::atoi(line.c_str() + 2);
+          if (line.rfind("WIDTH=", 0) == 0) w = std::atoi(line.c_str() + 6);
+          if (line.rfind("HEIGHT=", 0) == 0) h = std::atoi(line.c_str() + 7);
+        }
+        return w > 0;
+      },
+      e2e::kPatience))
+      << geometry;
   EXPECT_GE(x, 0) << geometry;
   EXPECT_GE(y, 0) << geometry;
   EXPECT_LE(x + w, sw) << geometry;

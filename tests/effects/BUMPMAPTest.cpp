@@ -29,8 +29,7 @@ std::vector<uint8_t> LightTable() {
   const std::vector<long double> S = SinPow4();
   std::vector<uint8_t> t(65536);
   for (int r = 0; r < 256; ++r)
-    for (int c = 0; c < 256; ++c)
-      t[256 * r + c] = static_cast<uint8_t>(vga::Round(62 * S[c] * S[r]));
+    for (int c = 0; c < 256; ++c) t[256 * r + c] = static_cast<uint8_t>(vga::Round(62 * S[c] * S[r]));
   return t;
 }
 
@@ -46,9 +45,8 @@ TEST(BumpMap, LightTable) {
   struct Cell {
     int r, c, Grey;
   };
-  constexpr Cell Cells[] = {{64, 128, 16},  {128, 64, 16}, {128, 192, 16}, {192, 128, 16},
-                            {128, 128, 62}, {0, 128, 0},   {128, 0, 0},    {255, 128, 0},
-                            {128, 255, 0},  {1, 128, 0},   {128, 1, 0}};
+  constexpr Cell Cells[] = {{64, 128, 16}, {128, 64, 16}, {128, 192, 16}, {192, 128, 16}, {128, 128, 62}, {0, 128, 0},
+                            {128, 0, 0},   {255, 128, 0}, {128, 255, 0},  {1, 128, 0},    {128, 1, 0}};
   for (const Cell& c : Cells) EXPECT_EQ(t[256 * c.r + c.c], c.Grey) << c.r << ", " << c.c;
 
   constexpr int Row128[32] = {0,  0,  0,  0,  1,  3,  6,  10, 16, 22, 30, 38, 45, 52, 57, 61,
@@ -132,8 +130,7 @@ std::vector<uint8_t> Relief() {
     if (Text[i]) m[i] = Text[i];
   for (int pass = 0; pass < 4; ++pass)
     for (int k = 0; k <= 64000; ++k)
-      m[k] = static_cast<uint8_t>(
-          (m[(k + 65535) & 0xFFFF] + m[k + 1] + m[(k + 65216) & 0xFFFF] + m[k + 320]) >> 2);
+      m[k] = static_cast<uint8_t>((m[(k + 65535) & 0xFFFF] + m[k + 1] + m[(k + 65216) & 0xFFFF] + m[k + 320]) >> 2);
   return m;
 }
 
@@ -166,11 +163,9 @@ TEST(BumpMap, FramesLightTheReliefFromTheLight) {
     for (int y = 1; y <= 200; ++y) {
       for (int x = 1; x <= 320; ++x) {
         const uint16_t q = static_cast<uint16_t>(320 * (y - 1) + x - 1);
-        const int cc = std::clamp(
-            m[static_cast<uint16_t>(q + 1)] - m[static_cast<uint16_t>(q - 1)] - (x - lx), 0, 255);
-        const int rr = std::clamp(
-            m[static_cast<uint16_t>(q + 320)] - m[static_cast<uint16_t>(q - 320)] - (y - ly), 0,
-            255);
+        const int cc = std::clamp(m[static_cast<uint16_t>(q + 1)] - m[static_cast<uint16_t>(q - 1)] - (x - lx), 0, 255);
+        const int rr =
+            std::clamp(m[static_cast<uint16_t>(q + 320)] - m[static_cast<uint16_t>(q - 320)] - (y - ly), 0, 255);
         const uint8_t Expected = Light[256 * rr + cc];
         Lit += Expected != 0;
         if (f.Pixels[q] != Expected && ++Wrong <= 5)

@@ -36,8 +36,7 @@ TEST(Desert, PaletteIsThreeRampsWrappedOverTheStart) {
       EXPECT_EQ(f.Dac[3 * i + 2], 0) << "entry " << i;
     }
   }
-  constexpr testing_fx::PaletteCheck Ends[] = {
-      {59, 63, 63, 0}, {122, 0, 32, 0}, {189, 63, 63, 0}, {251, 1, 32, 0}};
+  constexpr testing_fx::PaletteCheck Ends[] = {{59, 63, 63, 0}, {122, 0, 32, 0}, {189, 63, 63, 0}, {251, 1, 32, 0}};
   testing_fx::ExpectPalette(f, Ends);
 }
 

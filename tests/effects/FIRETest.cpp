@@ -69,8 +69,7 @@ TEST(Fire, EachFrameIsTheBurnOfThePreviousOne) {
       const int s = c[-321] + c[-320] + c[-319] + c[-1] + c[1] + c[319] + c[320] + c[321];
       const int v = std::max((s >> 3) - 1, 0);
       if (b.Pixels[k] != v && ++Mismatches < 5)
-        ADD_FAILURE() << "frame " << n + 1 << " pixel " << k << ": " << int{b.Pixels[k]}
-                      << " for neighbour sum " << s;
+        ADD_FAILURE() << "frame " << n + 1 << " pixel " << k << ": " << int{b.Pixels[k]} << " for neighbour sum " << s;
     }
     EXPECT_EQ(Mismatches, 0);
   }
@@ -80,8 +79,7 @@ TEST(Fire, NeverShowsHeat255NorTheFourBottomRows) {
   for (uint64_t n : {1u, 2u, 60u, 600u}) {
     const vga::Screen f = testing_fx::RenderOrDie("FIRE", n);
     EXPECT_LE(*std::max_element(f.Pixels.begin(), f.Pixels.end()), 254) << "frame " << n;
-    EXPECT_TRUE(std::all_of(f.Pixels.begin() + 196 * 320, f.Pixels.end(),
-                            [](uint8_t p) { return p == 0; }))
+    EXPECT_TRUE(std::all_of(f.Pixels.begin() + 196 * 320, f.Pixels.end(), [](uint8_t p) { return p == 0; }))
         << "frame " << n;
   }
 }

@@ -15,9 +15,7 @@ constexpr testing_fx::PaletteCheck Checks[] = {
     {0, 0, 0, 63}, {64, 45, 63, 45}, {128, 63, 0, 0}, {192, 45, 63, 45}, {255, 1, 2, 63},
 };
 
-TEST(Fluid, PaletteIsBlueAtBothEnds) {
-  testing_fx::ExpectPalette(testing_fx::RenderOrDie("FLUID", 1), Checks);
-}
+TEST(Fluid, PaletteIsBlueAtBothEnds) { testing_fx::ExpectPalette(testing_fx::RenderOrDie("FLUID", 1), Checks); }
 
 struct Wave {
   int du, dv, Shift;
@@ -38,15 +36,12 @@ void WavesOfFrame(uint64_t n, Wave (&w)[5], int& R) {
   vga::Real48 Angle = Phase;
   for (int k = 0; k < 5; ++k) {
     w[k] = {vga::Round(R * std::sin(static_cast<long double>(Angle))),
-            vga::Round(R * std::cos(static_cast<long double>(Angle))),
-            static_cast<int>(8 * (n - 1)) + k};
+            vga::Round(R * std::cos(static_cast<long double>(Angle))), static_cast<int>(8 * (n - 1)) + k};
     Angle = Angle + 2.5L;
   }
 }
 
-int FloorDiv(int64_t a, int64_t b) {
-  return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b));
-}
+int FloorDiv(int64_t a, int64_t b) { return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
 
 struct Case {
   uint64_t Frame;

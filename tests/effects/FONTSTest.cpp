@@ -28,18 +28,15 @@ TEST(Fonts, RedRampThenOrange) {
 
 // --- The greeting.
 
-const std::string Greeting =
-    "Hello everybody! Welcome to Varkel Zyva Trove. Add you code to ZT now!";
+const std::string Greeting = "Hello everybody! Welcome to Varkel Zyva Trove. Add you code to ZT now!";
 
 // Cell patterns by neighbour bits (1 up, 2 right, 4 down, 8 left), rows of
 // four pixels, leftmost first.
 const char* const Patterns[16][3] = {
-    {"0110", "1001", "0110"}, {"1001", "1001", "0110"}, {"0111", "1000", "0111"},
-    {"1100", "0010", "0001"}, {"0110", "1001", "1001"}, {"1001", "1001", "1001"},
-    {"0001", "0110", "1000"}, {"1000", "1000", "1000"}, {"1110", "0001", "1110"},
-    {"0001", "0010", "1100"}, {"1111", "0000", "1111"}, {"0000", "0000", "1111"},
-    {"1100", "0010", "0001"}, {"0001", "0001", "0001"}, {"1111", "0000", "0000"},
-    {"0000", "0000", "0000"},
+    {"0110", "1001", "0110"}, {"1001", "1001", "0110"}, {"0111", "1000", "0111"}, {"1100", "0010", "0001"},
+    {"0110", "1001", "1001"}, {"1001", "1001", "1001"}, {"0001", "0110", "1000"}, {"1000", "1000", "1000"},
+    {"1110", "0001", "1110"}, {"0001", "0010", "1100"}, {"1111", "0000", "1111"}, {"0000", "0000", "1111"},
+    {"1100", "0010", "0001"}, {"0001", "0001", "0001"}, {"1111", "0000", "0000"}, {"0000", "0000", "0000"},
 };
 
 bool GlyphPixel8(uint8_t ch, int row, int col) {
@@ -56,8 +53,8 @@ uint8_t Strip(int c, int r) {
   const int j0 = r / 3;
   const int gx = (c % 32) / 4;
   if (!GlyphPixel8(ch, j0, gx)) return 0;
-  const int Index = GlyphPixel8(ch, j0 - 1, gx) | GlyphPixel8(ch, j0, gx + 1) << 1 |
-                    GlyphPixel8(ch, j0 + 1, gx) << 2 | GlyphPixel8(ch, j0, gx - 1) << 3;
+  const int Index = GlyphPixel8(ch, j0 - 1, gx) | GlyphPixel8(ch, j0, gx + 1) << 1 | GlyphPixel8(ch, j0 + 1, gx) << 2 |
+                    GlyphPixel8(ch, j0, gx - 1) << 3;
   return Patterns[Index][r % 3][c % 4] == '1' ? 65 : 0;
 }
 
@@ -98,8 +95,7 @@ Tile MakeTile(uint8_t ch) {
     for (int col = 8; col < 24; ++col)
       if ((vga::RomFont(6)[16 * ch + row / 2] >> (7 - (col - 8) / 2)) & 1) t[32 * row + col] = 60;
   for (int pass = 0; pass < 2; ++pass)
-    for (int k = 64; k <= 961; ++k)
-      t[k] = static_cast<uint8_t>((t[k + 1] + t[k - 1] + t[k + 32] + t[k - 32]) >> 2);
+    for (int k = 64; k <= 961; ++k) t[k] = static_cast<uint8_t>((t[k + 1] + t[k - 1] + t[k + 32] + t[k - 32]) >> 2);
   return t;
 }
 
@@ -151,8 +147,7 @@ TEST(Fonts, GrowingLetterUnfoldsItsTile) {
     int X, Y, Size;
   };
   constexpr Case Cases[] = {
-      {31, 'V', 1, 21, 31},  {17, 'V', 1, 21, 24},  {5, 'V', 1, 21, 17},
-      {403, 'T', 1, 56, 31}, {395, 'T', 1, 56, 27},
+      {31, 'V', 1, 21, 31}, {17, 'V', 1, 21, 24}, {5, 'V', 1, 21, 17}, {403, 'T', 1, 56, 31}, {395, 'T', 1, 56, 27},
   };
   for (const Case& c : Cases) {
     SCOPED_TRACE("frame " + std::to_string(c.Frame));
@@ -161,8 +156,7 @@ TEST(Fonts, GrowingLetterUnfoldsItsTile) {
 }
 
 // The typed text, 56 letters; the contact line's text is this program's own.
-const std::string Typed =
-    "VARKEL ZYVA\nTROVE\n\x01\x02\x01\x02 PLEASE\nCALL ME NOW \n+7-095-123456";
+const std::string Typed = "VARKEL ZYVA\nTROVE\n\x01\x02\x01\x02 PLEASE\nCALL ME NOW \n+7-095-123456";
 
 // Every standing letter draws one number a frame, a line feed none.
 TEST(Fonts, EachStandingLetterDrawsOneNumberAFrame) {

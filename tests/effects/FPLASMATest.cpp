@@ -16,9 +16,7 @@ uint8_t Pixel(const vga::Screen& f, int x, int y) { return f.Pixels[320 * y + x]
 
 // With q = 0 a computed point is the mean of its end points less 0.52 of
 // their distance, as a byte.
-int Lowered(int Mean, int Dist) {
-  return static_cast<uint8_t>(Mean + vga::Round((0 - 0.26L) * 2 * Dist));
-}
+int Lowered(int Mean, int Dist) { return static_cast<uint8_t>(Mean + vga::Round((0 - 0.26L) * 2 * Dist)); }
 
 // The whole screen from the four corners of 200: the top and bottom
 // midpoints, then left and right, then the centre as their mean.  The end
@@ -57,8 +55,7 @@ TEST(FractalPlasma, FirstStepsOfTheSubdivision) {
   EXPECT_EQ(Top, 34);
   EXPECT_EQ(Left, 97);
   const vga::Screen f = testing_fx::RenderOrDie("FPLASMA", 1);
-  for (const Case& c : Cases)
-    EXPECT_EQ(Pixel(f, c.x, c.y), c.Value) << "(" << c.x << ", " << c.y << ")";
+  for (const Case& c : Cases) EXPECT_EQ(Pixel(f, c.x, c.y), c.Value) << "(" << c.x << ", " << c.y << ")";
   // Two of them wrap below 0 to high indices.
   EXPECT_GT(Pixel(f, 79, 99), 200);
   EXPECT_GT(Pixel(f, 159, 49), 200);
@@ -84,8 +81,7 @@ void ExpectPaletteOfPhase(const vga::Screen& f, int p) {
 }
 
 TEST(FractalPlasma, PaletteCyclesWithThePhase) {
-  for (int k : {1, 2, 47, 65, 128})
-    ExpectPaletteOfPhase(testing_fx::RenderOrDie("FPLASMA", k), 2 * (k - 1) % 256);
+  for (int k : {1, 2, 47, 65, 128}) ExpectPaletteOfPhase(testing_fx::RenderOrDie("FPLASMA", k), 2 * (k - 1) % 256);
   // At phase 0 red is negative for entries 92..182 and green from 214 on:
   // -k shows as 64 - k.  Blue stays 0..63 without wrapping.
   const vga::Screen f = testing_fx::RenderOrDie("FPLASMA", 1);

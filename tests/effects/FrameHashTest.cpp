@@ -70,8 +70,7 @@ TEST_P(FrameHash, IsPinned) {
 
 INSTANTIATE_TEST_SUITE_P(Effects, FrameHash, ::testing::ValuesIn(Pinned),
                          [](const ::testing::TestParamInfo<PinnedFrame>& info) {
-                           return std::string(info.param.Name) + "_frame" +
-                                  std::to_string(info.param.Frame) + "_run" +
+                           return std::string(info.param.Name) + "_frame" + std::to_string(info.param.Frame) + "_run" +
                                   std::to_string(info.param.Repeat);
                          });
 

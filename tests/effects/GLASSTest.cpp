@@ -40,9 +40,7 @@ std::vector<TMove> LensTable() {
   return t;
 }
 
-uint8_t Picture(int32_t x, int32_t y) {
-  return static_cast<uint8_t>(y * y / 140 + x * x * y / 180);
-}
+uint8_t Picture(int32_t x, int32_t y) { return static_cast<uint8_t>(y * y / 140 + x * x * y / 180); }
 
 TEST(Lens, FactorFallsFromTheCentreToTheCorners) {
   struct Case {
@@ -124,8 +122,8 @@ TEST(Lens, FramesShowThePictureWithTheGlassMoved) {
     int Wrong = 0;
     for (int i = 0; i < 64000; ++i)
       if (f.Pixels[i] != Expected[i] && ++Wrong <= 5)
-        ADD_FAILURE() << "frame " << c.Frame << " pixel (" << i % 320 << ", " << i / 320
-                      << ") = " << int{f.Pixels[i]} << ", not " << int{Expected[i]};
+        ADD_FAILURE() << "frame " << c.Frame << " pixel (" << i % 320 << ", " << i / 320 << ") = " << int{f.Pixels[i]}
+                      << ", not " << int{Expected[i]};
     EXPECT_EQ(Wrong, 0) << "frame " << c.Frame;
     // The centre cell has no move: the picture shows through unmoved.
     EXPECT_EQ(f.Pixels[Centre], Picture(c.X, c.Y)) << "frame " << c.Frame;

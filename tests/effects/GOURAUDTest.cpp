@@ -53,8 +53,7 @@ TEST_F(GouraudScreen, GouraudSpanRuns) {
       {103, 100, 16 * 256, 10 * 256, {0xEE, 10, 11, 13, 14, 16, 0xEE, 0xEE}},
       // 7 / 5 truncates to 1: the colour creeps by a 256th per pixel.
       {100, 104, 10 * 256, 10 * 256 + 7, {0xEE, 10, 10, 10, 10, 10, 10, 0xEE}},
-      {102, 102, 62 * 256, 62 * 256, {0xEE, 0xEE, 0xEE, 62, 62, 0xEE, 0xEE,
-                                      0xEE}},
+      {102, 102, 62 * 256, 62 * 256, {0xEE, 0xEE, 0xEE, 62, 62, 0xEE, 0xEE, 0xEE}},
       // Darkening: -1,536 / 6 = -256 exactly, one shade per pixel.
       {100, 105, 6 * 256, 0, {0xEE, 6, 5, 4, 3, 2, 1, 0}},
       // -512 / 3 truncates toward zero to -170, so the extra pixel keeps
@@ -77,10 +76,8 @@ TEST_F(GouraudScreen, EveryLengthGetsTheRunningColour) {
       if (Reversed && Len == 0) continue;  // one column: nothing to swap
       std::fill(Screen.begin(), Screen.end(), 0xEE);
       const int16_t L = 10 * 256 + 77, R = 60 * 256 - 5;
-      if (Reversed)
-        gouraud::GouraudSpan(static_cast<int16_t>(100 + Len), 100, 3, R, L);
-      else
-        gouraud::GouraudSpan(100, static_cast<int16_t>(100 + Len), 3, L, R);
+      if (Reversed) gouraud::GouraudSpan(static_cast<int16_t>(100 + Len), 100, 3, R, L);
+      else gouraud::GouraudSpan(100, static_cast<int16_t>(100 + Len), 3, L, R);
       const int16_t Step = static_cast<int16_t>((R - L) / (Len + 1));
       int16_t C = L;
       for (int k = 0; k <= Len + 1; ++k) {
@@ -111,21 +108,19 @@ TEST(GOURAUD, VertexShadeOfAnInwardNormal) {
     TPoint3 Normal;
     int Shade;
   } Cases[] = {
-      {{0, 0, -40}, 62},   // straight at the viewer
-      {{0, 0, 40}, 0},     // straight away
-      {{40, 0, 0}, 0},     // across the view
-      {{0, -7, 0}, 0},
-      {{3, 0, -4}, 50},    // 0.8 * 62 = 49.6
-      {{0, -5, -5}, 44},   // 43.84
-      {{-120, 0, -50}, 24},  // 50 / 130 * 62 = 23.85
+      {{0, 0, -40}, 62},                       // straight at the viewer
+      {{0, 0, 40}, 0},                         // straight away
+      {{40, 0, 0}, 0},                         // across the view
+      {{0, -7, 0}, 0},      {{3, 0, -4}, 50},  // 0.8 * 62 = 49.6
+      {{0, -5, -5}, 44},                       // 43.84
+      {{-120, 0, -50}, 24},                    // 50 / 130 * 62 = 23.85
       {{1, 1, 1}, 0},
   };
   TPoint3 Normals[1];
   gouraud::RotNormals = Normals;
   for (const auto& c : Cases) {
     Normals[0] = c.Normal;
-    EXPECT_EQ(gouraud::VertexShade(0), c.Shade)
-        << c.Normal.X << " " << c.Normal.Y << " " << c.Normal.Z;
+    EXPECT_EQ(gouraud::VertexShade(0), c.Shade) << c.Normal.X << " " << c.Normal.Y << " " << c.Normal.Z;
   }
   gouraud::RotNormals = nullptr;
 }
@@ -180,9 +175,7 @@ TEST(GOURAUD, PaletteIsTheYellowRamp) {
 // shades 0 .. 62 and to the columns the torus can reach.
 TEST(GOURAUD, FramesShowTheShadedTorus) {
   const vga::Screen First = testing_fx::RenderOrDie("GOURAUD", 1);
-  const auto Px = [](const vga::Screen& f, int x, int y) {
-    return static_cast<int>(f.Pixels[320 * y + x]);
-  };
+  const auto Px = [](const vga::Screen& f, int x, int y) { return static_cast<int>(f.Pixels[320 * y + x]); };
   EXPECT_LE(Px(First, 255, 100), 5);
   EXPECT_GT(Px(First, 160 + 65, 100), 50);  // the tube's top
   EXPECT_EQ(Px(First, 160, 100), 0);        // the hole
@@ -196,8 +189,7 @@ TEST(GOURAUD, FramesShowTheShadedTorus) {
       ++Lit;
       EXPECT_LE(v, 62) << "frame " << Frame << " pixel " << p;
       const int x = p % 320;
-      EXPECT_TRUE(x >= 160 - 95 && x <= 160 + 96)
-          << "frame " << Frame << " pixel " << p;
+      EXPECT_TRUE(x >= 160 - 95 && x <= 160 + 96) << "frame " << Frame << " pixel " << p;
     }
     EXPECT_GT(Lit, 8000) << "frame " << Frame;
     EXPECT_LT(Lit, 32000) << "frame " << Frame;  // no smear is left

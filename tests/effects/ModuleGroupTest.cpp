@@ -30,8 +30,7 @@ TEST(ModuleGroup, EveryModuleRegistersTheGroupOfItsFolder) {
     folderOf[module.substr(slash + 1)] = dir.substr(dir.rfind('/') + 1);
   }
   program::StartUnits();
-  ASSERT_EQ(shell::EntryCount(), static_cast<int>(folderOf.size()))
-      << "every module registers one entry";
+  ASSERT_EQ(shell::EntryCount(), static_cast<int>(folderOf.size())) << "every module registers one entry";
   for (int i = 0; i < shell::EntryCount(); ++i) {
     const shell::TEffectItem& e = shell::Entry(i);
     const std::string name(e.FileName);

@@ -31,11 +31,9 @@ TEST(PHONG, TwoRampsTheSecondOverTheFirstsTopEntries) {
     EXPECT_EQ(f.Dac[3 * i + 1], i) << "entry " << i;
     EXPECT_EQ(f.Dac[3 * i + 2], 0) << "entry " << i;
   }
-  const int Green[64] = {5,  6,  7,  8,  9,  10, 10, 11, 12, 13, 14, 15, 16,
-                         17, 18, 19, 20, 20, 21, 22, 23, 24, 25, 26, 27, 28,
-                         29, 30, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                         40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 50, 51,
-                         52, 53, 54, 55, 56, 57, 58, 59, 60, 60, 61, 62};
+  const int Green[64] = {5,  6,  7,  8,  9,  10, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 20, 21, 22, 23, 24,
+                         25, 26, 27, 28, 29, 30, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 40, 41, 42, 43, 44,
+                         45, 46, 47, 48, 49, 50, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 60, 61, 62};
   for (int i = 0; i < 64; ++i) {
     EXPECT_EQ(f.Dac[3 * (60 + i)], i) << "entry " << 60 + i;
     EXPECT_EQ(f.Dac[3 * (60 + i) + 1], Green[i]) << "entry " << 60 + i;
@@ -43,8 +41,7 @@ TEST(PHONG, TwoRampsTheSecondOverTheFirstsTopEntries) {
   }
   const vga::DacTable& Bios = vga::DefaultPalette();
   for (int i = 124; i < 256; ++i)
-    EXPECT_TRUE(std::equal(&f.Dac[3 * i], &f.Dac[3 * i + 3], &Bios[3 * i]))
-        << "entry " << i;
+    EXPECT_TRUE(std::equal(&f.Dac[3 * i], &f.Dac[3 * i + 3], &Bios[3 * i])) << "entry " << i;
 }
 
 struct PhongMaps : ::testing::Test {
@@ -80,9 +77,9 @@ TEST_F(PhongMaps, PeakRimSymmetryAndTheSecondMapsOffset) {
   EXPECT_EQ(Asymmetric, 0);
   EXPECT_EQ(Offset, 0);
   // Along the middle row: 59 P(c), with P(64) = 1/4.
-  EXPECT_EQ(At(M1, 128, 64), 15);   // 14.75
-  EXPECT_EQ(At(M1, 64, 64), 4);     // 3.6875
-  EXPECT_EQ(At(M1, 128, 32), 1);    // 59 * sin(pi / 8)^4 = 1.26
+  EXPECT_EQ(At(M1, 128, 64), 15);  // 14.75
+  EXPECT_EQ(At(M1, 64, 64), 4);    // 3.6875
+  EXPECT_EQ(At(M1, 128, 32), 1);   // 59 * sin(pi / 8)^4 = 1.26
 }
 
 // The normal is used as it is, pointing inward: U from its x, V from its
@@ -93,12 +90,10 @@ TEST(PHONG, MapCoordinatesOfANormal) {
     TPoint3 Normal;
     int U, V;
   } Cases[] = {
-      {{0, 0, 50}, 128, 128},  {{0, 0, -7}, 128, 128},
-      {{50, 0, 0}, 256, 128},  {{-50, 0, 0}, 0, 128},
-      {{0, 50, 0}, 128, 256},  {{3, 4, 0}, 205, 230},
-      {{-3, 0, 4}, 51, 128},   // 128 - 76.8
-      {{255, 0, 2}, 256, 128},  // 0.99997: from 0.99609375 on, 256
-      {{0, 127, 12}, 128, 255},  // 0.99557 gives 255.43
+      {{0, 0, 50}, 128, 128},   {{0, 0, -7}, 128, 128}, {{50, 0, 0}, 256, 128}, {{-50, 0, 0}, 0, 128},
+      {{0, 50, 0}, 128, 256},   {{3, 4, 0}, 205, 230},  {{-3, 0, 4}, 51, 128},  // 128 - 76.8
+      {{255, 0, 2}, 256, 128},                                                  // 0.99997: from 0.99609375 on, 256
+      {{0, 127, 12}, 128, 255},                                                 // 0.99557 gives 255.43
   };
   TPoint3 Normals[1];
   TPoint3 Points[1] = {{-30, 40, 7}};
@@ -140,16 +135,14 @@ TEST(PHONG, MapSpanIndexAndLength) {
     std::fill(Screen.begin(), Screen.end(), 0xEE);
     phong::MapSpan(7, 5, 3, c.U, c.V, c.U, c.V);
     const uint8_t Expected = Map[256 * c.Row + c.Column];
-    for (int x = 5; x <= 8; ++x)
-      EXPECT_EQ(Screen[320 * 3 + x], Expected) << c.U << ", " << c.V;
+    for (int x = 5; x <= 8; ++x) EXPECT_EQ(Screen[320 * 3 + x], Expected) << c.U << ", " << c.V;
     EXPECT_EQ(Screen[320 * 3 + 4], 0xEE);
     EXPECT_EQ(Screen[320 * 3 + 9], 0xEE);
   }
   // Across a run the coordinates step by the truncated difference / n.
   std::fill(Screen.begin(), Screen.end(), 0xEE);
   phong::MapSpan(0, 3, 0, 4 * 256, 0, 8 * 256, 0);  // rows 4, 5, 6, 7, 8
-  for (int x = 0; x <= 4; ++x)
-    EXPECT_EQ(Screen[x], Map[256 * (4 + x)]) << "column " << x;
+  for (int x = 0; x <= 4; ++x) EXPECT_EQ(Screen[x], Map[256 * (4 + x)]) << "column " << x;
   Virt = Saved;
   phong::SpanMap = nullptr;
 }

@@ -18,8 +18,7 @@ struct Range {
 constexpr Range Ranges[] = {
     {1, 63, [](int) { return 0; }, [](int i) { return i; }, [](int i) { return i / 2 + 10; }},
     {64, 72, [](int) { return 60; }, [](int) { return 60; }, [](int) { return 60; }},
-    {73, 127, [](int j) { return 128 - j; }, [](int j) { return 128 - j; },
-     [](int j) { return 64 - j / 2; }},
+    {73, 127, [](int j) { return 128 - j; }, [](int j) { return 128 - j; }, [](int j) { return 64 - j / 2; }},
 };
 
 TEST(PlasIntr, Palette) {
@@ -49,10 +48,8 @@ TEST(PlasIntr, UnblurredRowsShowTheBareSamples) {
       for (int x = 0; x < 320; ++x) {
         const int v = f.Pixels[320 * y + x];
         const bool Sampled = x % 2 == 1 && x >= 5 && x <= 315;
-        if (Sampled)
-          EXPECT_TRUE(IsSample(v)) << "frame " << n << " (" << x << ", " << y << ") = " << v;
-        else
-          EXPECT_EQ(v, 0) << "frame " << n << " (" << x << ", " << y << ")";
+        if (Sampled) EXPECT_TRUE(IsSample(v)) << "frame " << n << " (" << x << ", " << y << ") = " << v;
+        else EXPECT_EQ(v, 0) << "frame " << n << " (" << x << ", " << y << ")";
       }
     }
     const int Last = 198 * 320 + 319;

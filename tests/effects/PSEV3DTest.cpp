@@ -22,8 +22,8 @@ namespace psev3d {
 namespace {
 
 constexpr testing_fx::PaletteCheck Checks[] = {
-    {0, 0, 0, 0},   {1, 2, 1, 0},    {64, 62, 0, 0},  {100, 39, 36, 0},
-    {128, 0, 0, 0}, {192, 2, 0, 0},  {200, 3, 8, 0},  {255, 62, 63, 0},
+    {0, 0, 0, 0},   {1, 2, 1, 0},   {64, 62, 0, 0}, {100, 39, 36, 0},
+    {128, 0, 0, 0}, {192, 2, 0, 0}, {200, 3, 8, 0}, {255, 62, 63, 0},
 };
 
 TEST(PSEV3D, PaletteOfARedSineAndAGreenSaw) {
@@ -37,9 +37,7 @@ struct Spindle : ::testing::Test {
     FreeMem(psev3d::FigRot, psev3d::FigSize);
     FreeMem(psev3d::FigTab, psev3d::FigSize);
   }
-  static psev3d::TFigPoint At(int a, int b) {
-    return psev3d::Fig(psev3d::FigTab, a, b);
-  }
+  static psev3d::TFigPoint At(int a, int b) { return psev3d::Fig(psev3d::FigTab, a, b); }
 };
 
 // Ring a has radius a up to 100, then 200 - a; point b sits at b pi / 15.
@@ -50,12 +48,9 @@ TEST_F(Spindle, RingsAndTheirHalves) {
   const struct {
     int A, B, X, Y;
   } Cases[] = {
-      {100, 30, 100, 0},  {100, 15, -100, 0}, {100, 8, -10, 99},
-      {100, 23, 10, -99}, {1, 30, 1, 0},      {1, 16, -1, 0},
-      {101, 30, 99, 0},   {199, 15, -1, 0},   {50, 3, 40, 29},
-      {1, 5, 0, 1},       {3, 5, 2, 3},       {5, 5, 2, 4},
-      {1, 25, 0, -1},     {7, 25, 4, -6},     {1, 10, 0, 1},
-      {3, 10, -1, 3},     {1, 20, -1, -1},    {3, 20, -2, -3},
+      {100, 30, 100, 0}, {100, 15, -100, 0}, {100, 8, -10, 99}, {100, 23, 10, -99}, {1, 30, 1, 0},   {1, 16, -1, 0},
+      {101, 30, 99, 0},  {199, 15, -1, 0},   {50, 3, 40, 29},   {1, 5, 0, 1},       {3, 5, 2, 3},    {5, 5, 2, 4},
+      {1, 25, 0, -1},    {7, 25, 4, -6},     {1, 10, 0, 1},     {3, 10, -1, 3},     {1, 20, -1, -1}, {3, 20, -2, -3},
   };
   for (const auto& c : Cases) {
     EXPECT_EQ(At(c.A, c.B).X, c.X) << "ring " << c.A << " point " << c.B;

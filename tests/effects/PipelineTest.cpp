@@ -30,8 +30,7 @@ TEST_F(Torus, StatedVerticesAndFaces) {
   } Cases[] = {{8, {8, 0, 9, 17}}, {135, {135, 136, 1, 0}}, {143, {143, 135, 0, 8}}};
   for (const auto& c : Cases) {
     const TFace4& f = Faces[c.Face];
-    EXPECT_EQ(std::tie(f.A, f.B, f.C, f.D),
-              std::tie(c.Corners.A, c.Corners.B, c.Corners.C, c.Corners.D))
+    EXPECT_EQ(std::tie(f.A, f.B, f.C, f.D), std::tie(c.Corners.A, c.Corners.B, c.Corners.C, c.Corners.D))
         << "face " << c.Face;
   }
 }
@@ -64,9 +63,8 @@ TEST(Rotation, AxesInOrderXThenYThenZ) {
     uint16_t X, Y, Z;
     TPoint3 Out;
   } Cases[] = {
-      {0, 0, 0, {1, 2, 3}},   {90, 0, 0, {1, -3, 2}},   {0, 90, 0, {3, 2, -1}},
-      {0, 0, 90, {-2, 1, 3}}, {90, 90, 0, {2, -3, -1}}, {0, 90, 90, {-2, 3, -1}},
-      {360, 360, 360, {1, 2, 3}},
+      {0, 0, 0, {1, 2, 3}},     {90, 0, 0, {1, -3, 2}},   {0, 90, 0, {3, 2, -1}},     {0, 0, 90, {-2, 1, 3}},
+      {90, 90, 0, {2, -3, -1}}, {0, 90, 90, {-2, 3, -1}}, {360, 360, 360, {1, 2, 3}},
   };
   for (const auto& c : Cases) {
     TPoint3 Out;
@@ -152,11 +150,8 @@ TEST(SortFaces, SelectionSortByLow16BitsOfTheKey) {
 // The sort as the behaviour states it: pick the first smallest key of the
 // rest, swap it into place.  The pipeline's sort must leave the very same
 // order, ties and the 16-bit wrap of the key included, whatever the count.
-void PlainSelectionSort(std::vector<TFace4>& Faces,
-                        const std::vector<TPoint3>& Rot) {
-  const auto Key = [&](const TFace4& f) {
-    return static_cast<int16_t>(Rot[f.A].Z + Rot[f.B].Z + Rot[f.C].Z);
-  };
+void PlainSelectionSort(std::vector<TFace4>& Faces, const std::vector<TPoint3>& Rot) {
+  const auto Key = [&](const TFace4& f) { return static_cast<int16_t>(Rot[f.A].Z + Rot[f.B].Z + Rot[f.C].Z); };
   for (std::size_t i = 0; i < Faces.size(); ++i) {
     std::size_t Best = i;
     for (std::size_t k = i + 1; k < Faces.size(); ++k)
@@ -176,18 +171,15 @@ TEST(SortFaces, SameOrderAsThePlainSelectionSort) {
       std::vector<TPoint3> Rot(Count);
       std::vector<TFace4> Faces(Count);
       for (int k = 0; k < Count; ++k) {
-        Rot[k].Z = static_cast<int32_t>(Next(Spread)) -
-                   static_cast<int32_t>(Spread / 2);
-        Faces[k] = {static_cast<uint16_t>(k),
-                    static_cast<uint16_t>(Next(Count)),
-                    static_cast<uint16_t>(Next(Count)), 0};
+        Rot[k].Z = static_cast<int32_t>(Next(Spread)) - static_cast<int32_t>(Spread / 2);
+        Faces[k] = {static_cast<uint16_t>(k), static_cast<uint16_t>(Next(Count)), static_cast<uint16_t>(Next(Count)),
+                    0};
       }
       std::vector<TFace4> Expected = Faces;
       PlainSelectionSort(Expected, Rot);
       SortFaces(Faces.data(), Count, Rot.data());
       for (int k = 0; k < Count; ++k)
-        ASSERT_EQ(std::tie(Faces[k].A, Faces[k].B, Faces[k].C),
-                  std::tie(Expected[k].A, Expected[k].B, Expected[k].C))
+        ASSERT_EQ(std::tie(Faces[k].A, Faces[k].B, Faces[k].C), std::tie(Expected[k].A, Expected[k].B, Expected[k].C))
             << Count << " faces, spread " << Spread << ", position " << k;
     }
   }
@@ -257,9 +249,7 @@ TEST(EdgeWalker, AttributesIn88WithTheirWraps) {
     int16_t From, To, Rows;
     int16_t Value, Step;
   } Cases[] = {
-      {10, 16, 4, 2560, 384},
-      {16, 10, 4, 4096, -384},
-      {0, 256, 1, 0, 0},        // 256 is carried as 0
+      {10, 16, 4, 2560, 384},     {16, 10, 4, 4096, -384}, {0, 256, 1, 0, 0},  // 256 is carried as 0
       {200, 0, 1, -14336, 14336},  // only the difference's low byte survives
       {0, 62, 7, 0, 2267},
   };
@@ -289,14 +279,15 @@ void PrintTo(const Span& s, std::ostream* os) {
 
 TEST(FillTriangle, TopPassDownThenBottomPassUpMiddleRowTwice) {
   std::vector<Span> Spans;
-  FillTriangle<0, TFlatRule::OneSpan>(TScreenVertex<0>{10, 10}, TScreenVertex<0>{20, 20},
-                                      TScreenVertex<0>{0, 30},
-                                      [&](int16_t x1, int16_t x2, int16_t y) { Spans.push_back({x1, x2, y, {}}); });
+  FillTriangle<0, TFlatRule::OneSpan>(TScreenVertex<0>{10, 10}, TScreenVertex<0>{20, 20}, TScreenVertex<0>{0, 30},
+                                      [&](int16_t x1, int16_t x2, int16_t y) {
+                                        Spans.push_back({x1, x2, y, {}});
+                                      });
   ASSERT_EQ(Spans.size(), 22u);
   for (int k = 0; k <= 10; ++k) EXPECT_EQ(Spans[k].Y, 10 + k);
   for (int k = 0; k <= 10; ++k) EXPECT_EQ(Spans[11 + k].Y, 30 - k);
   EXPECT_EQ(Spans.front(), (Span{10, 10, 10, {}}));
-  EXPECT_EQ(Spans[10], (Span{20, 5, 20, {}}));   // the top pass reaches the middle row
+  EXPECT_EQ(Spans[10], (Span{20, 5, 20, {}}));  // the top pass reaches the middle row
   EXPECT_EQ(Spans[11], (Span{0, 0, 30, {}}));
   EXPECT_EQ(Spans.back(), (Span{5, 20, 20, {}}));  // and the bottom pass redraws it
 }
@@ -315,17 +306,18 @@ TEST(FillTriangle, FlatTriangleSpansOrNothing) {
   // Every apex pass finds all three corners on its row and draws its own
   // pair; together they cover the row from the leftmost to the rightmost.
   FillTriangle<2, TFlatRule::OneSpan>(P1, P2, P3, Record);
-  const std::vector<Span> Expected = {{9, 2, 7, {768, 1024, 1280, 1536}},
-                                      {5, 2, 7, {256, 512, 1280, 1536}},
-                                      {5, 9, 7, {256, 512, 768, 1024}}};
+  const std::vector<Span> Expected = {
+      {9, 2, 7, {768, 1024, 1280, 1536}}, {5, 2, 7, {256, 512, 1280, 1536}}, {5, 9, 7, {256, 512, 768, 1024}}};
   EXPECT_EQ(Spans, Expected);
 }
 
 TEST(FillTriangle, OneAttributeSpanGetsColoursOfItsEnds) {
   std::vector<Span> Spans;
-  FillTriangle<1, TFlatRule::OneSpan>(
-      TScreenVertex<1>{50, 0, {62}}, TScreenVertex<1>{40, 2, {0}}, TScreenVertex<1>{60, 2, {31}},
-      [&](int16_t x1, int16_t x2, int16_t y, int16_t c1, int16_t c2) { Spans.push_back({x1, x2, y, {c1, c2}}); });
+  FillTriangle<1, TFlatRule::OneSpan>(TScreenVertex<1>{50, 0, {62}}, TScreenVertex<1>{40, 2, {0}},
+                                      TScreenVertex<1>{60, 2, {31}},
+                                      [&](int16_t x1, int16_t x2, int16_t y, int16_t c1, int16_t c2) {
+                                        Spans.push_back({x1, x2, y, {c1, c2}});
+                                      });
   ASSERT_EQ(Spans.size(), 3u);
   EXPECT_EQ(Spans[0], (Span{50, 50, 0, {62 * 256, 62 * 256}}));
   EXPECT_EQ(Spans[1], (Span{45, 55, 1, {62 * 256 - 7936, 62 * 256 - 3968}}));

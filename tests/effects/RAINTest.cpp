@@ -77,8 +77,7 @@ TEST(Rain, BandFollowsThePhase) {
 TEST(Rain, ColumnsAreRampsFromTheTimeSeededGenerator) {
   for (const vga::TimeOfDay t : {Midnight, Afternoon}) {
     const vga::Screen f = RenderAt(t, 1);
-    vga::RandSeed() =
-        static_cast<uint32_t>((t.Second << 8 | t.Hundredths) << 16 | (t.Hour << 8 | t.Minute));
+    vga::RandSeed() = static_cast<uint32_t>((t.Second << 8 | t.Hundredths) << 16 | (t.Hour << 8 | t.Minute));
     int a = 1;
     for (int x = 0; x < 320; ++x) {
       int c = vga::Random(65);

@@ -39,8 +39,7 @@ TEST(RotoZoom, TablesAndTexture) {
   // The middle of the left and top edges is 156; of the right and bottom
   // edges, one texel nearer the middle, 154.
   constexpr Tex Texels[] = {
-      {128, 128, 20},  {0, 128, 156}, {128, 0, 156},  {255, 128, 154},
-      {128, 255, 154}, {0, 0, 36},    {255, 255, 32},
+      {128, 128, 20}, {0, 128, 156}, {128, 0, 156}, {255, 128, 154}, {128, 255, 154}, {0, 0, 36}, {255, 255, 32},
   };
   for (const Tex& t : Texels) EXPECT_EQ(Texel(t.Column, t.Row), t.Value);
 }
@@ -53,8 +52,7 @@ TEST(RotoZoom, PaletteClimbsAndFallsTwice) {
     EXPECT_EQ(f.Dac[3 * i + 2], i / 10) << "entry " << i;
   }
   constexpr testing_fx::PaletteCheck Checks[] = {
-      {0, 0, 0, 0},     {1, 0, 0, 0},    {2, 1, 63, 0},    {3, 1, 63, 0},
-      {127, 63, 1, 12}, {128, 0, 0, 12}, {255, 63, 1, 25},
+      {0, 0, 0, 0}, {1, 0, 0, 0}, {2, 1, 63, 0}, {3, 1, 63, 0}, {127, 63, 1, 12}, {128, 0, 0, 12}, {255, 63, 1, 25},
   };
   testing_fx::ExpectPalette(f, Checks);
 }
@@ -93,8 +91,7 @@ void ExpectClosedForm(const vga::Screen& f, TView view, int n) {
       const uint16_t v = static_cast<uint16_t>(V0 + B * x + (A + 256) * y);
       const uint8_t Expected = Texel(u >> 8, v >> 8);
       if (f.Pixels[320 * y + x] != Expected && ++Wrong <= 5)
-        ADD_FAILURE() << "frame " << n << " (z " << view.z << ", a " << view.a << ") pixel (" << x
-                      << ", " << y << ")";
+        ADD_FAILURE() << "frame " << n << " (z " << view.z << ", a " << view.a << ") pixel (" << x << ", " << y << ")";
     }
   }
   EXPECT_EQ(Wrong, 0) << "frame " << n;
@@ -113,8 +110,7 @@ TEST(RotoZoom, FramesFollowTheClosedForm) {
   for (int32_t a : {0, 64, 255}) Frames.push_back(First([&](int n) { return v[n - 1].a == a; }));
   for (int32_t z : {1506, 96}) Frames.push_back(First([&](int n) { return v[n - 1].z == z; }));
   Frames.push_back(First([&](int n) {
-    return n >= 3 && (v[n - 1].a - v[n - 2].a) * (v[n - 2].a - v[n - 3].a) < 0 && v[n - 2].a != 0 &&
-           v[n - 2].a != 255;
+    return n >= 3 && (v[n - 1].a - v[n - 2].a) * (v[n - 2].a - v[n - 3].a) < 0 && v[n - 2].a != 0 && v[n - 2].a != 255;
   }));
   for (int n : Frames) {
     ASSERT_NE(n, 0);

@@ -70,8 +70,8 @@ void ExpectOneStep(int n, TPos p) {
   for (int i = 0; i < 64000; ++i) {
     const uint8_t Expected = static_cast<uint8_t>(Before.Pixels[i] + Under[i]);
     if (After.Pixels[i] != Expected && ++Wrong <= 5)
-      ADD_FAILURE() << "frame " << n << " bob at (" << p.x << ", " << p.y << "), pixel (" << i % 320
-                    << ", " << i / 320 << ")";
+      ADD_FAILURE() << "frame " << n << " bob at (" << p.x << ", " << p.y << "), pixel (" << i % 320 << ", " << i / 320
+                    << ")";
   }
   EXPECT_EQ(Wrong, 0) << "frame " << n;
 }
@@ -126,8 +126,7 @@ TEST(ShadeBobs, LateFramesFollowTheWalk) {
   const vga::Screen f = testing_fx::RenderOrDie("SHADEBOB", 5000);
   int Wrong = 0;
   for (int i = 0; i < 64000; ++i)
-    if (f.Pixels[i] != Screen[i] && ++Wrong <= 5)
-      ADD_FAILURE() << "pixel (" << i % 320 << ", " << i / 320 << ")";
+    if (f.Pixels[i] != Screen[i] && ++Wrong <= 5) ADD_FAILURE() << "pixel (" << i % 320 << ", " << i / 320 << ")";
   EXPECT_EQ(Wrong, 0);
   ExpectOneStep(5000, p[4999]);
 }

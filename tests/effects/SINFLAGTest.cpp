@@ -45,8 +45,7 @@ struct WaveCase {
   int Index, D;
 };
 constexpr WaveCase Wave[] = {
-    {0, 0},  {1, 1},    {15, 8},   {16, 8},  {47, -8}, {63, 0},
-    {125, -1}, {126, 0}, {219, 1}, {250, -1}, {254, 2}, {255, 3},
+    {0, 0}, {1, 1}, {15, 8}, {16, 8}, {47, -8}, {63, 0}, {125, -1}, {126, 0}, {219, 1}, {250, -1}, {254, 2}, {255, 3},
 };
 
 // Dot (i, j) is lit at column 3j + d + 80, row 3i + d + 31 in colour 40 - i,
@@ -122,19 +121,14 @@ struct PauseCase {
   uint64_t Milliseconds;
 };
 constexpr PauseCase Pauses[] = {
-    {"SINPLAS2", 0},
-    {"SINFLAG", 10},
-    {"SINLINE", 0},
-    {"SINLETER", 15},
-    {"SINPICT", 0},
+    {"SINPLAS2", 0}, {"SINFLAG", 10}, {"SINLINE", 0}, {"SINLETER", 15}, {"SINPICT", 0},
 };
 
 TEST(SinGroup, PauseBetweenTwoFrames) {
   for (const PauseCase& c : Pauses) {
     const std::vector<uint64_t> t = TicksAtFrameEnds(c.Name, 5);
     ASSERT_EQ(t.size(), 5u) << c.Name;
-    for (size_t n = 1; n < t.size(); ++n)
-      EXPECT_EQ(t[n] - t[n - 1], c.Milliseconds) << c.Name << " frame " << n + 1;
+    for (size_t n = 1; n < t.size(); ++n) EXPECT_EQ(t[n] - t[n - 1], c.Milliseconds) << c.Name << " frame " << n + 1;
   }
 }
 

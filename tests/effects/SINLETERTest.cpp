@@ -20,9 +20,7 @@ namespace {
 const std::string Text = "This is example of Sinus Scroller by Varkel 1997";
 
 // Round(sin(j pi / 110) (2 i + 10)) + 30 for font row i = 1..8.
-int Wave(int i, int j) {
-  return vga::Round(std::sin(j * vga::Pi / 110) * (2 * i + 10)) + 30;
-}
+int Wave(int i, int j) { return vga::Round(std::sin(j * vga::Pi / 110) * (2 * i + 10)) + 30; }
 
 // Frame n shows the text with its first character at 310 - 2 (n - 1),
 // 372 frames a cycle.

@@ -37,9 +37,8 @@ TPicture DefinedPicture() {
   DrawWord(pic, "Trove", 70, 90);
   for (int pass = 0; pass < 5; ++pass)
     for (int e = 0; e < 65536; ++e)
-      pic[e] = static_cast<uint8_t>((pic[(e + 512) & 0xFFFF] + pic[(e - 512) & 0xFFFF] +
-                                     pic[(e + 1) & 0xFFFF] + pic[(e - 2) & 0xFFFF]) /
-                                    4);
+      pic[e] = static_cast<uint8_t>(
+          (pic[(e + 512) & 0xFFFF] + pic[(e - 512) & 0xFFFF] + pic[(e + 1) & 0xFFFF] + pic[(e - 2) & 0xFFFF]) / 4);
   return pic;
 }
 
@@ -109,9 +108,8 @@ TEST(SinPict, TheBlurIsInPlace) {
   for (int pass = 0; pass < 5; ++pass) {
     const TPicture from = pic;
     for (int e = 0; e < 65536; ++e)
-      pic[e] = static_cast<uint8_t>((from[(e + 512) & 0xFFFF] + from[(e - 512) & 0xFFFF] +
-                                     from[(e + 1) & 0xFFFF] + from[(e - 2) & 0xFFFF]) /
-                                    4);
+      pic[e] = static_cast<uint8_t>(
+          (from[(e + 512) & 0xFFFF] + from[(e - 512) & 0xFFFF] + from[(e + 1) & 0xFFFF] + from[(e - 2) & 0xFFFF]) / 4);
   }
   const vga::Screen f = testing_fx::RenderOrDie("SINPICT", 1);
   EXPECT_NE(SamplingRule(pic, 1).Pixels, f.Pixels);
@@ -131,8 +129,7 @@ TEST(SinPict, ShownColoursWrapPast250) {
 // anew, so a second run shows the first run's frames.
 TEST(SinPict, ASecondRunStartsAfresh) {
   for (int n : {1, 40}) {
-    EXPECT_EQ(testing_fx::RenderOrDie("SINPICT", n, 2).Pixels,
-              testing_fx::RenderOrDie("SINPICT", n).Pixels)
+    EXPECT_EQ(testing_fx::RenderOrDie("SINPICT", n, 2).Pixels, testing_fx::RenderOrDie("SINPICT", n).Pixels)
         << "frame " << n;
   }
 }

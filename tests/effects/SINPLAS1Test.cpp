@@ -13,8 +13,8 @@
 namespace {
 
 constexpr testing_fx::PaletteCheck Checks[] = {
-    {0, 4, 3, 3},      {14, 24, 21, 14}, {24, 40, 34, 22}, {39, 62, 54, 34},  {57, 37, 35, 28},
-    {69, 21, 22, 24},  {83, 2, 6, 19},   {132, 63, 51, 26}, {250, 58, 44, 24},
+    {0, 4, 3, 3},     {14, 24, 21, 14}, {24, 40, 34, 22},  {39, 62, 54, 34},  {57, 37, 35, 28},
+    {69, 21, 22, 24}, {83, 2, 6, 19},   {132, 63, 51, 26}, {250, 58, 44, 24},
 };
 
 TEST(SinPlas1, PaletteCheckEntries) {
@@ -58,8 +58,7 @@ TEST(SinPlas1, FramesFollowTheFormulaAcrossThePhaseWraps) {
     const uint8_t B = static_cast<uint8_t>(160 + 3 * (n - 1));
     for (int y = 0; y < 200; y += 7)
       for (int x = 0; x < 320; x += 3)
-        ASSERT_EQ(f.Pixels[320 * y + x], Formula(x, y, A, B))
-            << "frame " << n << " (" << x << ", " << y << ")";
+        ASSERT_EQ(f.Pixels[320 * y + x], Formula(x, y, A, B)) << "frame " << n << " (" << x << ", " << y << ")";
     EXPECT_LE(*std::max_element(f.Pixels.begin(), f.Pixels.end()), 132) << "frame " << n;
   }
 }

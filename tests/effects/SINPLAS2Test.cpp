@@ -112,9 +112,7 @@ TEST(SinPlas2, PaletteRangeIs2To63) {
 }
 
 // Round(60 |sin(pi i / 128)|), from the definition, not from the module.
-int S(int i) {
-  return vga::Round(60 * std::fabs(std::sin(vga::Pi * (i & 255) / 128)));
-}
+int S(int i) { return vga::Round(60 * std::fabs(std::sin(vga::Pi * (i & 255) / 128))); }
 
 // Frame n draws phase f = n - 1: C runs negative from frame 27, B from 68,
 // A from 102, and C passes -32768 (wrapping its 16 bits) at frame 8219.
@@ -125,8 +123,7 @@ TEST(SinPlas2, FramesFollowTheFormulaAlsoWithNegativePhases) {
     int Max = 0;
     for (int y = 0; y < 200; ++y) {
       for (int x = 0; x < 320; ++x) {
-        const int v = S(100 - f + 3 * x) + S(200 - 3 * f - 2 * x) + S(100 - 4 * f + 2 * y) +
-                      S(150 + 2 * f - 2 * y);
+        const int v = S(100 - f + 3 * x) + S(200 - 3 * f - 2 * x) + S(100 - 4 * f + 2 * y) + S(150 + 2 * f - 2 * y);
         ASSERT_EQ(fr.Pixels[320 * y + x], v) << "frame " << n << " (" << x << ", " << y << ")";
         Max = std::max(Max, v);
       }
@@ -141,11 +138,9 @@ TEST(SinPlas2, FramesFollowTheFormulaAlsoWithNegativePhases) {
 TEST(SinPlas2, TwoHumpsMakeThePictureTile128By64) {
   const vga::Screen f = testing_fx::RenderOrDie("SINPLAS2", 40);
   for (int y = 0; y < 200; ++y)
-    for (int x = 0; x + 128 < 320; ++x)
-      ASSERT_EQ(f.Pixels[320 * y + x], f.Pixels[320 * y + x + 128]) << x << ", " << y;
+    for (int x = 0; x + 128 < 320; ++x) ASSERT_EQ(f.Pixels[320 * y + x], f.Pixels[320 * y + x + 128]) << x << ", " << y;
   for (int y = 0; y + 64 < 200; ++y)
-    for (int x = 0; x < 320; ++x)
-      ASSERT_EQ(f.Pixels[320 * y + x], f.Pixels[320 * (y + 64) + x]) << x << ", " << y;
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(f.Pixels[320 * y + x], f.Pixels[320 * (y + 64) + x]) << x << ", " << y;
 }
 
 }  // namespace

@@ -61,8 +61,8 @@ void ExpectFrame(const vga::Screen& f, const TSnowModel& m, int frame, int run) 
   int Wrong = 0;
   for (int k = 0; k < 64000; ++k) {
     if (f.Pixels[k] != m.Screen[k] && ++Wrong <= 5)
-      ADD_FAILURE() << "frame " << frame << " run " << run << " pixel " << k << ": "
-                    << int{f.Pixels[k]} << ", expected " << int{m.Screen[k]};
+      ADD_FAILURE() << "frame " << frame << " run " << run << " pixel " << k << ": " << int{f.Pixels[k]}
+                    << ", expected " << int{m.Screen[k]};
   }
   EXPECT_EQ(Wrong, 0) << "frame " << frame << " run " << run;
 }

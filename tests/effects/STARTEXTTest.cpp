@@ -17,9 +17,8 @@ namespace {
 
 TEST(StarText, RedRampInStepsOfSixTenths) {
   constexpr testing_fx::PaletteCheck Checks[] = {
-      {0, 0, 0, 0},   {1, 0, 0, 0},   {2, 1, 0, 0},    {3, 1, 0, 0},  {4, 2, 0, 0},
-      {5, 2, 0, 0},   {6, 3, 0, 0},   {7, 4, 0, 0},    {8, 4, 0, 0},  {51, 30, 0, 0},
-      {99, 59, 0, 0}, {100, 59, 0, 0},
+      {0, 0, 0, 0}, {1, 0, 0, 0}, {2, 1, 0, 0}, {3, 1, 0, 0},   {4, 2, 0, 0},   {5, 2, 0, 0},
+      {6, 3, 0, 0}, {7, 4, 0, 0}, {8, 4, 0, 0}, {51, 30, 0, 0}, {99, 59, 0, 0}, {100, 59, 0, 0},
   };
   const vga::Screen f = testing_fx::RenderOrDie("STARTEXT", 1);
   testing_fx::ExpectPalette(f, Checks);
@@ -29,19 +28,27 @@ TEST(StarText, RedRampInStepsOfSixTenths) {
 }
 
 const std::vector<std::string> Lines = {
-    "Hello everybody!",         "It is just a simple StarWar", "text scroller.",
-    " Do you like it?",         "Make you contribution to",    "the Zyva Trove by Varkel",
-    "All people see you",       "algorithms and original",     "ideas!",
-    "", "", "", "", "",
+    "Hello everybody!",
+    "It is just a simple StarWar",
+    "text scroller.",
+    " Do you like it?",
+    "Make you contribution to",
+    "the Zyva Trove by Varkel",
+    "All people see you",
+    "algorithms and original",
+    "ideas!",
+    "",
+    "",
+    "",
+    "",
+    "",
 };
 
 constexpr int RowShift[101] = {
     0,  // rows count from 1
-    1, 1, 2, 1, 1, 1, 2, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 0, 1, 1,
-    1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 0, 1,
-    0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0,
-    0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    1, 1, 2, 1, 1, 1, 2, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 0,
+    1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0,
+    1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 
 // Whether text buffer pixel (x, row) is lit when frame F is drawn.  Line m
@@ -68,8 +75,7 @@ std::array<uint8_t, 64000> Expected(int F) {
     const int w = 103 + 2 * i;
     for (int n = 1; n <= w + 1; ++n) {
       const int Src = static_cast<int>(std::lround(220.0L * (n - 1) / w));
-      if (Lit(F, Src, i - 1))
-        Screen[320 * (100 + i) + 106 - i + RowShift[i] + n] = static_cast<uint8_t>(i);
+      if (Lit(F, Src, i - 1)) Screen[320 * (100 + i) + 106 - i + RowShift[i] + n] = static_cast<uint8_t>(i);
     }
   }
   return Screen;
@@ -85,12 +91,11 @@ TEST(StarText, FramesShowTheLinesThroughTheTrapezoid) {
     int Wrong = 0;
     for (int k = 0; k < 64000; ++k) {
       if (f.Pixels[k] != e[k] && ++Wrong <= 5)
-        ADD_FAILURE() << "frame " << F << " row " << k / 320 << " column " << k % 320 << ": "
-                      << int{f.Pixels[k]} << ", expected " << int{e[k]};
+        ADD_FAILURE() << "frame " << F << " row " << k / 320 << " column " << k % 320 << ": " << int{f.Pixels[k]}
+                      << ", expected " << int{e[k]};
     }
     EXPECT_EQ(Wrong, 0) << "frame " << F;
-    const int LitCount =
-        static_cast<int>(std::count_if(e.begin(), e.end(), [](uint8_t v) { return v != 0; }));
+    const int LitCount = static_cast<int>(std::count_if(e.begin(), e.end(), [](uint8_t v) { return v != 0; }));
     if (F <= 48) {
       EXPECT_EQ(LitCount, 0) << "frame " << F;
     }

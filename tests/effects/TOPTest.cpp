@@ -16,8 +16,7 @@ using vga::Real48;
 // The picture value of a point: rings from the distance, a turn from the
 // angle.
 int32_t Value(long double X, long double Y) {
-  return vga::Round(256 * (std::sin(std::sqrt(X * X + Y * Y)) +
-                           2 * std::atan(X / Y) / vga::Pi));
+  return vga::Round(256 * (std::sin(std::sqrt(X * X + Y * Y)) + 2 * std::atan(X / Y) / vga::Pi));
 }
 
 // Picture values and their colours: only the low 8 bits count, halved,
@@ -77,12 +76,9 @@ TEST(Top, NoPixelChangesAfterTheSetUp) {
   }
 }
 
-constexpr testing_fx::PaletteCheck FirstFrame[] = {
-    {0, 0, 0, 0}, {1, 0, 0, 33}, {2, 10, 1, 33}, {3, 19, 2, 33}};
+constexpr testing_fx::PaletteCheck FirstFrame[] = {{0, 0, 0, 0}, {1, 0, 0, 33}, {2, 10, 1, 33}, {3, 19, 2, 33}};
 
-TEST(Top, FirstFrameEntries) {
-  testing_fx::ExpectPalette(testing_fx::RenderOrDie("TOP", 1), FirstFrame);
-}
+TEST(Top, FirstFrameEntries) { testing_fx::ExpectPalette(testing_fx::RenderOrDie("TOP", 1), FirstFrame); }
 
 // Each entry takes red from Q, green from P and blue from their product;
 // Q climbs by 0.13 and P falls by 0.02 an entry, so P has fallen by 5.1
@@ -91,8 +87,7 @@ struct Rgb {
   int R, G, B;
 };
 Rgb EntryAt(long double P, long double Q) {
-  return {vga::Round(63 * std::fabs(std::sin(1.2L * Q))),
-          vga::Round(43 * std::fabs(std::sin(1.2L * P))),
+  return {vga::Round(63 * std::fabs(std::sin(1.2L * Q))), vga::Round(43 * std::fabs(std::sin(1.2L * P))),
           vga::Round(33 * std::fabs(std::cos(1.9L * P * Q)))};
 }
 
@@ -129,8 +124,7 @@ TEST(Top, AllEntriesFollowTheStoredPhases) {
         const Real48 a = std::fabs(std::sin(1.2L * Q));
         const Real48 b = std::fabs(std::sin(1.2L * P));
         const Real48 c = std::fabs(std::cos(1.9L * P * Q));
-        const testing_fx::PaletteCheck Entry[] = {
-            {i, vga::Round(63 * a), vga::Round(43 * b), vga::Round(33 * c)}};
+        const testing_fx::PaletteCheck Entry[] = {{i, vga::Round(63 * a), vga::Round(43 * b), vga::Round(33 * c)}};
         testing_fx::ExpectPalette(f, Entry);
       }
       Q = Q + 0.13L;

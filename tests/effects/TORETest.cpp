@@ -31,7 +31,7 @@ TEST(TORE, PaletteIsABlackToYellowRampWithEntry64ShowingBlack) {
 TEST(TORE, FirstFrameShowsTheRingFlatWithVertex0AtColumn255) {
   const vga::Screen f = testing_fx::RenderOrDie("TORE", 1);
   EXPECT_GT(Pixel(f, 255, 100), 0);
-  EXPECT_GT(Pixel(f, 65, 100), 0);  // vertex 72, (-95, 0, 0)
+  EXPECT_GT(Pixel(f, 65, 100), 0);   // vertex 72, (-95, 0, 0)
   EXPECT_EQ(Pixel(f, 160, 100), 0);  // the hole
   // Past the outer rim only the blur's one-pixel smear to the right.
   for (int x = 257; x < 320; ++x) EXPECT_EQ(Pixel(f, x, 100), 0) << "column " << x;
@@ -97,9 +97,7 @@ TEST(TORE, LargestFaceOfTheCycleIsColour60) {
   EXPECT_EQ(LargestFrame, 10);
   EXPECT_EQ(Largest / 13, 60);
 
-  const auto Brightest = [](const vga::Screen& f) {
-    return *std::max_element(f.Pixels.begin(), f.Pixels.end());
-  };
+  const auto Brightest = [](const vga::Screen& f) { return *std::max_element(f.Pixels.begin(), f.Pixels.end()); };
   EXPECT_EQ(Brightest(testing_fx::RenderOrDie("TORE", 10)), 59);
   EXPECT_LT(Brightest(testing_fx::RenderOrDie("TORE", 9)), 59);
 }
@@ -132,8 +130,8 @@ TEST(TORE, EverySpanOfTheCycleLiesOnTheScreen) {
     StepAngle(z, 5);
     for (const TFace4& F : Faces) {
       if (FaceArea(F, RotVerts) <= 0) continue;
-      const TScreenVertex<0> A = Screen(RotVerts[F.A]), B = Screen(RotVerts[F.B]),
-                             C = Screen(RotVerts[F.C]), D = Screen(RotVerts[F.D]);
+      const TScreenVertex<0> A = Screen(RotVerts[F.A]), B = Screen(RotVerts[F.B]), C = Screen(RotVerts[F.C]),
+                             D = Screen(RotVerts[F.D]);
       FillTriangle<0, TFlatRule::OneSpan>(A, B, C, Span);
       FillTriangle<0, TFlatRule::OneSpan>(A, C, D, Span);
     }

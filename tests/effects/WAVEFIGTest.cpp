@@ -27,9 +27,8 @@ TEST(WAVEFIG, SineTables) {
   wavefig::MakeTables();
   const struct {
     int K, Sin, Cos;
-  } Cases[] = {{0, 0, 1024},   {32, 724, 724},   {64, 1024, 0},
-               {128, 0, -1024}, {192, -1024, 0}, {1, 25, 1024},
-               {200, -1004, 200}};
+  } Cases[] = {{0, 0, 1024},    {32, 724, 724}, {64, 1024, 0},    {128, 0, -1024},
+               {192, -1024, 0}, {1, 25, 1024},  {200, -1004, 200}};
   for (const auto& c : Cases) {
     EXPECT_EQ(wavefig::SinTab[c.K], c.Sin) << c.K;
     EXPECT_EQ(wavefig::CosTab[c.K], c.Cos) << c.K;
@@ -115,13 +114,11 @@ TEST_F(WaveDrawing, SidesReadTheirBands) {
   const int Band = 320 * 10 + 250;
   wavefig::DrawSide(10, 0, 9, 1);  // step -28,672 / 10 = -2,867
   const int Left[10] = {0, -2, -5, -8, -11, -13, -16, -19, -22, -25};
-  for (int k = 0; k < 10; ++k)
-    EXPECT_EQ(Px(150 + k, 10), Texel(Band + Left[k])) << k;
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(Px(150 + k, 10), Texel(Band + Left[k])) << k;
   EXPECT_EQ(Px(160, 10), 0);
   wavefig::DrawSide(11, 9, 0, 1);  // from -14,336 by 2,867
   const int Back[10] = {-14, -11, -8, -5, -2, 0, 2, 5, 8, 11};
-  for (int k = 0; k < 10; ++k)
-    EXPECT_EQ(Px(150 + k, 11), Texel(Band + 320 + Back[k])) << k;
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(Px(150 + k, 11), Texel(Band + 320 + Back[k])) << k;
   wavefig::DrawSide(12, -30, -30, 3);
   EXPECT_EQ(Px(120, 12), Texel(320 * 12 + 150 + 200));
   EXPECT_EQ(Px(119, 12), 0);
@@ -173,8 +170,7 @@ TEST(WAVEFIG, NoiseTexture) {
   wavefig::MakeWaveTex();
   EXPECT_EQ(vga::RandSeed(), Expected);
   const uint8_t* T = wavefig::WaveTex;
-  EXPECT_TRUE(
-      std::all_of(T + 64001, T + 65536, [](uint8_t v) { return v == 0; }));
+  EXPECT_TRUE(std::all_of(T + 64001, T + 65536, [](uint8_t v) { return v == 0; }));
   int Lit = 0;
   for (int p = 0; p < 64000; ++p) Lit += T[p] != 0;
   EXPECT_GT(Lit, 32000);  // the specks are smoothed into clouds

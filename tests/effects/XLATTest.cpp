@@ -16,12 +16,8 @@ namespace {
 
 using vga::Pi;
 
-int32_t RaySin(int a) {
-  return vga::Round(100000 * std::sin(static_cast<long double>(2 * a) * Pi / 2360));
-}
-int32_t RayCos(int a) {
-  return vga::Round(100000 * std::cos(static_cast<long double>(2 * a) * Pi / 2360));
-}
+int32_t RaySin(int a) { return vga::Round(100000 * std::sin(static_cast<long double>(2 * a) * Pi / 2360)); }
+int32_t RayCos(int a) { return vga::Round(100000 * std::cos(static_cast<long double>(2 * a) * Pi / 2360)); }
 
 // The texture column of angle a: a * 320 in 16 bits, read as signed.
 int32_t Band(int a) { return static_cast<int16_t>(static_cast<uint16_t>(a * 320)) / 2360; }
@@ -41,8 +37,7 @@ TEST(Xlat, RayTablesAndTheAngleBand) {
   struct BandCase {
     int a, v;
   };
-  constexpr BandCase Bands[] = {{0, 0},     {7, 0},   {8, 1},   {102, 13},
-                                {103, -13}, {204, 0}, {205, 0}, {2360, -13}};
+  constexpr BandCase Bands[] = {{0, 0}, {7, 0}, {8, 1}, {102, 13}, {103, -13}, {204, 0}, {205, 0}, {2360, -13}};
   for (const BandCase& b : Bands) EXPECT_EQ(Band(b.a), b.v) << "angle " << b.a;
   for (int a = 0; a <= 2360; ++a) {
     EXPECT_GE(Band(a), -13) << "angle " << a;
@@ -76,8 +71,7 @@ std::vector<uint16_t> RayTable() {
     for (int32_t r = 0; r <= 201; ++r) {
       const int32_t x = (200 - r) * RayCos(a) / 100000 + 160;
       const int32_t y = (200 - r) * RaySin(a) / 100000 + 100;
-      if (x >= 0 && x < 320 && y >= 0 && y < 200)
-        t[320 * y + x] = static_cast<uint16_t>(r * 320 + Band(a));
+      if (x >= 0 && x < 320 && y >= 0 && y < 200) t[320 * y + x] = static_cast<uint16_t>(r * 320 + Band(a));
     }
   }
   return t;
@@ -96,8 +90,7 @@ std::vector<uint8_t> SpeckleTexture() {
   }
   for (int pass = 0; pass < 8; ++pass)
     for (int j = 0; j < 65536; ++j)
-      t[j] = static_cast<uint8_t>(
-          (t[(j - 321) & 0xFFFF] + t[(j + 320) & 0xFFFF] + t[j] + t[(j - 2) & 0xFFFF]) >> 2);
+      t[j] = static_cast<uint8_t>((t[(j - 321) & 0xFFFF] + t[(j + 320) & 0xFFFF] + t[j] + t[(j - 2) & 0xFFFF]) >> 2);
   return t;
 }
 

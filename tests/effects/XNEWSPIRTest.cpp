@@ -15,13 +15,10 @@ namespace {
 
 // The DAC keeps 6 bits: green 256 - i div 2 and blue 64 - i div 10 wrap.
 constexpr testing_fx::PaletteCheck Checks[] = {
-    {0, 0, 0, 0},      {1, 0, 0, 0},    {2, 1, 63, 0},   {10, 5, 59, 63},
-    {64, 32, 32, 58}, {128, 0, 0, 52}, {255, 63, 1, 39},
+    {0, 0, 0, 0}, {1, 0, 0, 0}, {2, 1, 63, 0}, {10, 5, 59, 63}, {64, 32, 32, 58}, {128, 0, 0, 52}, {255, 63, 1, 39},
 };
 
-TEST(XNewSpir, PaletteExamples) {
-  testing_fx::ExpectPalette(testing_fx::RenderOrDie("XNEWSPIR", 1), Checks);
-}
+TEST(XNewSpir, PaletteExamples) { testing_fx::ExpectPalette(testing_fx::RenderOrDie("XNEWSPIR", 1), Checks); }
 
 // Three draws per speckle, 10,001 speckles, then none while it runs.
 TEST(XNewSpir, TextureTakes30003Numbers) {
@@ -63,8 +60,8 @@ Plane CloudTexture() {
   }
   for (int pass = 0; pass < 8; ++pass)
     for (int j = 0; j < 65536; ++j)
-      Tex[j] = static_cast<uint8_t>((Tex[(j - 321) & 0xFFFF] + Tex[(j + 320) & 0xFFFF] + Tex[j] +
-                                     Tex[(j - 2) & 0xFFFF]) / 4);
+      Tex[j] = static_cast<uint8_t>(
+          (Tex[(j - 321) & 0xFFFF] + Tex[(j + 320) & 0xFFFF] + Tex[j] + Tex[(j - 2) & 0xFFFF]) / 4);
   return Tex;
 }
 
@@ -75,8 +72,8 @@ Plane CloudTexture() {
 // by frame 400 bytes have climbed past 255 to 0.
 TEST(XNewSpir, FramesFollowTheTextureTheyRewrite) {
   const std::vector<uint16_t> Tab = SpiralTable();
-  EXPECT_EQ(Tab[0], 32160);                      // (0, 0): column 160, row 100
-  EXPECT_EQ(Tab[320 * 106 + 114], 0);            // 320 * 204 + 256 = 65,536
+  EXPECT_EQ(Tab[0], 32160);            // (0, 0): column 160, row 100
+  EXPECT_EQ(Tab[320 * 106 + 114], 0);  // 320 * 204 + 256 = 65,536
   EXPECT_EQ(Tab[320 * 200 + 319], (320 * 390 + 342) % 65536);
   Plane Tex = CloudTexture();
   std::array<uint8_t, 64000> Screen{};
@@ -97,8 +94,7 @@ TEST(XNewSpir, FramesFollowTheTextureTheyRewrite) {
     Offset = static_cast<uint16_t>(Offset + 316);
     if (k <= 2 || (k >= 207 && k <= 209) || k == 400) {
       const vga::Screen f = testing_fx::RenderOrDie("XNEWSPIR", k);
-      for (int i = 0; i < 64000; ++i)
-        ASSERT_EQ(f.Pixels[i], Screen[i]) << "frame " << k << " pixel " << i;
+      for (int i = 0; i < 64000; ++i) ASSERT_EQ(f.Pixels[i], Screen[i]) << "frame " << k << " pixel " << i;
     }
   }
   EXPECT_GT(Wraps, 0);

@@ -18,8 +18,7 @@ using vga::Real48;
 TEST(XVortex, PaletteIsARedAndAGreenHump) {
   const vga::Screen f = testing_fx::RenderOrDie("XVORTEX", 1);
   constexpr testing_fx::PaletteCheck Checks[] = {
-      {1, 2, 0, 0},    {50, 63, 0, 0},  {100, 0, 0, 0}, {101, 0, 2, 0},
-      {150, 0, 63, 0}, {200, 0, 0, 0},
+      {1, 2, 0, 0}, {50, 63, 0, 0}, {100, 0, 0, 0}, {101, 0, 2, 0}, {150, 0, 63, 0}, {200, 0, 0, 0},
   };
   testing_fx::ExpectPalette(f, Checks);
   for (int i = 1; i <= 100; ++i) {
@@ -75,8 +74,7 @@ struct Pixel {
 // the centre shows 161 in frame 1, and the flow goes on across the wrap of
 // the frame offset after 203 frames.
 TEST(XVortex, PixelsShowTheirStripeAtTheGrowingOffset) {
-  constexpr Pixel Pixels[] = {{160, 100}, {0, 0},     {319, 0},  {0, 199},
-                              {319, 199}, {160, 50},  {40, 150}, {250, 120}};
+  constexpr Pixel Pixels[] = {{160, 100}, {0, 0}, {319, 0}, {0, 199}, {319, 199}, {160, 50}, {40, 150}, {250, 120}};
   EXPECT_EQ(testing_fx::RenderOrDie("XVORTEX", 1).Pixels[320 * 100 + 160], 161);
   for (uint64_t k : {1u, 2u, 100u, 203u, 204u, 205u}) {
     const vga::Screen f = testing_fx::RenderOrDie("XVORTEX", k);
@@ -84,8 +82,7 @@ TEST(XVortex, PixelsShowTheirStripeAtTheGrowingOffset) {
       const uint16_t t = TableValue(p.x, p.y);
       ASSERT_NE(t, 0);
       const uint16_t q = static_cast<uint16_t>(t + 322 * (k - 1));
-      EXPECT_EQ(f.Pixels[320 * p.y + p.x], Stripe(q))
-          << "frame " << k << " (" << p.x << ", " << p.y << ")";
+      EXPECT_EQ(f.Pixels[320 * p.y + p.x], Stripe(q)) << "frame " << k << " (" << p.x << ", " << p.y << ")";
     }
   }
 }

@@ -102,9 +102,31 @@ inline ExtendedBits Value(Generator& g, int low, int high) {
 constexpr int Bias = 16383;
 
 enum class Op {
-  Add, Subtract, Multiply, Divide, AddWide, MultiplyWide, DivideWide, Compare,
-  Sqrt, Rint, Trunc, Floor, RuntimeRound, FromDouble, ToDouble, FromInt64, ToInt64,
-  Sin, Cos, SinLarge, SinNearQuarterPi, CosNearQuarterPi, Atan, LongDoubleRoundTrip, Literal,
+  Add,
+  Subtract,
+  Multiply,
+  Divide,
+  AddWide,
+  MultiplyWide,
+  DivideWide,
+  Compare,
+  Sqrt,
+  Rint,
+  Trunc,
+  Floor,
+  RuntimeRound,
+  FromDouble,
+  ToDouble,
+  FromInt64,
+  ToInt64,
+  Sin,
+  Cos,
+  SinLarge,
+  SinNearQuarterPi,
+  CosNearQuarterPi,
+  Atan,
+  LongDoubleRoundTrip,
+  Literal,
   TopSpiral,
 };
 
@@ -113,15 +135,31 @@ struct OpInfo {
   std::string_view Name;
 };
 constexpr OpInfo Ops[] = {
-    {Op::Add, "add"}, {Op::Subtract, "subtract"}, {Op::Multiply, "multiply"},
-    {Op::Divide, "divide"}, {Op::AddWide, "add-wide"}, {Op::MultiplyWide, "multiply-wide"},
-    {Op::DivideWide, "divide-wide"}, {Op::Compare, "compare"}, {Op::Sqrt, "sqrt"},
-    {Op::Rint, "rint"}, {Op::Trunc, "trunc"}, {Op::Floor, "floor"},
-    {Op::RuntimeRound, "round"}, {Op::FromDouble, "from-double"},
-    {Op::ToDouble, "to-double"}, {Op::FromInt64, "from-int64"}, {Op::ToInt64, "to-int64"},
-    {Op::Sin, "sin"}, {Op::Cos, "cos"}, {Op::SinLarge, "sin-large"},
-    {Op::SinNearQuarterPi, "sin-near-quarter-pi"}, {Op::CosNearQuarterPi, "cos-near-quarter-pi"},
-    {Op::Atan, "atan"}, {Op::LongDoubleRoundTrip, "long-double-round-trip"}, {Op::Literal, "literal"},
+    {Op::Add, "add"},
+    {Op::Subtract, "subtract"},
+    {Op::Multiply, "multiply"},
+    {Op::Divide, "divide"},
+    {Op::AddWide, "add-wide"},
+    {Op::MultiplyWide, "multiply-wide"},
+    {Op::DivideWide, "divide-wide"},
+    {Op::Compare, "compare"},
+    {Op::Sqrt, "sqrt"},
+    {Op::Rint, "rint"},
+    {Op::Trunc, "trunc"},
+    {Op::Floor, "floor"},
+    {Op::RuntimeRound, "round"},
+    {Op::FromDouble, "from-double"},
+    {Op::ToDouble, "to-double"},
+    {Op::FromInt64, "from-int64"},
+    {Op::ToInt64, "to-int64"},
+    {Op::Sin, "sin"},
+    {Op::Cos, "cos"},
+    {Op::SinLarge, "sin-large"},
+    {Op::SinNearQuarterPi, "sin-near-quarter-pi"},
+    {Op::CosNearQuarterPi, "cos-near-quarter-pi"},
+    {Op::Atan, "atan"},
+    {Op::LongDoubleRoundTrip, "long-double-round-trip"},
+    {Op::Literal, "literal"},
     {Op::TopSpiral, "top-spiral"},
 };
 
@@ -129,9 +167,9 @@ constexpr OpInfo Ops[] = {
 // literal passes through it on its way into the software type).
 template <class T>
 T Literal(uint64_t i) {
-  static const T literals[] = {0.02L, 0.03L, 0.075L, 0.09L, 0.13L, 0.26L, 0.3L, 0.5L, 0.63L, 0.6L, 0.7L,
-                               0.8L, 0.91L, 1.1L, 1.2L, 1.3L, 1.5L, 1.9L, 2.3L, 2.5L, 2.8L, 3.1L, 4.5L,
-                               220.0L, 2147483647.0L, 0.1L, 0.17L, 1e-30L, 1e30L, vga::Pi};
+  static const T literals[] = {0.02L, 0.03L, 0.075L, 0.09L,  0.13L,         0.26L, 0.3L,  0.5L,   0.63L, 0.6L,
+                               0.7L,  0.8L,  0.91L,  1.1L,   1.2L,          1.3L,  1.5L,  1.9L,   2.3L,  2.5L,
+                               2.8L,  3.1L,  4.5L,   220.0L, 2147483647.0L, 0.1L,  0.17L, 1e-30L, 1e30L, vga::Pi};
   return literals[i % (sizeof literals / sizeof *literals)];
 }
 
@@ -263,8 +301,8 @@ ExtendedBits Apply(Op op, const std::array<ExtendedBits, 2>& in) {
     case Op::DivideWide:
       return ToBits(T(a / b));
     case Op::Compare:
-      return Word(uint64_t{a < b} | uint64_t{a == b} << 1 | uint64_t{a <= b} << 2 |
-                  uint64_t{a > b} << 3 | uint64_t{a >= b} << 4 | uint64_t{a != b} << 5);
+      return Word(uint64_t{a < b} | uint64_t{a == b} << 1 | uint64_t{a <= b} << 2 | uint64_t{a > b} << 3 |
+                  uint64_t{a >= b} << 4 | uint64_t{a != b} << 5);
     case Op::Sqrt:
       return ToBits(T(Sqrt(a)));
     case Op::Rint:

@@ -38,7 +38,8 @@ TEST(FrontPanel, SpeedKeysHalveDownToOneAndDoubleUpToAsFastAsPossible) {
     EXPECT_EQ(host::PacingLevels(c.Start), c.Levels);
     host::FrontPanel panel(c.Start);
     EXPECT_EQ(panel.Fps(), c.Start);
-    while (panel.Slower()) {}
+    while (panel.Slower()) {
+    }
     EXPECT_EQ(panel.Fps(), 1);
     std::vector<int> walked{panel.Fps()};
     while (panel.Faster()) walked.push_back(panel.Fps());
@@ -84,7 +85,8 @@ TEST(FrontPanel, StatusLineShowsEntryFrameRatePaceAndState) {
   for (int i = 1; i <= 35; ++i) panel.CountFrame(static_cast<host::Nanos>(i) * 1000 * Ms / 70);
   EXPECT_EQ(panel.StatusLine("FIRE", false, false), "FIRE  frame 35  70.0 fps  pace 70");
   panel.TogglePause();
-  while (panel.Faster()) {}
+  while (panel.Faster()) {
+  }
   // Until the next frame end the machine is not held yet: the frame shown
   // is not the one the pause will hold.
   EXPECT_EQ(panel.StatusLine("FIRE", false, false), "FIRE  frame 35  70.0 fps  pace max  pausing");
@@ -154,18 +156,18 @@ TEST(FrontPanelKeys, TerminalKeysOfThePanel) {
       {'=', false, true, false, PanelKey::Faster},
       {KEY_F(12), true, false, false, PanelKey::Overlay},
       {'o', false, true, false, PanelKey::Overlay},
-      {KEY_F(29), true, false, false, PanelKey::Shot},    // Ctrl-F5
-      {KEY_F(29), true, true, false, PanelKey::Record},   // Esc, Ctrl-F5: Ctrl-Alt-F5
+      {KEY_F(29), true, false, false, PanelKey::Shot},   // Ctrl-F5
+      {KEY_F(29), true, true, false, PanelKey::Record},  // Esc, Ctrl-F5: Ctrl-Alt-F5
       {'s', false, true, false, PanelKey::Shot},
       {'r', false, true, false, PanelKey::Record},
       {KEY_F(9), true, false, false, PanelKey::Inspect},
       {'i', false, true, false, PanelKey::Inspect},
       {KEY_F(33), true, false, false, PanelKey::InspectColours},  // Ctrl-F9
       {'c', false, true, false, PanelKey::InspectColours},
-      {KEY_F(21), true, false, false, PanelKey::InspectWidth},    // Shift-F9
+      {KEY_F(21), true, false, false, PanelKey::InspectWidth},  // Shift-F9
       {'w', false, true, false, PanelKey::InspectWidth},
       {KEY_F(11), true, false, false, std::nullopt},
-      {KEY_F(12), true, true, false, std::nullopt},       // Alt-F12 is the program's
+      {KEY_F(12), true, true, false, std::nullopt},  // Alt-F12 is the program's
       {'x', false, true, false, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -191,14 +193,14 @@ class ScriptedHost final : public host::RealTimeHost {
   explicit ScriptedHost(TestClock& clock, int fps = 70) : RealTimeHost(fps, {}, clock), clock_(clock) {}
   using RealTimeHost::Clock;
   using RealTimeHost::DeliverKey;
+  using RealTimeHost::HostTime;
+  using RealTimeHost::InspectorReadout;
   using RealTimeHost::OverlayNote;
   using RealTimeHost::OverlayStatus;
-  using RealTimeHost::WaitInput;
   using RealTimeHost::Panel;
-  using RealTimeHost::HostTime;
-  using RealTimeHost::StoppedSince;
   using RealTimeHost::SetProbePoint;
-  using RealTimeHost::InspectorReadout;
+  using RealTimeHost::StoppedSince;
+  using RealTimeHost::WaitInput;
   std::vector<std::function<void()>> Script;
   std::size_t Blocks = 0;  // waits while held
   std::vector<vga::Screen> Drawn;

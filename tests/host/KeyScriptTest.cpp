@@ -28,8 +28,8 @@ ScriptItem Click(int16_t x, int16_t y, bool twice = false) {
 bool Same(const std::vector<ScriptItem>& a, const std::vector<ScriptItem>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i].IsClick != b[i].IsClick || a[i].Double != b[i].Double || a[i].Key != b[i].Key ||
-        a[i].X != b[i].X || a[i].Y != b[i].Y)
+    if (a[i].IsClick != b[i].IsClick || a[i].Double != b[i].Double || a[i].Key != b[i].Key || a[i].X != b[i].X ||
+        a[i].Y != b[i].Y)
       return false;
   return true;
 }
@@ -46,10 +46,10 @@ TEST(KeyScript, WordsBecomeKeystrokesAndClicks) {
       {"Up Down Left Right Home End PgUp PgDn",
        {Key(0x4800), Key(0x5000), Key(0x4B00), Key(0x4D00), Key(0x4700), Key(0x4F00), Key(0x4900), Key(0x5100)}},
       {"F1 F2 F10 F11 F12", {Key(0x3B00), Key(0x3C00), Key(0x4400), Key(0x8500), Key(0x8600)}},
-      {"  Down   Enter  ", {Key(0x5000), Key(0x1C0D)}},           // any run of spaces between words
+      {"  Down   Enter  ", {Key(0x5000), Key(0x1C0D)}},  // any run of spaces between words
       {"Alt-X Alt-x Alt-A Alt-Z", {Key(0x2D00), Key(0x2D00), Key(0x1E00), Key(0x2C00)}},
       {"a Q 7 0 ,", {Key(0x1E61), Key(0x1051), Key(0x0837), Key(0x0B30), Key(0x002C)}},
-      {"ф Ё", {Key(0x00E4), Key(0x00F0)}},                           // CP866 characters, no scan code
+      {"ф Ё", {Key(0x00E4), Key(0x00F0)}},  // CP866 characters, no scan code
       {"Click:0,0 Click:79,24 Click:12,3", {Click(0, 0), Click(79, 24), Click(12, 3)}},
       {"DoubleClick:20,5", {Click(20, 5, true)}},
   };

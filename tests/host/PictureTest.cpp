@@ -22,11 +22,11 @@ TEST(PictureRect, KeepsFourToThreeAndCentres) {
   };
   const Case cases[] = {
       {640, 480, false, {0, 0, 640, 480}},
-      {1920, 1080, false, {240, 0, 1440, 1080}},    // pillarbox
-      {1000, 1000, false, {0, 125, 1000, 750}},     // letterbox
-      {1920, 1080, true, {320, 60, 1280, 960}},     // whole multiples only
+      {1920, 1080, false, {240, 0, 1440, 1080}},  // pillarbox
+      {1000, 1000, false, {0, 125, 1000, 750}},   // letterbox
+      {1920, 1080, true, {320, 60, 1280, 960}},   // whole multiples only
       {1300, 970, true, {10, 5, 1280, 960}},
-      {500, 300, true, {50, 0, 400, 300}},          // smaller than one multiple: fit
+      {500, 300, true, {50, 0, 400, 300}},  // smaller than one multiple: fit
       {0, 480, false, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -50,7 +50,7 @@ TEST(PictureRect, PointsMapToTheCellUnderThemAndClampAtTheEdges) {
       {240, 0, 0, 0},
       {240 + 18 * 79 + 17, 1079, 79, 24},  // the last pixel of the last cell
       {240 + 18 * 10, 44, 10, 1},
-      {10, -50, 0, 0},                     // in the black bar left of the picture
+      {10, -50, 0, 0},  // in the black bar left of the picture
       {1900, 2000, 79, 24},
   };
   for (const auto& c : cases) {

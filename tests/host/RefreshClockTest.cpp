@@ -52,10 +52,10 @@ TEST(RefreshClock, ASleeperWokenPastThePulseStillGetsIt) {
 TEST(FramePacer, HoldsFramesToTheRateWithoutBursts) {
   host::FramePacer p(50);  // 20 ms a frame
   const Nanos ms = 1000000;
-  EXPECT_EQ(p.Next(100 * ms), 100 * ms);   // the first frame goes at once
-  EXPECT_EQ(p.Next(105 * ms), 120 * ms);   // a quick frame waits its turn
-  EXPECT_EQ(p.Next(139 * ms), 140 * ms);   // the lattice holds
-  EXPECT_EQ(p.Next(250 * ms), 250 * ms);   // far behind: start again, no catch-up burst
+  EXPECT_EQ(p.Next(100 * ms), 100 * ms);  // the first frame goes at once
+  EXPECT_EQ(p.Next(105 * ms), 120 * ms);  // a quick frame waits its turn
+  EXPECT_EQ(p.Next(139 * ms), 140 * ms);  // the lattice holds
+  EXPECT_EQ(p.Next(250 * ms), 250 * ms);  // far behind: start again, no catch-up burst
   EXPECT_EQ(p.Next(251 * ms), 270 * ms);
   p.Restart(300 * ms);
   EXPECT_EQ(p.Next(301 * ms), 320 * ms);

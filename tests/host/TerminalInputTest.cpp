@@ -24,14 +24,11 @@ TEST(TerminalInput, ColourDepthFromColortermAndTerminfo) {
     int Colours;
     ColourDepth Depth;
   } cases[] = {
-      {nullptr, false, 256, ColourDepth::Xterm256},   // xterm-256color, tmux-256color
-      {nullptr, false, 88, ColourDepth::Ansi16},
-      {nullptr, false, 8, ColourDepth::Ansi16},       // xterm
-      {nullptr, false, 0, ColourDepth::Ansi16},       // no colours, or start_color not called
-      {"truecolor", false, 8, ColourDepth::TrueColour},
-      {"24bit", false, 256, ColourDepth::TrueColour},
-      {"", false, 256, ColourDepth::Xterm256},
-      {"yes", false, 16, ColourDepth::Ansi16},
+      {nullptr, false, 256, ColourDepth::Xterm256},  // xterm-256color, tmux-256color
+      {nullptr, false, 88, ColourDepth::Ansi16},         {nullptr, false, 8, ColourDepth::Ansi16},  // xterm
+      {nullptr, false, 0, ColourDepth::Ansi16},  // no colours, or start_color not called
+      {"truecolor", false, 8, ColourDepth::TrueColour},  {"24bit", false, 256, ColourDepth::TrueColour},
+      {"", false, 256, ColourDepth::Xterm256},           {"yes", false, 16, ColourDepth::Ansi16},
       {nullptr, true, 256, ColourDepth::TrueColour},  // terminfo's RGB flag
       {nullptr, false, 16777216, ColourDepth::Xterm256},
   };

@@ -14,10 +14,9 @@ TEST(TerminalCells, Cp866ShowsAsUnicode) {
     char32_t Want;
   };
   const Case cases[] = {
-      {'A', U'A'},    {0x80, U'А'},   {0xAF, U'п'},   {0xE0, U'р'},   {0xF1, U'ё'},
-      {0xB0, U'░'},   {0xB1, U'▒'},   {0xB2, U'▓'},   {0xC9, U'╔'},   {0xCD, U'═'},
-      {0xBB, U'╗'},   {0xC4, U'─'},   {0xDB, U'█'},   {0xDF, U'▀'},   {0xFE, U'■'},
-      {0x00, U' '},   {0xFF, U' '},   {0x1E, U'▲'},   {0x10, U'►'},
+      {'A', U'A'},  {0x80, U'А'}, {0xAF, U'п'}, {0xE0, U'р'}, {0xF1, U'ё'}, {0xB0, U'░'}, {0xB1, U'▒'},
+      {0xB2, U'▓'}, {0xC9, U'╔'}, {0xCD, U'═'}, {0xBB, U'╗'}, {0xC4, U'─'}, {0xDB, U'█'}, {0xDF, U'▀'},
+      {0xFE, U'■'}, {0x00, U' '}, {0xFF, U' '}, {0x1E, U'▲'}, {0x10, U'►'},
   };
   for (const Case& c : cases) EXPECT_EQ(host::CellGlyph(c.Code), c.Want) << int(c.Code);
 }
@@ -39,10 +38,10 @@ TEST(HalfBlocks, LayoutKeepsFourToThree) {
     host::HalfBlockLayout Want;
   };
   const Case cases[] = {
-      {100, 30, {10, 0, 80, 30}},   // cell rows limit
-      {80, 50, {0, 10, 80, 30}},    // columns limit
+      {100, 30, {10, 0, 80, 30}},  // cell rows limit
+      {80, 50, {0, 10, 80, 30}},   // columns limit
       {320, 100, {27, 0, 266, 100}},
-      {2, 10, {0, 0, 0, 0}},        // no room at all
+      {2, 10, {0, 0, 0, 0}},  // no room at all
   };
   for (const Case& c : cases) {
     const host::HalfBlockLayout l = host::FitHalfBlocks(c.Cols, c.Rows);
@@ -59,8 +58,8 @@ TEST(HalfBlocks, UpperPixelIsForegroundLowerIsBackground) {
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x) seg[320 * y + x] = static_cast<uint8_t>(y);
   vga::DacTable dac = vga::DefaultPalette();
-  dac[3 * 193 + 0] = 63, dac[3 * 193 + 1] = 0, dac[3 * 193 + 2] = 0;   // red
-  dac[3 * 196 + 0] = 0, dac[3 * 196 + 1] = 0, dac[3 * 196 + 2] = 63;   // blue
+  dac[3 * 193 + 0] = 63, dac[3 * 193 + 1] = 0, dac[3 * 193 + 2] = 0;  // red
+  dac[3 * 196 + 0] = 0, dac[3 * 196 + 1] = 0, dac[3 * 196 + 2] = 63;  // blue
   const host::HalfBlockLayout full{0, 0, 320, 100};
   const host::TermCell c = host::HalfBlockCell(seg.data(), dac, full, 5, 7);
   EXPECT_EQ(c.Glyph, U'▀');

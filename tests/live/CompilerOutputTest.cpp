@@ -45,8 +45,8 @@ TEST(FirstError, IsTheCompilersFirstWithItsFileAndLine) {
 TEST(FirstError, ReadsMegabytesOnOneLine) {
   // A #warning of 100,000 letters, then an error: a recursive pattern
   // overflowed the stack on such lines.
-  const std::string log = "FIRE:1:2: warning: #warning " + std::string(100000, 'x') + "\n" +
-                          "    1 | #warning " + std::string(100000, 'x') + "\n" +
+  const std::string log = "FIRE:1:2: warning: #warning " + std::string(100000, 'x') + "\n" + "    1 | #warning " +
+                          std::string(100000, 'x') + "\n" +
                           "FIRE:2:9: error: expected primary-expression before ';' token\n";
   EXPECT_EQ(live::FirstError(log), "FIRE:2: expected primary-expression before ';' token");
   const std::string table = "FIRE:7:5: error: " + std::string(300000, '1') + "\n";
@@ -73,7 +73,8 @@ TEST(ErrorLines, ALongErrorIsWrappedToTheRowsAndSaysWhereTheRestIs) {
   for (const std::string& line : lines) EXPECT_LE(line.size(), 78u) << line;
   EXPECT_TRUE(lines[5].ends_with("(all of it on standard error)"));
   // Words are not cut: every line but the last ends with a whole one.
-  for (std::size_t k = 0; k + 1 < lines.size(); ++k) EXPECT_TRUE(words.find(lines[k].substr(lines[k].rfind(' ') + 1) + " ") != std::string::npos) << lines[k];
+  for (std::size_t k = 0; k + 1 < lines.size(); ++k)
+    EXPECT_TRUE(words.find(lines[k].substr(lines[k].rfind(' ') + 1) + " ") != std::string::npos) << lines[k];
   // Without a space, a line is cut where it must be.
   const auto solid = live::ErrorLines("FIRE:7:5: error: " + std::string(200, '1') + "\n", "/w", "/h", 78, 6);
   ASSERT_EQ(solid.size(), 3u);

@@ -52,12 +52,9 @@ TEST(CompilerFrom, BlankIsTheDefaultAndAnOptionIsNoCompiler) {
     bool Note;
     bool Error;
   } cases[] = {
-      {nullptr, {"g++"}, false, false},
-      {"clang++ -stdlib=libc++", {"clang++", "-stdlib=libc++"}, false, false},
-      {"", {"g++"}, true, false},
-      {" ", {"g++"}, true, false},
-      {"-std=c++20", {}, false, true},
-      {"-std=c++20 g++", {}, false, true},
+      {nullptr, {"g++"}, false, false}, {"clang++ -stdlib=libc++", {"clang++", "-stdlib=libc++"}, false, false},
+      {"", {"g++"}, true, false},       {" ", {"g++"}, true, false},
+      {"-std=c++20", {}, false, true},  {"-std=c++20 g++", {}, false, true},
       {"'g++", {}, false, true},
   };
   for (const Case& c : cases) {
@@ -84,10 +81,8 @@ class Build : public ::testing::Test {
     oldPath_ = std::getenv("PATH");
   }
   void TearDown() override {
-    if (oldCxx_)
-      ::setenv("CXX", oldCxx_->c_str(), 1);
-    else
-      ::unsetenv("CXX");
+    if (oldCxx_) ::setenv("CXX", oldCxx_->c_str(), 1);
+    else ::unsetenv("CXX");
     ::setenv("PATH", oldPath_.c_str(), 1);
     fs::remove_all(dir_);
   }
@@ -133,7 +128,9 @@ class Build : public ::testing::Test {
 TEST_F(Build, AHangingCompilerIsStoppedWithAllItStartedAndItsTemporaries) {
   // The compiler writes a temporary where TMPDIR says, starts a child of
   // its own and hangs, in the precompile and in the build alike.
-  Program("hang", "echo $$ > \"$TMPDIR/cc-pid\"; echo temp > \"$TMPDIR/ccTEMP.s\"\nsleep 300 & echo $! > \"$TMPDIR/child-pid\"\nwait\n");
+  Program("hang",
+          "echo $$ > \"$TMPDIR/cc-pid\"; echo temp > \"$TMPDIR/ccTEMP.s\"\nsleep 300 & echo $! > "
+          "\"$TMPDIR/child-pid\"\nwait\n");
   ::setenv("CXX", (dir_ / "bin/hang").c_str(), 1);
   // Stopped as the program ends (Cancel), in the precompile and in a build;
   // and a build stopped by the next save's.

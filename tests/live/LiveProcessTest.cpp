@@ -52,8 +52,9 @@ class Live : public ::testing::Test {
     fs::create_directory(dir_ / "src");
     fs::create_directory(dir_ / "tmp");
     for (const char* name : {"FIRE", "DEMOVGA"})
-      ASSERT_EQ(e2e::Shell(std::string(VZT_BINARY) + " --save " + name + " " + (dir_ / "save").string() + " && echo ok"),
-                "ok\n");
+      ASSERT_EQ(
+          e2e::Shell(std::string(VZT_BINARY) + " --save " + name + " " + (dir_ / "save").string() + " && echo ok"),
+          "ok\n");
     fire_ = Read(dir_ / "save/FIRE");
     demovga_ = Read(dir_ / "save/DEMOVGA");
   }
@@ -208,7 +209,11 @@ TEST_F(Live, AHangingCompilerEndsWithTheProgramAndLeavesNothing) {
   EXPECT_EQ(End(SIGINT), 128 + SIGINT);
   EXPECT_TRUE(TmpIsEmpty());
   for (pid_t pid : {cc, child})
-    EXPECT_TRUE(e2e::WaitFor([&] { return ::kill(pid, 0) != 0 || Read("/proc/" + std::to_string(pid) + "/stat").find(") Z") != std::string::npos; }, 5))
+    EXPECT_TRUE(e2e::WaitFor(
+        [&] {
+          return ::kill(pid, 0) != 0 || Read("/proc/" + std::to_string(pid) + "/stat").find(") Z") != std::string::npos;
+        },
+        5))
         << pid << " still runs";
 }
 

@@ -54,10 +54,8 @@ TEST(UnitName, IsTheFirstStartUpStepOfTheSource) {
   };
   for (const Case& c : cases) {
     const auto unit = live::UnitName(c.Source);
-    if (c.Unit)
-      EXPECT_EQ(unit.value_or("(none)"), c.Unit) << c.Source;
-    else
-      EXPECT_FALSE(unit) << c.Source;
+    if (c.Unit) EXPECT_EQ(unit.value_or("(none)"), c.Unit) << c.Source;
+    else EXPECT_FALSE(unit) << c.Source;
   }
 }
 
@@ -136,20 +134,15 @@ TEST_F(Folder, ReadSourceTakesOnlyARegularFileOfAFewMegabytes) {
   Write(dir_ / "FIRE", "int x;\n");
   ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   fs::create_directory(dir_ / "folder");
-  {
-    std::ofstream big(dir_ / "big");
-  }
+  { std::ofstream big(dir_ / "big"); }
   fs::resize_file(dir_ / "big", live::SourceLimit + 1);
   struct Case {
     std::string Path;
     const char* Says;  // nullptr: read
   } cases[] = {
-      {(dir_ / "FIRE").string(), nullptr},
-      {(dir_ / "fifo").string(), "a FIFO, not a source file"},
-      {"/dev/zero", "a character device"},
-      {(dir_ / "folder").string(), "a directory"},
-      {(dir_ / "big").string(), "read up to 4 MB"},
-      {(dir_ / "none").string(), "No such file"},
+      {(dir_ / "FIRE").string(), nullptr},          {(dir_ / "fifo").string(), "a FIFO, not a source file"},
+      {"/dev/zero", "a character device"},          {(dir_ / "folder").string(), "a directory"},
+      {(dir_ / "big").string(), "read up to 4 MB"}, {(dir_ / "none").string(), "No such file"},
   };
   // A FIFO nobody writes would block an open or a read for ever.
   ::alarm(10);
@@ -179,8 +172,10 @@ TEST_F(Folder, PrepareSourceBuildsInTheDemovgaBesideItButNotItself) {
     const char* Unit;
     std::vector<std::string> Copies;
   } cases[] = {
-      {"FIRE", "UnitFIRE", {"#line 1 \"" + (dir_ / "FIRE").string() + "\"\n" + vga::Cp866ToUtf8(fire),
-                            "#line 1 \"" + (dir_ / "DEMOVGA").string() + "\"\n" + base}},
+      {"FIRE",
+       "UnitFIRE",
+       {"#line 1 \"" + (dir_ / "FIRE").string() + "\"\n" + vga::Cp866ToUtf8(fire),
+        "#line 1 \"" + (dir_ / "DEMOVGA").string() + "\"\n" + base}},
       {"DEMOVGA", "UnitDEMOVGA", {"#line 1 \"" + (dir_ / "DEMOVGA").string() + "\"\n" + base}},
   };
   for (const Case& c : cases) {

@@ -24,8 +24,7 @@ TEST(CatalogNames, AreFoundWhateverTheirCaseAndNothingElseIs) {
 TEST(CatalogNames, AnUnknownNameIsToldWithEveryKnownOne) {
   const std::string message = program::NoEntryMessage("NOSUCH");
   EXPECT_EQ(message.rfind("no catalogue entry named 'NOSUCH' (known: ", 0), 0u) << message;
-  for (const std::string& name : program::CatalogNames())
-    EXPECT_NE(message.find(name), std::string::npos) << name;
+  for (const std::string& name : program::CatalogNames()) EXPECT_NE(message.find(name), std::string::npos) << name;
   EXPECT_EQ(program::FreshEntry("NOSUCH"), nullptr);
   EXPECT_NE(program::FreshEntry("fire"), nullptr);
 }

@@ -39,7 +39,7 @@ TEST(ArchivePackTest, PacksCp866WithCrLfAndExtractsItBack) {
     std::string Utf8, Packed;
   } sources[] = {
       {"DEMOVGA.cpp", "// Пламя\n\tx = 1;\n", "// \x8F\xAB\xA0\xAC\xEF\r\n\tx = 1;\r\n"},
-      {"FIRE.cpp", "a\r\nb", "a\r\nb"},          // no final break: none is added
+      {"FIRE.cpp", "a\r\nb", "a\r\nb"},                  // no final break: none is added
       {"LENS.cpp", "a\r\rb\n\n", "a\r\n\r\nb\r\n\r\n"},  // lone CRs are line ends too
       {"EMPTY.cpp", "", ""},
   };

@@ -32,21 +32,21 @@ struct TCompareCase {
 
 constexpr TCompareCase CompareCases[] = {
     {"fire", "FIRE", true, 0},
-    {"FIR", "FIRE", true, 0},            // a name equals every longer name it starts
+    {"FIR", "FIRE", true, 0},  // a name equals every longer name it starts
     {"FIRE", "FIR", true, 0},
-    {"XCIR", "XLAT", true, -9},          // c (99) against l (108)
+    {"XCIR", "XLAT", true, -9},  // c (99) against l (108)
     {"", "FIRE", true, 0},
     {"FIRE", "", true, 0},
     {"fire", "FIRE", false, 'f' - 'F'},
     {"\x80\x8F\x90\x9F", "\xA0\xAF\xE0\xEF", true, 0},  // А П Р Я against а п р я
-    {"\xF0\xF2\xF4", "\xF1\xF3\xF5", true, 0},           // Ё Є Ї against ё є ї
-    {"\x81", "\xA0", true, 1},           // Б folds to б (161), one above а
-    {"\xF6", "\xF7", true, -1},          // 246 and up are not folded: Ў stays apart from ў
+    {"\xF0\xF2\xF4", "\xF1\xF3\xF5", true, 0},          // Ё Є Ї against ё є ї
+    {"\x81", "\xA0", true, 1},                          // Б folds to б (161), one above а
+    {"\xF6", "\xF7", true, -1},                         // 246 and up are not folded: Ў stays apart from ў
     {"\xFF", "\xFE", true, 1},
-    {"\xFF", "\x01", true, 254},         // bytes are unsigned
-    {"1", "A", true, '1' - 'a'},         // below 65 unchanged, A folded
+    {"\xFF", "\x01", true, 254},  // bytes are unsigned
+    {"1", "A", true, '1' - 'a'},  // below 65 unchanged, A folded
     {"@", "`", true, '@' - '`'},
-    {"a", "[", true, 'a' - '['},         // inside 65..245 but not a letter: itself
+    {"a", "[", true, 'a' - '['},  // inside 65..245 but not a letter: itself
 };
 
 TEST(CompareNamesTest, FoldsOnlyCapitalsOver65To245) {
@@ -266,8 +266,7 @@ TEST(ArchiveDamageTest, DirectoryIsCutToWholeRecordsAndAtMost200) {
 // The source window's read of an entry: lines until its end or an error.
 std::vector<std::string> ReadLines(TArchiveEntry& e) {
   std::vector<std::string> lines;
-  while (e.GetPos() < e.GetSize() && e.Status == tv::stOk)
-    lines.emplace_back(shell::ReadTextLine(e).View());
+  while (e.GetPos() < e.GetSize() && e.Status == tv::stOk) lines.emplace_back(shell::ReadTextLine(e).View());
   return lines;
 }
 

@@ -71,8 +71,8 @@ TEST(ArchiveWidthTest, ALineWiderThanTheWindowStopsTheBuildAtItsLine) {
       continue;
     }
     EXPECT_NE(r.Exit, 0);
-    EXPECT_NE(r.Output.find(source + ":" + std::to_string(c.WideLine) + ": line is " +
-                            std::to_string(c.Columns) + " columns wide"),
+    EXPECT_NE(r.Output.find(source + ":" + std::to_string(c.WideLine) + ": line is " + std::to_string(c.Columns) +
+                            " columns wide"),
               std::string::npos)
         << r.Output;
     EXPECT_FALSE(std::filesystem::exists(archive));

@@ -37,7 +37,9 @@ struct TRun {
     for (int y = 0; y < 25; ++y) s += Row(y) + "\n";
     return s;
   }
-  uint8_t Attr(int x, int y) const { return Cells[static_cast<std::size_t>(y) * 80 + static_cast<std::size_t>(x)].Attr; }
+  uint8_t Attr(int x, int y) const {
+    return Cells[static_cast<std::size_t>(y) * 80 + static_cast<std::size_t>(x)].Attr;
+  }
 };
 
 TRun RunScript(std::string_view keys, void (*setup)() = nullptr, program::CatalogStart start = {}) {
@@ -82,8 +84,7 @@ void TestEffect() {
   Log.PointerShown = vga::MousePointerShown();
   Log.Mode = vga::VideoMode();
   Log.ScreenBlank = true;
-  for (int i = 0; i < 80 * 25; ++i)
-    Log.ScreenBlank = Log.ScreenBlank && vga::TextScreen()[i].Char == ' ';
+  for (int i = 0; i < 80 * 25; ++i) Log.ScreenBlank = Log.ScreenBlank && vga::TextScreen()[i].Char == ' ';
   InitVGA();
   while (!KeyPressed()) Flip();
   ReadKey();
@@ -123,8 +124,8 @@ void TestCatalogueWithAVariant() {
 
 // Screen positions (the desktop starts on row 1).
 constexpr int NoticeTitleRow = 4;
-constexpr int ListTop = 4;      // first list row of a group dialog
-constexpr int ListText = 3;     // first text column of the list
+constexpr int ListTop = 4;   // first list row of a group dialog
+constexpr int ListText = 3;  // first text column of the list
 constexpr uint8_t FocusedItem = 0x2F, ListNormal = 0x30, ButtonSelected = 0x2F;
 
 TEST(CatalogApp, NoticeShowsItsLinesAndTheWrappedWordOnce) {
@@ -182,8 +183,8 @@ TEST(CatalogApp, MenuBoxFitsItsItemsWithShadow) {
 
 TEST(CatalogApp, LeavingTheMenuEndsTheProgramAtOnce) {
   // The trailing Enter would open a group if the program went on.
-  for (const char* keys : {"Enter Esc Enter", "Enter Alt-X Enter", "Enter Click:50,20 Enter",
-                           "Enter Click:2,24 Enter", "Enter Enter Esc Esc Enter"}) {
+  for (const char* keys : {"Enter Esc Enter", "Enter Alt-X Enter", "Enter Click:50,20 Enter", "Enter Click:2,24 Enter",
+                           "Enter Enter Esc Esc Enter"}) {
     SCOPED_TRACE(keys);
     const TRun r = RunScript(keys);
     EXPECT_EQ(r.Code, 0);
@@ -192,16 +193,14 @@ TEST(CatalogApp, LeavingTheMenuEndsTheProgramAtOnce) {
 }
 
 TEST(CatalogApp, FourthItemOpensGroupFourWithTheFirstEntryFocused) {
-  const char* descriptions[] = {"Эффект Desert из демки Fractals by Kimo Raudavelt",
-                                "Интерференция плазменных карт", "Эффект из демки FluId by Grumblet",
-                                "Эффект из демки Top by Grumblet"};
+  const char* descriptions[] = {"Эффект Desert из демки Fractals by Kimo Raudavelt", "Интерференция плазменных карт",
+                                "Эффект из демки FluId by Grumblet", "Эффект из демки Top by Grumblet"};
   for (const char* keys : {"Enter Down Down Down Enter", "Enter Click:5,13", "Enter Up Up Enter"}) {
     SCOPED_TRACE(keys);
     const TRun r = RunScript(keys, TestCatalogue);
     ASSERT_TRUE(r.ScriptDone);
     EXPECT_NE(r.Row(2).find(" Список эффектов "), std::string::npos);
-    for (int i = 0; i < 4; ++i)
-      EXPECT_TRUE(StartsWith(r.Text(ListText, ListTop + i, 60), descriptions[i])) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(StartsWith(r.Text(ListText, ListTop + i, 60), descriptions[i])) << i;
     EXPECT_EQ(r.Text(ListText, ListTop + 4, 10), std::string(10, ' '));
     EXPECT_EQ(r.Attr(ListText, ListTop), FocusedItem);
     for (int i = 1; i < 4; ++i) EXPECT_EQ(r.Attr(ListText, ListTop + i), ListNormal);
@@ -213,8 +212,8 @@ TEST(CatalogApp, FourthItemOpensGroupFourWithTheFirstEntryFocused) {
 TEST(CatalogApp, RealGroupOneListsDemoVgaFirst) {
   const TRun r = RunScript("Enter Enter");
   ASSERT_TRUE(r.ScriptDone);
-  EXPECT_TRUE(StartsWith(r.Text(ListText, ListTop, 70),
-                         "DEMOVGA : Базовый модуль для построения демок в 320x200x256!!!"));
+  EXPECT_TRUE(
+      StartsWith(r.Text(ListText, ListTop, 70), "DEMOVGA : Базовый модуль для построения демок в 320x200x256!!!"));
   EXPECT_EQ(r.Attr(ListText, ListTop), FocusedItem);
 }
 
@@ -268,7 +267,7 @@ TEST(CatalogApp, StartAtAnEntryOpensItsGroupWithItFocused) {
     const char* Focused;  // the focused list row's text
   };
   const Case cases[] = {
-      {"Enter", true, 1, "Интерференция плазменных карт"},   // Enter ends the run, back in the dialog
+      {"Enter", true, 1, "Интерференция плазменных карт"},  // Enter ends the run, back in the dialog
       {"", false, 0, "Интерференция плазменных карт"},
       {"Esc Enter", false, 0, "Эффект Desert из демки Fractals"},  // the menu reopens group 4
   };

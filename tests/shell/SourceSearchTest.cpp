@@ -21,12 +21,12 @@ TEST(FindInLine, IgnoresTheCaseOfLatinAndCyrillicLetters) {
     std::string Pattern;
     int From, At;
   } cases[] = {
-      {"main", 0, 17},                     // Latin, another case
-      {"main", 18, 28},                    // from a column on: the next one
-      {vga::Utf8ToCp866("газа"), 0, 7},                  // Cyrillic capitals against small letters
+      {"main", 0, 17},                   // Latin, another case
+      {"main", 18, 28},                  // from a column on: the next one
+      {vga::Utf8ToCp866("газа"), 0, 7},  // Cyrillic capitals against small letters
       {vga::Utf8ToCp866("СЕКТОР"), 0, 0},
       {"mains", 0, -1},
-      {"", 0, -1},                         // nothing to look for
+      {"", 0, -1},  // nothing to look for
       {"main", 29, -1},
   };
   for (const auto& c : cases) {

@@ -64,7 +64,8 @@ TEST_F(SourceViewerTest, CollectsShowsAndSavesAsTheReaderDefines) {
       // A tab is 8 spaces wherever it stands.
       {"\tX\r\nab\tc\r\n", {"        X", "ab        c"}, "        X \r\nab        c \r\n \r\n"},
       // A 300-character line comes as 254 and 46, both shown (cut at the border).
-      {line300 + "\r\n", {std::string(78, 'x'), std::string(46, 'x')},
+      {line300 + "\r\n",
+       {std::string(78, 'x'), std::string(46, 'x')},
        std::string(254, 'x') + " \r\n" + std::string(46, 'x') + " \r\n \r\n"},
   };
   for (const Case& c : cases) {
@@ -245,11 +246,10 @@ TEST_F(SourceViewerTest, F2ComparesAtMostTheTextsSizeAndAByte) {
     SCOPED_TRACE(c.What);
     WriteBytes(dir_.File("NOTE"), c.Content);
     if (c.Size) std::filesystem::resize_file(dir_.File("NOTE"), static_cast<std::uintmax_t>(c.Size));
-    const int code = WithinTenSeconds([] {
-      return Screen(Show("NOTE", "F2")).find("Заменить его текстом эффекта?") != std::string::npos ? 10 : 11;
-    });
+    const int code = WithinTenSeconds(
+        [] { return Screen(Show("NOTE", "F2")).find("Заменить его текстом эффекта?") != std::string::npos ? 10 : 11; });
     EXPECT_EQ(code, c.Asks ? 10 : 11);
-    rusage children {};
+    rusage children{};
     getrusage(RUSAGE_CHILDREN, &children);
     EXPECT_LT(children.ru_maxrss, 512 * 1024) << "kilobytes at most in a child: the large file was read";
   }
@@ -312,7 +312,8 @@ std::vector<std::string> LinesOfPlace(const std::vector<std::string>& lines, con
     std::string joined;
     for (std::size_t k = i; k < lines.size() && joined.size() < place.size(); ++k) {
       joined += lines[k];
-      if (joined == place) return {lines.begin() + static_cast<std::ptrdiff_t>(i), lines.begin() + static_cast<std::ptrdiff_t>(k + 1)};
+      if (joined == place)
+        return {lines.begin() + static_cast<std::ptrdiff_t>(i), lines.begin() + static_cast<std::ptrdiff_t>(k + 1)};
     }
   }
   return {};
@@ -351,7 +352,8 @@ TEST_F(SourceViewerTest, MissingArchiveOrEntryIsExplained) {
       // long for a line.
       for (std::size_t k = 0; k + 1 < at.size(); ++k)
         EXPECT_TRUE(at[k].back() == '/' || at[k + 1].front() == '/' || at[k].find('/') == std::string::npos)
-            << "a name is cut at the end of a line:\n" << said;
+            << "a name is cut at the end of a line:\n"
+            << said;
     }
     EXPECT_NE(said.find("OK"), std::string::npos) << said;
   }
@@ -372,14 +374,13 @@ TEST_F(SourceViewerTest, MissingArchiveOrEntryShowsNothing) {
 // Through the real program: group 1, Tab to the second button, Enter, F2.
 TEST_F(SourceViewerTest, ScriptedCatalogueShowsAndSavesTheDemoBaseSource) {
   auto run = [&](const std::string& keys) {
-    const std::string cmd = std::string(VZT_BINARY) + " --headless --keys \"" + keys +
-                            "\" --screen " + dir_.File("screen.txt");
+    const std::string cmd =
+        std::string(VZT_BINARY) + " --headless --keys \"" + keys + "\" --screen " + dir_.File("screen.txt");
     return std::system(cmd.c_str());
   };
   ASSERT_EQ(run("Enter Enter Tab Tab Enter"), 0);
   const std::string window = ReadBytes(dir_.File("screen.txt"));
-  EXPECT_NE(window.find("╔═[■]═══ DEMOVGA : Базовый модуль для построения демок в 320x200x256!!! ═"),
-            std::string::npos)
+  EXPECT_NE(window.find("╔═[■]═══ DEMOVGA : Базовый модуль для построения демок в 320x200x256!!! ═"), std::string::npos)
       << window;
   EXPECT_NE(window.find("// DEMOVGA - the base module"), std::string::npos);
 

@@ -20,13 +20,20 @@ inline constexpr uint32_t TextColours[16] = {
 inline std::optional<uint32_t> BiosColour(int i) {
   if (i >= 0 && i < 16) return TextColours[i];
   switch (i) {
-    case 32: return 0x0000FF;
-    case 36: return 0xFF00FF;
-    case 40: return 0xFF0000;
-    case 44: return 0xFFFF00;
-    case 48: return 0x00FF00;
-    case 52: return 0x00FFFF;
-    default: return std::nullopt;
+    case 32:
+      return 0x0000FF;
+    case 36:
+      return 0xFF00FF;
+    case 40:
+      return 0xFF0000;
+    case 44:
+      return 0xFFFF00;
+    case 48:
+      return 0x00FF00;
+    case 52:
+      return 0x00FFFF;
+    default:
+      return std::nullopt;
   }
 }
 

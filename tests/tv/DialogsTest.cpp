@@ -29,7 +29,10 @@ TEST_F(StaticText, WrapsAtWordBoundaries) {
       {"abcdefghij", 4, {"abcd", "efgh", "ij  "}},  // a word wider than the view is cut
       {"ab   cd", 3, {"ab ", "cd "}},               // spaces at a break are dropped
       {"ab\rcd ef", 5, {"ab   ", "cd ef"}},         // CR ends a line
-      {"\x03" "ab", 6, {"  ab  ", "      "}},       // centred
+      {"\x03"
+       "ab",
+       6,
+       {"  ab  ", "      "}},  // centred
   };
   for (const WrapCase& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -68,10 +71,10 @@ TEST_F(Dialog, EnterPressesTheFocusedOrElseTheDefaultButton) {
     std::vector<uint16_t> Keys;
     uint16_t Result;
   } cases[] = {
-      {{kbEnter}, cmYes},                    // the list is focused: the bfDefault button
-      {{kbTab, kbEnter}, cmYes},             // the default button itself
-      {{kbTab, kbTab, kbEnter}, cmNo},       // a focused button is the default one
-      {{kbShiftTab, kbEnter}, cmNo},         // backwards, over the scroll bar
+      {{kbEnter}, cmYes},                       // the list is focused: the bfDefault button
+      {{kbTab, kbEnter}, cmYes},                // the default button itself
+      {{kbTab, kbTab, kbEnter}, cmNo},          // a focused button is the default one
+      {{kbShiftTab, kbEnter}, cmNo},            // backwards, over the scroll bar
       {{kbTab, kbTab, kbTab, kbEnter}, cmYes},  // back on the list: the default again
       {{kbTab, kbTab, kbSpace}, cmNo},
       {{kbEsc}, cmCancel},

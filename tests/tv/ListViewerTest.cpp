@@ -52,19 +52,13 @@ TEST_F(ListViewer, KeysMoveTheFocusAndScrollOnlyPastTheEdges) {
     uint16_t Key;
     int Focused, Top;
   } steps[] = {
-      {kbDown, 1, 0},
-      {kbEnd, 4, 0},        // the last row of the page, no scrolling
-      {kbDown, 5, 1},       // one past the last visible row: one row of scroll
-      {kbEnd, 5, 1},        // already on the last row
-      {kbHome, 1, 1},       // the first row of the page
-      {kbUp, 0, 0},         // one above the first row
-      {kbPgDn, 5, 1},
-      {kbPgDn, 10, 6},
-      {kbCtrlPgDn, 19, 15},
-      {kbDown, 19, 15},     // nothing past the last item
-      {kbPgUp, 14, 14},
-      {kbCtrlPgUp, 0, 0},
-      {kbUp, 0, 0},
+      {kbDown, 1, 0},   {kbEnd, 4, 0},  // the last row of the page, no scrolling
+      {kbDown, 5, 1},                   // one past the last visible row: one row of scroll
+      {kbEnd, 5, 1},                    // already on the last row
+      {kbHome, 1, 1},                   // the first row of the page
+      {kbUp, 0, 0},                     // one above the first row
+      {kbPgDn, 5, 1},   {kbPgDn, 10, 6},    {kbCtrlPgDn, 19, 15}, {kbDown, 19, 15},  // nothing past the last item
+      {kbPgUp, 14, 14}, {kbCtrlPgUp, 0, 0}, {kbUp, 0, 0},
   };
   for (const auto& st : steps) {
     Keys({st.Key});

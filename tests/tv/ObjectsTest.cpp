@@ -44,12 +44,8 @@ TEST(Collection, GrowsByItsDeltaAndKeepsInsertionOrder) {
     std::vector<int> Ids;
     int Limit;
   } steps[] = {
-      {0, 1, {1}, 2},
-      {1, 2, {1, 2}, 2},
-      {0, 3, {3, 1, 2}, 5},  // full: the limit grows by the delta
-      {2, 4, {3, 1, 4, 2}, 5},
-      {4, 5, {3, 1, 4, 2, 5}, 5},
-      {5, 6, {3, 1, 4, 2, 5, 6}, 8},
+      {0, 1, {1}, 2},          {1, 2, {1, 2}, 2},          {0, 3, {3, 1, 2}, 5},  // full: the limit grows by the delta
+      {2, 4, {3, 1, 4, 2}, 5}, {4, 5, {3, 1, 4, 2, 5}, 5}, {5, 6, {3, 1, 4, 2, 5, 6}, 8},
   };
   for (const auto& s : steps) {
     c.AtInsert(s.Index, new TCounted(s.Id, disposed));
@@ -102,7 +98,12 @@ TEST(Collection, BadIndexIs213AndNoRoomIs214) {
       {"AtInsert(Count + 1)", [&] { c.AtInsert(2, nullptr); }, 213},
       {"AtInsert(-1)", [&] { c.AtInsert(-1, nullptr); }, 213},
       {"AtDelete(Count)", [&] { c.AtDelete(1); }, 213},
-      {"a third item with delta 0", [&] { c.Insert(nullptr); c.Insert(nullptr); }, 214},
+      {"a third item with delta 0",
+       [&] {
+         c.Insert(nullptr);
+         c.Insert(nullptr);
+       },
+       214},
   };
   for (const auto& k : cases) EXPECT_EQ(ErrorOf(k.Call), k.Error) << k.What;
   EXPECT_EQ(c.Count(), 2);

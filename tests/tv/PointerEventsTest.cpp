@@ -49,18 +49,26 @@ TEST_F(PointerEvents, TwoQuickPressesInOneCellAreADoubleClick) {
     bool Double;
   };
   const Snapshot snapshots[] = {
-      {5, 1, 1000, evMouseDown, false}, {5, 0, 1050, evMouseUp, false},
-      {5, 1, 1300, evMouseDown, true},  {5, 0, 1350, evMouseUp, false},
+      {5, 1, 1000, evMouseDown, false},
+      {5, 0, 1050, evMouseUp, false},
+      {5, 1, 1300, evMouseDown, true},
+      {5, 0, 1350, evMouseUp, false},
       // A third quick press starts a new pair.
-      {5, 1, 1400, evMouseDown, false}, {5, 0, 1420, evMouseUp, false},
+      {5, 1, 1400, evMouseDown, false},
+      {5, 0, 1420, evMouseUp, false},
       // Too late: 440 ms is the limit.
-      {5, 1, 1841, evMouseDown, false}, {5, 0, 1850, evMouseUp, false},
-      {5, 1, 2281, evMouseDown, true},  {5, 0, 2290, evMouseUp, false},
+      {5, 1, 1841, evMouseDown, false},
+      {5, 0, 1850, evMouseUp, false},
+      {5, 1, 2281, evMouseDown, true},
+      {5, 0, 2290, evMouseUp, false},
       // Another cell is no double click, however quick.
-      {5, 1, 5000, evMouseDown, false}, {5, 0, 5010, evMouseUp, false},
-      {6, 0, 5020, evMouseMove, false}, {6, 1, 5030, evMouseDown, false},
+      {5, 1, 5000, evMouseDown, false},
+      {5, 0, 5010, evMouseUp, false},
+      {6, 0, 5020, evMouseMove, false},
+      {6, 1, 5030, evMouseDown, false},
       // Nor is another button.
-      {6, 0, 5040, evMouseUp, false},   {6, 2, 5050, evMouseDown, false},
+      {6, 0, 5040, evMouseUp, false},
+      {6, 2, 5050, evMouseDown, false},
   };
   for (const Snapshot& s : snapshots) Push(s.X, 3, s.Buttons, s.Ms);
   for (const Snapshot& s : snapshots) {

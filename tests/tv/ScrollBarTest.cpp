@@ -46,9 +46,7 @@ class ScrollBar : public tvtest::Framework {
 TEST_F(ScrollBar, TheThumbSitsInProportionRounded) {
   // Row 1 + round(value * 7 / 90) of the track: 6 * 7 / 90 = 0.47 is row 1,
   // 7 * 7 / 90 = 0.54 row 2.
-  const struct {
-    int Value, Row;
-  } cases[] = {{0, 1}, {6, 1}, {7, 2}, {45, 5}, {83, 7}, {84, 8}, {90, 8}};
+  const struct { int Value, Row; } cases[] = {{0, 1}, {6, 1}, {7, 2}, {45, 5}, {83, 7}, {84, 8}, {90, 8}};
   for (const auto& c : cases) {
     bar_->SetValue(c.Value);
     dialog_->DrawView();
@@ -63,11 +61,10 @@ TEST_F(ScrollBar, ClicksOnTheArrowsAndThePageZones) {
   const struct {
     int Row, Value;
   } cases[] = {
-      {0, 44},  // the up arrow
-      {9, 46},  // the down arrow
-      {2, 36},  // above the thumb: a page back
-      {4, 36},
-      {6, 54},  // below it: a page on
+      {0, 44},           // the up arrow
+      {9, 46},           // the down arrow
+      {2, 36},           // above the thumb: a page back
+      {4, 36}, {6, 54},  // below it: a page on
       {8, 54},
   };
   for (const auto& c : cases) {
@@ -90,11 +87,10 @@ TEST_F(ScrollBar, DraggingTheThumbSetsTheValueOfItsRow) {
   const struct {
     int Row, Value;
   } moves[] = {
-      {8, 90},  // the last track row
-      {9, 90},  // past the track: held at the end
-      {1, 0},
-      {4, 39},  // track cell 3 of 7: round(3 * 90 / 7) = round(38.6)
-      {5, 51},  // round(51.4)
+      {8, 90},           // the last track row
+      {9, 90},           // past the track: held at the end
+      {1, 0},  {4, 39},  // track cell 3 of 7: round(3 * 90 / 7) = round(38.6)
+      {5, 51},           // round(51.4)
   };
   Mouse(X, ScreenY(5), 1);
   for (const auto& m : moves) {

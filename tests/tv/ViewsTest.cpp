@@ -42,8 +42,8 @@ TEST_F(Views, ScrollerFollowsItsKeyboardScrollBar) {
   const struct {
     uint16_t Key;
     int DeltaY;
-  } steps[] = {{kbDown, 1}, {kbDown, 2}, {kbPgDn, 11}, {kbUp, 10}, {kbCtrlPgDn, 90},
-               {kbPgDn, 90}, {kbHome, 0}, {kbUp, 0}};
+  } steps[] = {{kbDown, 1},      {kbDown, 2},  {kbPgDn, 11}, {kbUp, 10},
+               {kbCtrlPgDn, 90}, {kbPgDn, 90}, {kbHome, 0},  {kbUp, 0}};
   for (const auto& st : steps) {
     TEvent e;
     e.What = evKeyDown;

@@ -44,11 +44,11 @@ TEST_F(Files, NamesOfOwnDescriptorsAreTheirNumbers) {
       {"/dev/fd/" + std::to_string(fd), fd},
       {"/proc/self/fd/" + std::to_string(fd), fd},
       {"/proc/" + std::to_string(::getpid()) + "/fd/0", 0},
-      {Path("err2"), 2},                 // a chain of links to one
-      {"/dev/null", -1},                 // a device, but no descriptor's name
+      {Path("err2"), 2},  // a chain of links to one
+      {"/dev/null", -1},  // a device, but no descriptor's name
       {Path("plain"), -1},
       {Path("missing"), -1},
-      {"/proc/1/fd/1", -1},              // another process's table
+      {"/proc/1/fd/1", -1},  // another process's table
       {"/dev/fd/x1", -1},
   };
   for (const auto& c : cases) {
@@ -74,8 +74,8 @@ TEST_F(Files, TwoOutputsAreOneFileByNameDescriptorOrInode) {
       {Path("a"), Path("sub/../a"), true},
       {Path("new"), Path("sub/../new"), true},  // one name, not there yet
       {Path("a"), Path("hard"), true},
-      {Path("a"), Path("soft"), false},         // the link is replaced, the file stays
-      {Path("fifo"), Path("tofifo"), true},     // a link to a stream is the stream
+      {Path("a"), Path("soft"), false},      // the link is replaced, the file stays
+      {Path("fifo"), Path("tofifo"), true},  // a link to a stream is the stream
       {"-", "/dev/stdout", true},
   };
   for (const auto& c : cases) {

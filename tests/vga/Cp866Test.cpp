@@ -16,7 +16,7 @@ TEST(Cp866, RoundTripsThroughUtf8) {
   std::string all;
   for (int c = 0x20; c < 0x100; ++c) all += static_cast<char>(c);
   EXPECT_EQ(vga::Utf8ToCp866(vga::Cp866ToUtf8(all)), all);
-  EXPECT_EQ(vga::Utf8ToCp866("日"), "?");  // not in the code page
+  EXPECT_EQ(vga::Utf8ToCp866("日"), "?");               // not in the code page
   EXPECT_EQ(vga::Cp866ToUtf8("\x10\x1E", true), "►▲");  // glyphs the screen shows
 }
 

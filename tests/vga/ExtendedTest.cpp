@@ -49,8 +49,8 @@ uint64_t UlpDistance(ExtendedBits a, ExtendedBits b) {
 TEST(ExtendedTest, EveryOperationGivesTheX87sBitsOverRandomOperands) {
   long total = 0;
   for (const OpInfo& op : Ops) {
-    const bool trig = op.Id == Op::Sin || op.Id == Op::Cos || op.Id == Op::SinLarge ||
-                      op.Id == Op::SinNearQuarterPi || op.Id == Op::CosNearQuarterPi || op.Id == Op::Atan;
+    const bool trig = op.Id == Op::Sin || op.Id == Op::Cos || op.Id == Op::SinLarge || op.Id == Op::SinNearQuarterPi ||
+                      op.Id == Op::CosNearQuarterPi || op.Id == Op::Atan;
     const int cases = trig ? 200000 : 400000;
     Generator g{Seed(op.Id) ^ 0xA5A5A5A5ULL};
     int mismatches = 0;
@@ -123,10 +123,14 @@ TEST(ExtendedTest, HalvesAndNearHalvesRoundAsOnTheX87) {
   }
   // A double's half: 2^-53 above 1, and the values either side; the
   // smallest denormal's half.
-  for (ExtendedBits b : {ExtendedBits{0x8000000000000400ULL, 0x3FFF}, {0x8000000000000C00ULL, 0x3FFF},
-                         {0x8000000000000401ULL, 0x3FFF}, {0x80000000000003FFULL, 0x3FFF},
-                         {0x8000000000000000ULL, 0x3FFF - 1075}, {0x8000000000000001ULL, 0x3FFF - 1075},
-                         {0xFFFFFFFFFFFFFC00ULL, 0x3FFF + 1023}, {0xFFFFFFFFFFFFFBFFULL, 0x3FFF + 1023}})
+  for (ExtendedBits b : {ExtendedBits{0x8000000000000400ULL, 0x3FFF},
+                         {0x8000000000000C00ULL, 0x3FFF},
+                         {0x8000000000000401ULL, 0x3FFF},
+                         {0x80000000000003FFULL, 0x3FFF},
+                         {0x8000000000000000ULL, 0x3FFF - 1075},
+                         {0x8000000000000001ULL, 0x3FFF - 1075},
+                         {0xFFFFFFFFFFFFFC00ULL, 0x3FFF + 1023},
+                         {0xFFFFFFFFFFFFFBFFULL, 0x3FFF + 1023}})
     EXPECT_EQ(static_cast<double>(SoftExtended::FromBits(b)), static_cast<double>(LongDoubleFromBits(b))) << Show(b);
 }
 
@@ -152,10 +156,10 @@ TEST(ExtendedTest, TheEffectsNearHalvesAndTheKernelsBoundaries) {
   }
   const std::vector<ExtendedBits> edges = {
       {0x8000000000000000ULL, 0x3FFF - 33}, {0xFFFFFFFFFFFFFFFFULL, 0x3FFF - 34},  // 2^-33
-      {0x9800000000000000ULL, 0x3FFC}, {0x97FFFFFFFFFFFFFFULL, 0x3FFC},            // 0.1484375
-      {0xC90FDAA2FFFFFFFFULL, 0x3FFE}, {0xC90FDAA300000000ULL, 0x3FFE},            // pi/4
-      {0xC90FDAA22168C234ULL, 0x3FFF}, {0xC90FDAA22168C235ULL, 0x3FFF},            // pi/2
-      {0xC90FDAA22168C235ULL, 0x4000}, {0xC90FDAA22168C235ULL, 0x4001},            // pi, 2 pi
+      {0x9800000000000000ULL, 0x3FFC},      {0x97FFFFFFFFFFFFFFULL, 0x3FFC},       // 0.1484375
+      {0xC90FDAA2FFFFFFFFULL, 0x3FFE},      {0xC90FDAA300000000ULL, 0x3FFE},       // pi/4
+      {0xC90FDAA22168C234ULL, 0x3FFF},      {0xC90FDAA22168C235ULL, 0x3FFF},       // pi/2
+      {0xC90FDAA22168C235ULL, 0x4000},      {0xC90FDAA22168C235ULL, 0x4001},       // pi, 2 pi
       {0x8000000000000000ULL, 0x3FFF + 33}, {0x8000000000000001ULL, 0x3FFF + 33},  // 2^33
       {0xFFFFFFFFFFFFFFFFULL, 0x3FFF + 32}, {0xFFFFFFFFFFFFFFFFULL, 0x7FFE},
   };
@@ -188,8 +192,12 @@ TEST(ExtendedTest, ZerosInfinitiesAndNaNsAsOnTheX87) {
       EXPECT_EQ(x == y, a == b);
     }
     const SoftExtended x = Soft(a);
-    for (auto [soft, hard] : {std::pair{Sqrt(x), std::sqrt(a)}, {Sin(x), std::sin(a)}, {Cos(x), std::cos(a)},
-                              {Atan(x), std::atan(a)}, {Floor(x), std::floor(a)}, {Rint(x), std::rint(a)},
+    for (auto [soft, hard] : {std::pair{Sqrt(x), std::sqrt(a)},
+                              {Sin(x), std::sin(a)},
+                              {Cos(x), std::cos(a)},
+                              {Atan(x), std::atan(a)},
+                              {Floor(x), std::floor(a)},
+                              {Rint(x), std::rint(a)},
                               {Fabs(x), std::fabs(a)}})
       EXPECT_EQ(ToBits(soft), ToBits(hard)) << Show(ToBits(a));
   }
@@ -201,10 +209,10 @@ TEST(ExtendedTest, ZerosInfinitiesAndNaNsAsOnTheX87) {
 // x87's literal, the extended real nearest the decimal.  (The quad here is
 // the compiler's, the quotient correctly rounded like a literal.)
 TEST(ExtendedTest, TheEffectsLiteralsThroughAQuadAreTheX87s) {
-  const std::pair<int, int> literals[] = {
-      {2, 100}, {3, 100}, {75, 1000}, {9, 100}, {13, 100}, {26, 100}, {3, 10}, {5, 10}, {63, 100},
-      {6, 10}, {7, 10}, {8, 10}, {91, 100}, {11, 10}, {12, 10}, {13, 10}, {15, 10}, {19, 10},
-      {23, 10}, {25, 10}, {28, 10}, {31, 10}, {45, 10}, {1, 10}, {1, 3}, {2, 3}, {1, 7}, {17, 100}};
+  const std::pair<int, int> literals[] = {{2, 100}, {3, 100},  {75, 1000}, {9, 100}, {13, 100}, {26, 100}, {3, 10},
+                                          {5, 10},  {63, 100}, {6, 10},    {7, 10},  {8, 10},   {91, 100}, {11, 10},
+                                          {12, 10}, {13, 10},  {15, 10},   {19, 10}, {23, 10},  {25, 10},  {28, 10},
+                                          {31, 10}, {45, 10},  {1, 10},    {1, 3},   {2, 3},    {1, 7},    {17, 100}};
   for (auto [n, d] : literals) {
     const __float128 quad = static_cast<__float128>(n) / d;
     uint64_t w[2];

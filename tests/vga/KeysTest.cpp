@@ -37,9 +37,9 @@ TEST(Keys, CharactersMakeTheirKeystrokes) {
     uint8_t Char;
     uint16_t Key;
   } cases[] = {
-      {'1', 0x0231}, {'2', 0x0332}, {'9', 0x0A39}, {'0', 0x0B30},  // the digit row
-      {' ', vga::kbSpace}, {'\r', vga::kbEnter}, {'\t', vga::kbTab}, {8, vga::kbBack}, {27, vga::kbEsc},
-      {',', 0x002C}, {'!', 0x0021}, {0xE4, 0x00E4},  // no scan code for these
+      {'1', 0x0231},       {'2', 0x0332},        {'9', 0x0A39},      {'0', 0x0B30},  // the digit row
+      {' ', vga::kbSpace}, {'\r', vga::kbEnter}, {'\t', vga::kbTab}, {8, vga::kbBack},
+      {27, vga::kbEsc},    {',', 0x002C},        {'!', 0x0021},      {0xE4, 0x00E4},  // no scan code for these
   };
   for (const auto& c : cases) EXPECT_EQ(vga::CharKey(c.Char), c.Key) << int(c.Char);
 }

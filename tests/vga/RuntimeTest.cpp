@@ -46,9 +46,8 @@ TEST_F(RuntimeTest, RoundGoesHalvesToEvenAndTruncCuts) {
     long double X;
     int32_t Round, Trunc;
   };
-  const Case cases[] = {{0.5L, 0, 0},   {1.5L, 2, 1},   {2.5L, 2, 2},    {-0.5L, 0, 0},
-                        {-1.5L, -2, -1}, {-2.5L, -2, -2}, {2.4999L, 2, 2}, {-2.7L, -3, -2},
-                        {26.5L, 26, 26}, {16.5L, 16, 16}};
+  const Case cases[] = {{0.5L, 0, 0},    {1.5L, 2, 1},    {2.5L, 2, 2},    {-0.5L, 0, 0},   {-1.5L, -2, -1},
+                        {-2.5L, -2, -2}, {2.4999L, 2, 2}, {-2.7L, -3, -2}, {26.5L, 26, 26}, {16.5L, 16, 16}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<double>(c.X));
     EXPECT_EQ(vga::Round(c.X), c.Round);
@@ -127,8 +126,7 @@ TEST_F(RuntimeTest, AFreeMemMistakeIs204AndNamesTheBlockAndItsLines) {
   const vga::HeapMark mark = vga::Mark();
   void* named = vga::GetMemSpan(100, 65536, "Virt");
   vga::Release(mark);
-  EXPECT_EQ(ErrorOf([&] { vga::FreeMem(named, 100); }).Detail(),
-            "FreeMem of Virt (100 bytes), freed already at {1}");
+  EXPECT_EQ(ErrorOf([&] { vga::FreeMem(named, 100); }).Detail(), "FreeMem of Virt (100 bytes), freed already at {1}");
   auto* q = static_cast<uint8_t*>(vga::GetMem(64));
   EXPECT_EQ(ErrorOf([&] { vga::FreeMem(q + 8, 64); }).Detail(),
             "FreeMem of byte 8 of the block from {0}: FreeMem takes the pointer GetMem gave");

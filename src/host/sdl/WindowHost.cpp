@@ -49,8 +49,7 @@ void NoteQuitSignals() {
   for (int sig : {SIGINT, SIGTERM}) {
     struct sigaction current {};
     sigaction(sig, nullptr, &current);
-    if (!(current.sa_flags & SA_SIGINFO) &&
-        (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN))
+    if (!(current.sa_flags & SA_SIGINFO) && (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN))
       continue;  // SDL left it alone
     if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == NoteQuitSignal) continue;
     SdlActions[sig] = current;
@@ -77,8 +76,7 @@ void NoteQuitSignals() {
 WindowHost::WindowHost(const WindowOptions& options, PanelOptions panel)
     : RealTimeHost(options.Fps, std::move(panel)), options_(options) {}
 
-std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::string& error,
-                                             PanelOptions panel) {
+std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::string& error, PanelOptions panel) {
   std::unique_ptr<WindowHost> host(new WindowHost(options, std::move(panel)));
   if (!host->Create(error)) return nullptr;
   return host;
@@ -123,8 +121,8 @@ bool WindowHost::Create(std::string& error) {
   if (scale > fits) {
     // A window larger than the desktop would open partly off the screen,
     // its title bar out of reach: the largest scale that fits is used.
-    std::fprintf(stderr, "vzt: --scale %d (%d x %d) does not fit the desktop (%d x %d); using --scale %d\n",
-                 scale, BaseW * scale, BaseH * scale, desk.w, desk.h, fits);
+    std::fprintf(stderr, "vzt: --scale %d (%d x %d) does not fit the desktop (%d x %d); using --scale %d\n", scale,
+                 BaseW * scale, BaseH * scale, desk.w, desk.h, fits);
     scale = fits;
   }
   // Centred on the usable desktop, never beyond its top-left corner (a
@@ -133,8 +131,8 @@ bool WindowHost::Create(std::string& error) {
   // for OpenGL) makes SDL replace this one, and a window shown before that
   // would vanish again, another in its place.
   const int w = std::min(BaseW * scale, std::max(desk.w, 1)), h = std::min(BaseH * scale, std::max(desk.h, 1));
-  window_ = SDL_CreateWindow("VZT", desk.x + std::max(0, (desk.w - w) / 2), desk.y + std::max(0, (desk.h - h) / 2),
-                             w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  window_ = SDL_CreateWindow("VZT", desk.x + std::max(0, (desk.w - w) / 2), desk.y + std::max(0, (desk.h - h) / 2), w,
+                             h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -154,21 +152,16 @@ bool WindowHost::Create(std::string& error) {
   }
   if (SoftwareRasterizer()) UseFramebuffer();
   if (!framebuffer_) {
-    text_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                              TextPixW, TextPixH);
-    vga_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                             VgaW, VgaH);
-    message_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 MessageW, MessageH);
+    text_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, TextPixW, TextPixH);
+    vga_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, VgaW, VgaH);
+    message_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, MessageW, MessageH);
     if (!text_ || !vga_ || !message_) {
       error = std::string("cannot draw in the window: ") + SDL_GetError();
       return false;
     }
   }
   SDL_DisplayMode mode;
-  const int hz = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0
-                     ? mode.refresh_rate
-                     : 0;
+  const int hz = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 ? mode.refresh_rate : 0;
   displayHz_ = hz > 0 && hz < 70 ? static_cast<uint32_t>(hz) : 70;
   pixels_.resize(TextPixW * TextPixH);
   SDL_ShowWindow(window_);
@@ -272,8 +265,8 @@ void WindowHost::Draw(const vga::Screen& s) {
   }
   if (canvas && (!canvasTexture_ || canvasTextureW_ != canvasW_ || canvasTextureH_ != canvasH_)) {
     if (canvasTexture_) SDL_DestroyTexture(canvasTexture_);
-    canvasTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                       canvasW_, canvasH_);
+    canvasTexture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, canvasW_, canvasH_);
     canvasTextureW_ = canvasW_;
     canvasTextureH_ = canvasH_;
   }

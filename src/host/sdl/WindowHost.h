@@ -26,16 +26,15 @@ struct SDL_Keysym;
 namespace host {
 
 struct WindowOptions {
-  int Fps = 70;            // 0: unpaced
-  int Scale = 0;           // 0: the largest whole multiple that fits
+  int Fps = 70;   // 0: unpaced
+  int Scale = 0;  // 0: the largest whole multiple that fits
   bool IntegerScale = false;
 };
 
 class WindowHost final : public RealTimeHost {
  public:
   // Opens the window; on failure returns nothing and says why.
-  static std::unique_ptr<WindowHost> Open(const WindowOptions& options, std::string& error,
-                                          PanelOptions panel = {});
+  static std::unique_ptr<WindowHost> Open(const WindowOptions& options, std::string& error, PanelOptions panel = {});
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;

@@ -42,10 +42,9 @@ SignalState Signals;
 constexpr int QuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // Every other signal whose default action ends the process: the terminal is
 // put back first, then the signal ends the program as it would have.
-constexpr int FatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, SIGQUIT,
-                                SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ,   SIGUSR1, SIGUSR2,
-                                SIGPIPE, SIGALRM, SIGPROF, SIGVTALRM, SIGIO,   SIGPWR,
-                                SIGSTKFLT};
+constexpr int FatalSignals[] = {SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGABRT,  SIGQUIT, SIGTRAP,
+                                SIGSYS,  SIGXCPU,   SIGXFSZ, SIGUSR1, SIGUSR2,  SIGPIPE, SIGALRM,
+                                SIGPROF, SIGVTALRM, SIGIO,   SIGPWR,  SIGSTKFLT};
 constexpr int NoteSignals[] = {SIGWINCH, SIGCONT};
 // A terminal without an alternate screen (vt100, linux, ansi) would keep the
 // last picture after the program: it is cleared, so the prompt comes back
@@ -108,13 +107,15 @@ void OnQuitSignal(int sig) {
   Signals.QuitSignal = sig;
   const int saved = errno;
   const char note = 'q';
-  if (write(Signals.Pipe[1], &note, 1) < 0) {}
+  if (write(Signals.Pipe[1], &note, 1) < 0) {
+  }
   errno = saved;
 }
 
 void Note(char note) {
   const int saved = errno;
-  if (write(Signals.Pipe[1], &note, 1) < 0) {}
+  if (write(Signals.Pipe[1], &note, 1) < 0) {
+  }
   errno = saved;
 }
 
@@ -271,7 +272,8 @@ void TerminalHost::Suspend() {
   tcsetattr(STDIN_FILENO, TCSADRAIN, &Signals.Saved);
   // The whole job stops, as the terminal's own Ctrl-Z would stop it (a
   // script that started the program waits with it).
-  struct sigaction stop {}, ours {};
+  struct sigaction stop {
+  }, ours{};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
   sigaction(SIGTSTP, &stop, &ours);
@@ -317,8 +319,7 @@ bool TerminalHost::TakeMouse() {
       const int x = ev.x - l.X, y = ev.y - l.Y;
       if (x >= 0 && y >= 0 && x < l.Cols && y < l.Rows)
         SetProbePoint(std::pair{(x + 0.5) / l.Cols, (y + 0.25) / l.Rows});
-      else
-        SetProbePoint(std::nullopt);
+      else SetProbePoint(std::nullopt);
     }
     const int x0 = std::max(0, (cols_ - vga::TextCols) / 2), y0 = std::max(0, (rows_ - vga::TextRows) / 2);
     int row = ev.y - y0;

@@ -87,19 +87,19 @@ class TerminalHost final : public RealTimeHost {
 
   ColourDepth depth_ = ColourDepth::Ansi16;
   int cols_ = 80, rows_ = 25;
-  bool valid_ = false;           // shown_ matches the terminal
-  bool redraw_ = true;           // a present is due whatever the screen
+  bool valid_ = false;                        // shown_ matches the terminal
+  bool redraw_ = true;                        // a present is due whatever the screen
   std::vector<std::u32string> overlayShown_;  // the overlay rows last drawn
-  bool tooSmall_ = false;        // the size message is up
-  int tooSmallCols_ = 0, tooSmallRows_ = 0;  // the size it tells
-  std::vector<TermCell> shown_;  // cols_ * rows_ cells as the terminal shows them
+  bool tooSmall_ = false;                     // the size message is up
+  int tooSmallCols_ = 0, tooSmallRows_ = 0;   // the size it tells
+  std::vector<TermCell> shown_;               // cols_ * rows_ cells as the terminal shows them
   std::vector<TermCell> want_;
   int wantCursorX_ = -1, wantCursorY_ = -1;  // -1: hidden
   std::string out_;
   int cursorX_ = -1, cursorY_ = -1;  // where the terminal's cursor is, -1 unknown
   uint32_t fg_ = 0, bg_ = 0;
-  bool colours_ = false;             // fg_/bg_ are what the terminal has
-  int cursorShown_ = -1;             // the hardware cursor as last sent
+  bool colours_ = false;         // fg_/bg_ are what the terminal has
+  int cursorShown_ = -1;         // the hardware cursor as last sent
   int hiddenRow_ = -1;           // the text row a 24-row terminal leaves out
   bool alternateScreen_ = true;  // terminfo can switch to an alternate screen
 };

@@ -16,12 +16,11 @@ struct KeyRow {
 };
 
 constexpr KeyRow FunctionKeys[] = {
-    {KEY_UP, vga::kbUp},       {KEY_DOWN, vga::kbDown},     {KEY_LEFT, vga::kbLeft},
-    {KEY_RIGHT, vga::kbRight}, {KEY_HOME, vga::kbHome},     {KEY_END, vga::kbEnd},
-    {KEY_PPAGE, vga::kbPgUp},  {KEY_NPAGE, vga::kbPgDn},    {KEY_IC, vga::kbIns},
-    {KEY_DC, vga::kbDel},      {KEY_BTAB, vga::kbShiftTab}, {KEY_BACKSPACE, vga::kbBack},
-    {KEY_ENTER, vga::kbEnter}, {KEY_A1, vga::kbHome},       {KEY_C1, vga::kbEnd},
-    {KEY_A3, vga::kbPgUp},     {KEY_C3, vga::kbPgDn},
+    {KEY_UP, vga::kbUp},       {KEY_DOWN, vga::kbDown}, {KEY_LEFT, vga::kbLeft},     {KEY_RIGHT, vga::kbRight},
+    {KEY_HOME, vga::kbHome},   {KEY_END, vga::kbEnd},   {KEY_PPAGE, vga::kbPgUp},    {KEY_NPAGE, vga::kbPgDn},
+    {KEY_IC, vga::kbIns},      {KEY_DC, vga::kbDel},    {KEY_BTAB, vga::kbShiftTab}, {KEY_BACKSPACE, vga::kbBack},
+    {KEY_ENTER, vga::kbEnter}, {KEY_A1, vga::kbHome},   {KEY_C1, vga::kbEnd},        {KEY_A3, vga::kbPgUp},
+    {KEY_C3, vga::kbPgDn},
 };
 
 uint16_t FKey(int n, bool alt) {
@@ -54,8 +53,7 @@ std::optional<uint16_t> TerminalKeyCode(int key, bool isFunction, bool alt) {
   }
   if (key >= 'a' && key <= 'z' && alt) return vga::AltLetterKey(static_cast<char>(key));
   if (key >= 'A' && key <= 'Z' && alt) return vga::AltLetterKey(static_cast<char>(key));
-  if (key >= '0' && key <= '9' && alt)
-    return static_cast<uint16_t>((key == '0' ? 0x81 : 0x77 + (key - '0')) << 8);
+  if (key >= '0' && key <= '9' && alt) return static_cast<uint16_t>((key == '0' ? 0x81 : 0x77 + (key - '0')) << 8);
   if (key < 0x20) return std::nullopt;
   const int code = vga::UnicodeToCp866(static_cast<char32_t>(key));
   if (code < 0 || code == 0x7F) return std::nullopt;

@@ -9,9 +9,8 @@ namespace {
 
 // The sixteen colours a 16-colour terminal has, in its own order (red is 1,
 // blue 4), with the values of the VGA's text colours.
-constexpr uint32_t AnsiColours[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA,
-                                      0x00AAAA, 0xAAAAAA, 0x555555, 0xFF5555, 0x55FF55, 0xFFFF55,
-                                      0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+constexpr uint32_t AnsiColours[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
+                                      0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
 
 int Distance(uint32_t a, uint32_t b) {
   const int dr = static_cast<int>(a >> 16 & 0xFF) - static_cast<int>(b >> 16 & 0xFF);
@@ -86,8 +85,7 @@ uint32_t MeanColour(const uint8_t* seg, const vga::DacTable& dac, int x0, int x1
 
 }  // namespace
 
-TermCell HalfBlockCell(const uint8_t* seg, const vga::DacTable& dac, const HalfBlockLayout& layout,
-                       int cx, int cy) {
+TermCell HalfBlockCell(const uint8_t* seg, const vga::DacTable& dac, const HalfBlockLayout& layout, int cx, int cy) {
   // Each half cell shows the mean of the pixels it covers: picking one of
   // them turns fine patterns (the lens's picture, dithered ramps) to noise
   // when the picture is smaller than 320 x 200.
@@ -130,7 +128,9 @@ std::vector<std::string> TooSmallLines(int cols, int rows, bool graphics) {
   // wider than it stands alone); \x01 is a space no line breaks at.
   const std::string size = std::to_string(cols) + "\x01x\x01" + std::to_string(rows);
   const std::string sentences[] = {
-      graphics ? "Для картинки эффекта терминал слишком мал." : "Для VZT нужен терминал не меньше 80\x01x\x01" "24 знаков.",
+      graphics ? "Для картинки эффекта терминал слишком мал."
+               : "Для VZT нужен терминал не меньше 80\x01x\x01"
+                 "24 знаков.",
       "Сейчас " + size + ".",
       "Увеличьте окно терминала, чтобы продолжить.",
       "Выход: Ctrl-C или Alt-X.",

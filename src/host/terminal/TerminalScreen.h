@@ -39,8 +39,7 @@ struct HalfBlockLayout {
 HalfBlockLayout FitHalfBlocks(int cols, int rows);
 // Cell (cx, cy) of the picture: the upper and the lower pixel, sampled
 // nearest-neighbour from 320 x 200 display memory.
-TermCell HalfBlockCell(const uint8_t* seg, const vga::DacTable& dac, const HalfBlockLayout& layout,
-                       int cx, int cy);
+TermCell HalfBlockCell(const uint8_t* seg, const vga::DacTable& dac, const HalfBlockLayout& layout, int cx, int cy);
 
 // The colours a terminal has: truecolour when COLORTERM says so (truecolor
 // or 24bit) or terminfo has the RGB flag, else 256 when terminfo counts 256

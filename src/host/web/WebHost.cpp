@@ -28,9 +28,8 @@ EM_JS(int, vzt_next_event, (int* ints, char* key, int keyMax, char* code, int co
 EM_ASYNC_JS(void, vzt_wait, (int ms), { await Module.vztWait(ms); });
 EM_JS(void, vzt_draw, (const uint8_t* rgba, int w, int h), { Module.vztDraw(rgba, w, h); });
 EM_JS(void, vzt_overlay, (const char* text), { Module.vztOverlay(UTF8ToString(text)); });
-EM_JS(void, vzt_download, (const char* name, const char* data, int size, const char* type), {
-  Module.vztDownload(UTF8ToString(name), HEAPU8.slice(data, data + size), UTF8ToString(type));
-});
+EM_JS(void, vzt_download, (const char* name, const char* data, int size, const char* type),
+      { Module.vztDownload(UTF8ToString(name), HEAPU8.slice(data, data + size), UTF8ToString(type)); });
 // The text screen as text, for screen readers and the page's tests.
 EM_JS(void, vzt_text, (const char* text), { Module.vztText(UTF8ToString(text)); });
 
@@ -45,20 +44,26 @@ struct BrowserName {
 };
 
 constexpr BrowserName Names[] = {
-    {"Escape", NamedKey::Escape},   {"Enter", NamedKey::Enter},       {"Tab", NamedKey::Tab},
-    {"Backspace", NamedKey::Backspace}, {"ArrowUp", NamedKey::Up},    {"ArrowDown", NamedKey::Down},
-    {"ArrowLeft", NamedKey::Left},  {"ArrowRight", NamedKey::Right},  {"Home", NamedKey::Home},
-    {"End", NamedKey::End},         {"PageUp", NamedKey::PageUp},     {"PageDown", NamedKey::PageDown},
-    {"Insert", NamedKey::Insert},   {"Delete", NamedKey::Delete},     {"Pause", NamedKey::Pause},
-    {"F1", NamedKey::F1},   {"F2", NamedKey::F2},   {"F3", NamedKey::F3},   {"F4", NamedKey::F4},
-    {"F5", NamedKey::F5},   {"F6", NamedKey::F6},   {"F7", NamedKey::F7},   {"F8", NamedKey::F8},
-    {"F9", NamedKey::F9},   {"F10", NamedKey::F10}, {"F11", NamedKey::F11}, {"F12", NamedKey::F12},
+    {"Escape", NamedKey::Escape},  {"Enter", NamedKey::Enter},
+    {"Tab", NamedKey::Tab},        {"Backspace", NamedKey::Backspace},
+    {"ArrowUp", NamedKey::Up},     {"ArrowDown", NamedKey::Down},
+    {"ArrowLeft", NamedKey::Left}, {"ArrowRight", NamedKey::Right},
+    {"Home", NamedKey::Home},      {"End", NamedKey::End},
+    {"PageUp", NamedKey::PageUp},  {"PageDown", NamedKey::PageDown},
+    {"Insert", NamedKey::Insert},  {"Delete", NamedKey::Delete},
+    {"Pause", NamedKey::Pause},    {"F1", NamedKey::F1},
+    {"F2", NamedKey::F2},          {"F3", NamedKey::F3},
+    {"F4", NamedKey::F4},          {"F5", NamedKey::F5},
+    {"F6", NamedKey::F6},          {"F7", NamedKey::F7},
+    {"F8", NamedKey::F8},          {"F9", NamedKey::F9},
+    {"F10", NamedKey::F10},        {"F11", NamedKey::F11},
+    {"F12", NamedKey::F12},
 };
 
 constexpr std::pair<std::string_view, char> TypingCodes[] = {
-    {"Backquote", '`'}, {"Minus", '-'},     {"Equal", '='}, {"BracketLeft", '['}, {"BracketRight", ']'},
-    {"Backslash", '\\'}, {"Semicolon", ';'}, {"Quote", '\''}, {"Comma", ','},     {"Period", '.'},
-    {"Slash", '/'},     {"NumpadDecimal", '.'}, {"NumpadAdd", '+'}, {"NumpadSubtract", '-'},
+    {"Backquote", '`'},  {"Minus", '-'},         {"Equal", '='},     {"BracketLeft", '['},    {"BracketRight", ']'},
+    {"Backslash", '\\'}, {"Semicolon", ';'},     {"Quote", '\''},    {"Comma", ','},          {"Period", '.'},
+    {"Slash", '/'},      {"NumpadDecimal", '.'}, {"NumpadAdd", '+'}, {"NumpadSubtract", '-'},
 };
 
 // One code point of UTF-8 text, or -1 when the text is not exactly one.
@@ -160,7 +165,8 @@ bool WebHost::Gather() {
         PointToCell(Rect{0, 0, ints[2], ints[3]}, ints[0], ints[1], cx, cy);
         if (kind == MouseEvent && Inspecting()) {
           const bool over = ints[0] >= 0 && ints[1] >= 0 && ints[0] < ints[2] && ints[1] < ints[3];
-          if (over) SetProbePoint(std::pair{static_cast<double>(ints[0]) / ints[2], static_cast<double>(ints[1]) / ints[3]});
+          if (over)
+            SetProbePoint(std::pair{static_cast<double>(ints[0]) / ints[2], static_cast<double>(ints[1]) / ints[3]});
           else SetProbePoint(std::nullopt);
         }
         got |= kind == MouseEvent ? DeliverMouse(cx, cy, static_cast<uint8_t>(ints[4] & 3))
