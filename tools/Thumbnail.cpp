@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   for (int y = 0; y < H; y += Step) {
     rows += '\0';
     for (int x = 0; x < W; x += Step) {
-      const uint8_t p = raw[static_cast<std::size_t>(y * W + x)];
+      const uint8_t p = raw[static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)];
       used = p + 1 > used ? p + 1 : used;
       rows += static_cast<char>(p);
     }

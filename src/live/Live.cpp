@@ -162,8 +162,8 @@ struct Built {
 class Builds {
  public:
   using LogFn = std::function<void(const std::string&)>;
-  Builds(std::string source, std::string work, std::string headers, LogFn log)
-      : source_(std::move(source)), builder_(std::move(work), std::move(headers)), log_(std::move(log)) {}
+  Builds(std::string source, const std::string& work, std::string headers, LogFn log)
+      : source_(std::move(source)), builder_(work, std::move(headers)), log_(std::move(log)) {}
   ~Builds() { Stop(); }
 
   bool Start(std::string& error) {

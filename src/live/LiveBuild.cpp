@@ -160,7 +160,7 @@ int PrepareMain(int argc, char** argv) {
   return std::cout ? 0 : 1;
 }
 
-Builder::Builder(std::string work, std::string headers)
+Builder::Builder(const std::string& work, std::string headers)
     : work_(std::filesystem::absolute(work).string()), headers_(std::move(headers)), libraries_(work_) {
   compiler_ = CompilerFrom(std::getenv("CXX"));
   if (!compiler_.Note.empty()) notes_ = "vzt: " + compiler_.Note + "\n";

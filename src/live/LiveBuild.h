@@ -58,7 +58,7 @@ class Builder {
  public:
   // Builds into work (a folder of the caller's, removed by it); the
   // compiler's own temporaries go there too.
-  Builder(std::string work, std::string headers);
+  Builder(const std::string& work, std::string headers);
   ~Builder();
   Builder(const Builder&) = delete;
   Builder& operator=(const Builder&) = delete;

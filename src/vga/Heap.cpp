@@ -173,8 +173,12 @@ bool PlaceInArena(HeapState& h, Block& b) {
 // Fresh inaccessible pages over the block's: its memory goes back to the
 // system, and every access to it faults.
 void Unplace(const Block& b) {
-  ::mmap(reinterpret_cast<void*>(b.PagesStart), b.PagesEnd - b.PagesStart, PROT_NONE,
-         MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
+  void* pages = reinterpret_cast<void*>(b.PagesStart);
+  const std::size_t bytes = b.PagesEnd - b.PagesStart;
+  // Where fresh pages cannot be had (no memory for the mapping), the old
+  // ones are at least closed: a use after FreeMem faults all the same.
+  if (::mmap(pages, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0) == MAP_FAILED)
+    ::mprotect(pages, bytes, PROT_NONE);
 }
 #else
 bool PlaceInArena(HeapState&, Block&) { return false; }
