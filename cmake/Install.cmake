@@ -43,11 +43,7 @@ configure_file(packaging/vzt-cc.in "${CMAKE_BINARY_DIR}/vzt-cc" @ONLY
 # the native build's vzt (the same sources, so the same text), since this
 # machine cannot run the one it builds without an emulator.
 if(CMAKE_CROSSCOMPILING)
-  set(VZT_HELP_PROGRAM "${VZT_NATIVE_TOOLS}/vzt")
-  if(NOT EXISTS "${VZT_HELP_PROGRAM}")
-    message(FATAL_ERROR "A cross build writes its man page from the native vzt: build it "
-      "(cmake --build build --target vzt) and give that folder as -DVZT_NATIVE_TOOLS.")
-  endif()
+  vzt_native_tool(VZT_HELP_PROGRAM vzt "writes its man page from the native vzt")
 else()
   set(VZT_HELP_PROGRAM "$<TARGET_FILE:vzt>")
 endif()

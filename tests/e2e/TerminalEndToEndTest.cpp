@@ -75,6 +75,16 @@ class TerminalEndToEnd : public e2e::TmuxTest {
   }
 };
 
+// Row r (from 0) of a captured pane, or nothing where it has fewer.
+std::string RowOf(const std::string& pane, int r) {
+  std::size_t at = 0;
+  for (int i = 0; i < r && at != std::string::npos; ++i) {
+    at = pane.find('\n', at);
+    if (at != std::string::npos) ++at;
+  }
+  return at == std::string::npos ? std::string() : pane.substr(at, pane.find('\n', at) - at);
+}
+
 TEST_F(TerminalEndToEnd, CatalogueShowsCyrillicAndBoxesKeysWorkAltXLeavesCleanly) {
   Start("");
   ASSERT_TRUE(PaneHas("Внимание")) << Pane();
@@ -279,12 +289,7 @@ TEST_F(TerminalEndToEnd, EightyByTwentyFourShowsEveryScreenWhole) {
   // xterm's terminfo: its mouse reports are the ones sent below.
   Start("", 80, 24, "COLORTERM=truecolor TERM=xterm-256color");
   // Row r of the pane, and whether a frame's top and bottom edge both show.
-  auto row = [&](int r) {
-    const std::string pane = Pane();
-    std::size_t at = 0;
-    for (int i = 0; i < r && at != std::string::npos; ++i) at = pane.find('\n', at) + 1;
-    return at == std::string::npos ? std::string() : pane.substr(at, pane.find('\n', at) - at);
-  };
+  auto row = [&](int r) { return RowOf(Pane(), r); };
   auto whole = [&](const std::string& title) {
     const std::string pane = Pane();
     const std::size_t top = pane.find(title), bottom = pane.find("╚═", top);
@@ -387,12 +392,7 @@ TEST_F(TerminalEndToEnd, CtrlZGivesTheTerminalBackAndFgRedraws) {
 // and the status line is what makes room until the overlay goes.
 TEST_F(TerminalEndToEnd, TheOverlayOverTheSourceWindowHidesNoneOfIt) {
   Start("", 80, 24, "COLORTERM=truecolor TERM=xterm-256color");
-  auto row = [&](int r) {
-    const std::string pane = Pane();
-    std::size_t at = 0;
-    for (int i = 0; i < r && at != std::string::npos; ++i) at = pane.find('\n', at) + 1;
-    return at == std::string::npos ? std::string() : pane.substr(at, pane.find('\n', at) - at);
-  };
+  auto row = [&](int r) { return RowOf(Pane(), r); };
   auto rowsAre = [&](std::vector<std::pair<int, const char*>> want) {
     return e2e::WaitFor(
         [&] {

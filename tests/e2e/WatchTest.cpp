@@ -156,6 +156,18 @@ class WindowWatch : public Watch {
     ASSERT_TRUE(ParseStatus(Title()).Valid) << "F12 showed no overlay: " << Title();
   }
 
+  // Pauses the running effect: the paused frame's number, that frame's
+  // --raw (display memory, then the DAC) and its DAC apart.
+  void PauseAndRender(uint64_t& n, std::string& raw, vga::DacTable& dac) {
+    Key("Pause");
+    const OverlayLine paused = WaitStatus([](const OverlayLine& s) { return s.Paused; });
+    ASSERT_TRUE(paused.Paused) << Title();
+    n = paused.Frame;
+    raw = Raw(n);
+    ASSERT_EQ(raw.size(), 64768u);
+    std::copy(raw.begin() + 64000, raw.end(), dac.begin());
+  }
+
   // Alt-R, then the file the overlay names and the frame it starts at.
   void StartRecording(std::string& file, uint64_t& from) {
     Key("alt+r");
@@ -179,19 +191,15 @@ class WindowWatch : public Watch {
 
 TEST_F(WindowWatch, PauseHoldsTheFrameStepAdvancesOneScreenshotsAreTheRenderedFrames) {
   StartFire();
-  Key("Pause");
-  const OverlayLine paused = WaitStatus([](const OverlayLine& s) { return s.Paused; });
-  ASSERT_TRUE(paused.Paused) << Title();
-  const uint64_t n = paused.Frame;
+  uint64_t n = 0;
+  std::string raw;
+  vga::DacTable dac;
+  ASSERT_NO_FATAL_FAILURE(PauseAndRender(n, raw, dac));
 
   // What the window shows is frame n: each picture row's middle, every
   // column (two window pixels each).  The title can be a refresh ahead of
   // the picture (the frame is presented at the next refresh), so the
   // window is looked at until it shows it.
-  const std::string raw = Raw(n);
-  ASSERT_EQ(raw.size(), 64768u);
-  vga::DacTable dac;
-  std::copy(raw.begin() + 64000, raw.end(), dac.begin());
   const auto wrongPixels = [&](const e2e::Image& img) {
     if (img.W != 640 || img.H != 480) return 64000;
     int wrong = 0;
@@ -304,14 +312,10 @@ TEST_F(WindowWatch, SpeedKeysChangeTheMeasuredRateAndNoPanelKeyReachesTheEffect)
 // ends the effect.
 TEST_F(WindowWatch, TheInspectorReadsThePausedFrameAndItsKeysEndNothing) {
   StartFire();
-  Key("Pause");
-  const OverlayLine paused = WaitStatus([](const OverlayLine& s) { return s.Paused; });
-  ASSERT_TRUE(paused.Paused) << Title();
-  const uint64_t n = paused.Frame;
-  const std::string raw = Raw(n);
-  ASSERT_EQ(raw.size(), 64768u);
+  uint64_t n = 0;
+  std::string raw;
   vga::DacTable dac;
-  std::copy(raw.begin() + 64000, raw.end(), dac.begin());
+  ASSERT_NO_FATAL_FAILURE(PauseAndRender(n, raw, dac));
 
   // Window point (321, 457) of the 640 x 480 window is pixel (160, 190),
   // in the flames from the first frames on.

@@ -6,21 +6,16 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "e2e/EndToEnd.h"
+#include "support/TempFiles.h"
 #include "vga/Cp866.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string Read(const fs::path& p) { return support::ReadBytes(p.string()); }
 
 // A saved file as an editor saves it: written beside, renamed over.
 void Save(const fs::path& p, const std::string& bytes) {

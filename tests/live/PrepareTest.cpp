@@ -10,20 +10,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "support/TempFiles.h"
 #include "vga/Cp866.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string Read(const fs::path& p) { return support::ReadBytes(p.string()); }
 
 void Write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
