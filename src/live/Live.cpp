@@ -390,7 +390,13 @@ class Session {
     const std::string& said = child_.Report();
     if (!said.empty()) Log(said.back() == '\n' ? said : said + "\n");
     // Its last words (a fault handler's report names the learner's line).
-    const std::string words = LastLine(said);
+    std::string words = LastLine(said);
+    // A run-time error's number comes after the line that says where and
+    // what: both are its words.
+    if (words.starts_with("Runtime error ")) {
+      const std::string before = LastLine(said.substr(0, said.rfind(words)));
+      if (!before.empty()) words = before + ": " + words;
+    }
     const std::string again = "; save to run it again";
     // A report that names the learner's file and line says whose it is.
     const std::string named = words.starts_with(name_ + ":") ? words : name_ + ": " + words;

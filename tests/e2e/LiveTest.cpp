@@ -157,6 +157,12 @@ const std::vector<Mistake>& Mistakes() {
        "FIRE:@: division by zero (in RunFire)"},
       {"an abort", {{"InitVGA();", "InitVGA(); std::abort();"}}, "FIRE:@: abort"},
       {"the heap used up", {{"InitVGA();", "InitVGA(); for (;;) GetMem(65000);"}}, "Runtime error 203"},
+      {"a write past the end of Virt",
+       {{"InitVGA();", "InitVGA(); Virt[70000] = 1;"}},
+       "FIRE:@: write at byte 70,000 of Virt, which has 65,536 bytes (in RunFire)"},
+      {"a block freed twice",
+       {{"InitVGA();", "InitVGA(); { void* p = GetMem(16); FreeMem(p, 16); FreeMem(p, 16); }"}},
+       "FIRE:@: FreeMem of the block from FIRE:@ (16 bytes), freed already at FIRE:@ (in RunFire): Runtime error 204"},
       {"a function declared and nowhere defined",
        {{"// FIRE", "extern \"C\" void VztNowhere();\r\n// FIRE"}, {"InitVGA();", "InitVGA(); VztNowhere();"}},
        "could not be loaded ("},
@@ -173,9 +179,9 @@ TEST_F(Live, EveryMistakeIsReportedNothingOfItRunsOnAndTheNextSaveRunsAgain) {
   for (const Mistake& m : Mistakes()) {
     SCOPED_TRACE(m.What);
     std::string says = m.Says;
-    if (const auto at = says.find('@'); at != std::string::npos)
-      says.replace(at, 1,
-                   std::to_string(1 + std::count(orig_.begin(), orig_.begin() + orig_.find("InitVGA();"), '\n')));
+    const std::string line =
+        std::to_string(1 + std::count(orig_.begin(), orig_.begin() + orig_.find("InitVGA();"), '\n'));
+    for (auto at = says.find('@'); at != std::string::npos; at = says.find('@')) says.replace(at, 1, line);
     const int before = CountOf(Said(), says);
     Save(Edited(m.Edit));
     EXPECT_TRUE(WaitSaid(says, before + 1)) << "not reported; standard error:\n" << Said();
