@@ -35,16 +35,25 @@ EM_JS(double, vzt_link, (char* name, int max), {
   stringToUTF8(link ? link.name : "", name, max);
   return link ? link.frame : -1;
 });
-EM_JS(void, vzt_state, (const char* screen, const char* entry, double frame),
-      { Module.vztState(UTF8ToString(screen), UTF8ToString(entry), frame); });
+// clang-format off
+EM_JS(void, vzt_state, (const char* screen, const char* entry, double frame), {
+  Module.vztState(UTF8ToString(screen), UTF8ToString(entry), frame);
+});
+// clang-format on
 // The entry's source as F2 writes it (code page 866, CR LF); whole: F2
 // would save it.
-EM_JS(void, vzt_source, (const char* entry, const char* data, int size, int whole),
-      { Module.vztSource(UTF8ToString(entry), HEAPU8.slice(data, data + size), whole != = 0); });
+// clang-format off
+EM_JS(void, vzt_source, (const char* entry, const char* data, int size, int whole), {
+  Module.vztSource(UTF8ToString(entry), HEAPU8.slice(data, data + size), whole !== 0);
+});
+// clang-format on
 // The entry's Try items that have a variant built in, one a line: the
 // item's number, a tab, the variant's short name ("Random(8) == 1").
-EM_JS(void, vzt_tries, (const char* entry, const char* items),
-      { Module.vztTries(UTF8ToString(entry), UTF8ToString(items)); });
+// clang-format off
+EM_JS(void, vzt_tries, (const char* entry, const char* items), {
+  Module.vztTries(UTF8ToString(entry), UTF8ToString(items));
+});
+// clang-format on
 // The link named no entry: the page says so while the notice shows.
 EM_JS(void, vzt_link_error, (const char* text), { Module.vztLinkError(UTF8ToString(text)); });
 // A note of the page's own in the overlay line for a few seconds.

@@ -26,10 +26,13 @@ EM_JS(int, vzt_next_event, (int* ints, char* key, int keyMax, char* code, int co
 // Resolves when input arrives or ms pass (ms < 0: input only; 0: one turn
 // of the browser's event loop).
 EM_ASYNC_JS(void, vzt_wait, (int ms), { await Module.vztWait(ms); });
+// clang-format off
 EM_JS(void, vzt_draw, (const uint8_t* rgba, int w, int h), { Module.vztDraw(rgba, w, h); });
 EM_JS(void, vzt_overlay, (const char* text), { Module.vztOverlay(UTF8ToString(text)); });
-EM_JS(void, vzt_download, (const char* name, const char* data, int size, const char* type),
-      { Module.vztDownload(UTF8ToString(name), HEAPU8.slice(data, data + size), UTF8ToString(type)); });
+EM_JS(void, vzt_download, (const char* name, const char* data, int size, const char* type), {
+  Module.vztDownload(UTF8ToString(name), HEAPU8.slice(data, data + size), UTF8ToString(type));
+});
+// clang-format on
 // The text screen as text, for screen readers and the page's tests.
 EM_JS(void, vzt_text, (const char* text), { Module.vztText(UTF8ToString(text)); });
 
