@@ -6,8 +6,10 @@
 // There is one PC, and the program modules reach it through the calls of
 // Machine.h, as a DOS program reaches its machine; the units (Adapter.cpp,
 // Keyboard.cpp, Runtime.cpp) each work on their part of it.  The heap keeps
-// its blocks in Runtime.cpp, where its allocation rules live; Reset resets
-// it with the rest.  Delay and the time of day are the host's (Timer.h).
+// its blocks in Heap.cpp, where its allocation rules live: they are pages of
+// a reservation of address space, guarded, not bytes a value could copy;
+// Reset frees them with the rest.  Delay and the time of day are the host's
+// (Timer.h).
 #pragma once
 
 #include <array>
