@@ -357,8 +357,10 @@ TEST_F(LiveTerminal, ErrorsAreShownInTheOverlayAndTheCompilersWordsComeAfterTheE
   Start();
   // The error a few frames in, when the picture fills the screen.
   Save(Edited({{"AddSparks();", "AddSparks(); { static int n = 0; if (++n > 20) for (;;) GetMem(65000); }"}}));
-  ASSERT_TRUE(Shows("Runtime error 203")) << Screen();
-  EXPECT_NE(TopRows(2).find("FIRE: Runtime error 203; save to run it again"), std::string::npos) << Screen();
+  // Where and what (the learner's line), then the error's number, wrapped.
+  ASSERT_TRUE(Shows("GetMem of 65,000 bytes")) << Screen();
+  EXPECT_NE(TopRows(2).find(" FIRE:"), std::string::npos) << Screen();
+  EXPECT_NE(TopRows(2).find("error 203; save to run it again"), std::string::npos) << Screen();
   sleep(1);
   // Words written into the picture are drawn over at once in part: the
   // end of them is what stays.
