@@ -66,6 +66,16 @@ class TerminalEndToEnd : public e2e::TmuxTest {
     EXPECT_TRUE(PaneHas("vzt-ended"));
     EXPECT_EQ(Tmux("display -p '#{cursor_flag}'"), "1\n") << "the cursor stayed hidden";
   }
+  // From the notice to FIRE's source window: the first group, its second
+  // entry, "Показать описание".
+  void OpenFireSource() {
+    ASSERT_TRUE(PaneHas("Внимание")) << Pane();
+    Tmux("send-keys Enter");
+    ASSERT_TRUE(PaneHas("Таблички перехода")) << Pane();
+    Tmux("send-keys Enter");
+    ASSERT_TRUE(PaneHas("Список эффектов")) << Pane();
+    Tmux("send-keys Down Tab Tab Enter");
+  }
   // The vzt process: the one child of the pane's script.
   pid_t VztPid() {
     std::string sh = File("pid");
@@ -402,12 +412,7 @@ TEST_F(TerminalEndToEnd, TheOverlayOverTheSourceWindowHidesNoneOfIt) {
         },
         e2e::kPatience);
   };
-  ASSERT_TRUE(PaneHas("Внимание")) << Pane();
-  Tmux("send-keys Enter");
-  ASSERT_TRUE(PaneHas("Таблички перехода")) << Pane();
-  Tmux("send-keys Enter");
-  ASSERT_TRUE(PaneHas("Список эффектов")) << Pane();
-  Tmux("send-keys Down Tab Tab Enter");
+  ASSERT_NO_FATAL_FAILURE(OpenFireSource());
   ASSERT_TRUE(rowsAre({{0, "Алгоритм пламени"}, {23, "Esc Закрыть"}})) << Pane();
   Tmux("send-keys F12");
   ASSERT_TRUE(rowsAre({{0, "VZT"}, {1, "Алгоритм пламени"}, {2, "// FIRE"}, {23, "╚═"}})) << Pane();
@@ -445,12 +450,7 @@ TEST_F(TerminalEndToEnd, TheCursorStandsWhereOneTypes) {
   for (int rows : {24, 25}) {
     SCOPED_TRACE(std::to_string(rows) + " rows");
     Start("", 80, rows, "COLORTERM=truecolor TERM=xterm-256color");
-    ASSERT_TRUE(PaneHas("Внимание")) << Pane();
-    Tmux("send-keys Enter");
-    ASSERT_TRUE(PaneHas("Таблички перехода")) << Pane();
-    Tmux("send-keys Enter");
-    ASSERT_TRUE(PaneHas("Список эффектов")) << Pane();
-    Tmux("send-keys Down Tab Tab Enter");
+    ASSERT_NO_FATAL_FAILURE(OpenFireSource());
     ASSERT_TRUE(PaneHas("// FIRE")) << Pane();
     Tmux("send-keys F7 n e e");
     const std::string typed = "Найти: nee";

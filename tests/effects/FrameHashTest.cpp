@@ -5,8 +5,6 @@
 // A frame is rendered in a child process: a fresh program, with module state
 // as at program start, exactly as the command line renders it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -36,23 +34,8 @@ namespace {
 
 // Renders in a forked child so that every row starts from a fresh program.
 uint64_t HashInChild(const PinnedFrame& row) {
-  int fds[2];
-  if (pipe(fds) != 0) return 0;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const uint64_t h = HashFrame(RenderOrDie(row.Name, row.Frame, row.Repeat));
-    const ssize_t n = write(fds[1], &h, sizeof h);
-    _exit(n == sizeof h ? 0 : 1);
-  }
-  close(fds[1]);
-  uint64_t h = 0;
-  const ssize_t n = read(fds[0], &h, sizeof h);
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == sizeof h)
-      << row.Name << " frame " << row.Frame << " did not render";
+  const uint64_t h = HashInFreshProcess([&] { return HashFrame(RenderOrDie(row.Name, row.Frame, row.Repeat)); });
+  EXPECT_NE(h, 0u) << row.Name << " frame " << row.Frame << " did not render";
   return h;
 }
 

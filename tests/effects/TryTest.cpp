@@ -3,7 +3,6 @@
 // as a saved source is), and the frame it names differs from the unchanged
 // entry's.  A row per source; a failure names the file and the item.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/FrameHash.h"
 #include "effects/PinnedFrames.h"
 #include "program/Catalog.h"
 #include "program/Program.h"
@@ -38,26 +38,14 @@ std::vector<SourceRow> Sources() {
 // forked child: a fresh program, as `vzt --render [--try N]` renders it.
 // 0 when it did not render.
 uint64_t HashInChild(const std::string& name, int tryNumber, uint64_t frame) {
-  int fds[2];
-  if (pipe(fds) != 0) return 0;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
+  return testing_fx::HashInFreshProcess([&]() -> uint64_t {
     std::string why;
     const vga::EffectProc proc = tryNumber == 0 ? program::FreshEntry(name) : program::FreshTry(name, tryNumber, why);
     if (!proc) _exit(1);
     program::RenderRequest request;
     request.Frame = frame;
-    const uint64_t h = testing_fx::HashFrame(program::RenderProc(proc, request));
-    _exit(write(fds[1], &h, sizeof h) == sizeof h ? 0 : 1);
-  }
-  close(fds[1]);
-  uint64_t h = 0;
-  const ssize_t n = read(fds[0], &h, sizeof h);
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == sizeof h ? h : 0;
+    return testing_fx::HashFrame(program::RenderProc(proc, request));
+  });
 }
 
 // A row as the test's name shows it.
