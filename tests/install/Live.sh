@@ -6,29 +6,11 @@
 # reloads, a signal.  The frame after a reload is the one a program built
 # alone from the edited source shows.
 set -euo pipefail
-build=$(cd "$1" && pwd)
-work=$(mktemp -d)
+source "$(dirname "$0")/Prefix.sh"
 tmux_server="vzt-live-$$"
 cleanup() {
   tmux -L "$tmux_server" kill-server 2>/dev/null || true
   [ -n "${headless:-}" ] && kill "$headless" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
-vzt="$work/prefix/bin/vzt"
-cc="$work/prefix/bin/vzt-cc"
-failed=0
-fail() { echo "FAIL: $*"; failed=1; }
-
-# until SECONDS COMMAND...: runs COMMAND until it succeeds, at most SECONDS.
-until_true() {
-  local end=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.1
-  done
 }
 count() { grep -c -- "$1" "$2" 2>/dev/null || true; }
 at_least() { [ "$(count "$1" "$2")" -ge "${3:-1}" ]; }

@@ -6,19 +6,9 @@
 # comes after the terminal is back; the catalogue's own process reports a
 # fault the same way.
 set -euo pipefail
-build=$(cd "$1" && pwd)
-work=$(mktemp -d)
+source "$(dirname "$0")/Prefix.sh"
 tmux_server="vzt-mistakes-$$"
-cleanup() {
-  tmux -L "$tmux_server" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
-vzt="$work/prefix/bin/vzt"
-cc="$work/prefix/bin/vzt-cc"
-failed=0
-fail() { echo "FAIL: $*"; failed=1; }
+cleanup() { tmux -L "$tmux_server" kill-server 2>/dev/null || true; }
 
 mkdir "$work/src"
 cd "$work/src"
@@ -72,14 +62,6 @@ in_terminal() {  # NAME COMMAND: runs COMMAND in a pane until it ends
   pane new-session -d -s "$1" -x 100 -y 30 "cd '$work/src' && $2 2> '$work/$1.term.err'; echo \$? > '$work/$1.term.exit'; sleep 30"
 }
 ended() { [ -s "$work/$1.term.exit" ]; }
-until_true() {
-  local end=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.1
-  done
-}
 in_terminal VIRT "./VIRT.out --terminal"
 if until_true 30 ended VIRT; then
   [ "$(cat "$work/VIRT.term.exit")" = 139 ] || fail "terminal: exit code $(cat "$work/VIRT.term.exit")"

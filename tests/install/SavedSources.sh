@@ -6,14 +6,7 @@
 # Also: each installed header compiles alone, with nothing but the others
 # and the standard library, and is plain ASCII (vzt-cc reads code page 866).
 set -euo pipefail
-build=$(cd "$1" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
-vzt="$work/prefix/bin/vzt"
-cc="$work/prefix/bin/vzt-cc"
-failed=0
-fail() { echo "FAIL: $*"; failed=1; }
+source "$(dirname "$0")/Prefix.sh"
 
 for h in "$work"/prefix/include/vzt/*.h; do
   if LC_ALL=C grep -qP '[^\x00-\x7F]' "$h"; then fail "$(basename "$h") is not plain ASCII"; fi
